@@ -1,0 +1,130 @@
+#include "engine/app/Application.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+Application* g_app = nullptr;
+}
+
+Application::Application() : world_(std::make_unique<World>()) { g_app = this; }
+
+Application::~Application() {
+    world_.reset();
+    Log::CloseFile();
+    if (g_app == this) g_app = nullptr;
+}
+
+Application* Application::Current() { return g_app; }
+
+std::optional<int> Application::Configure(int argc, char** argv) {
+    AppOptions o;
+    if (auto code = ParseCommandLine(argc, argv, o)) return code;
+    Configure(o);
+    FindAssetsRoot(argc > 0 ? argv[0] : nullptr);
+    return std::nullopt;
+}
+
+void Application::Configure(const AppOptions& options) {
+    options_ = options;
+    if (!options_.logFile.empty() && !Log::OpenFile(options_.logFile))
+        Log::Warning("The log file {0} couldn't be opened", options_.logFile);
+    if (options_.seed) Random::Global().Seed(*options_.seed);
+    if (assetsRoot_.empty()) FindAssetsRoot(nullptr);
+}
+
+void Application::FindAssetsRoot(const char* argv0) {
+    if (!options_.dataRoot.empty()) {
+        assetsRoot_ = options_.dataRoot;
+        return;
+    }
+    std::vector<fs::path> candidates;
+    if (argv0) {
+        std::error_code ec;
+        fs::path exe = fs::canonical("/proc/self/exe", ec);
+        if (!ec) candidates.push_back(exe.parent_path() / "assets");
+    }
+#ifdef WIREBUILD_SOURCE_DIR
+    candidates.push_back(fs::path(WIREBUILD_SOURCE_DIR) / "assets");
+#endif
+    candidates.push_back(fs::current_path() / "assets");
+    for (auto& c : candidates)
+        if (fs::is_directory(c / "Resources")) {
+            assetsRoot_ = c.string();
+            return;
+        }
+    assetsRoot_ = candidates.empty() ? "assets" : candidates.back().string();
+}
+
+std::string Application::SaveDir() const {
+    if (!options_.saveDir.empty()) return options_.saveDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/wirebuild";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/wirebuild";
+    return "wirebuild-data";
+}
+
+int Application::Run() {
+    using clock = std::chrono::steady_clock;
+    auto start = clock::now();
+    World& world = *world_;
+    world.MakeCurrent();
+    if (onStart) onStart(*this);
+
+    const bool fixed = options_.fixedFps > 0;
+    const double fixedStep = fixed ? 1.0 / options_.fixedFps : 0.0;
+    auto last = clock::now();
+    int frame = 0;
+    while (!world.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+        auto now = clock::now();
+        double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        double dt = fixed ? fixedStep : (frame == 0 ? 1.0 / 60.0 : real);
+        world.Step(dt);
+        ++frame;
+        // Pace windowed, non-deterministic runs to the target frame rate.
+        int target = world.GetClock().targetFrameRate;
+        if (!fixed && !options_.headless && target > 0) {
+            auto frameEnd = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    for (auto& f : world.onQuit) f();
+    WriteSummary(std::chrono::duration<double>(clock::now() - start).count());
+    return 0;
+}
+
+void Application::WriteSummary(double wallSeconds) {
+    if (options_.summaryFile.empty()) return;
+    const Clock& c = world_->GetClock();
+    Json j;
+    j["frames"] = c.frameCount;
+    j["game_seconds"] = c.time;
+    j["wall_seconds"] = wallSeconds;
+    j["state"] = "";
+    j["levels_cleared"] = 0;
+    j["blocks_built"] = 0;
+    j["draw_calls"] = 0;
+    j["instances"] = 0;
+    WorldCounters counters = world_->Counters();
+    j["objects"] = counters.objects;
+    j["routines"] = counters.routines;
+    for (auto& w : summaryWriters) w(j);
+    std::ofstream out(options_.summaryFile);
+    if (!out) {
+        Log::Error("The summary file {0} couldn't be written", options_.summaryFile);
+        return;
+    }
+    out << j.dump(2) << "\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// The program: command line, the world, the engine services (window or headless rendering, input,
+// audio, physics, UI) and the frame loop. The game registers its scenes and components, then Run().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/CommandLine.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Parses the command line; returns an exit code when the program should stop now.
+    std::optional<int> Configure(int argc, char** argv);
+    // Configures from options directly (tests, tools).
+    void Configure(const AppOptions& options);
+    const AppOptions& Options() const { return options_; }
+    static Application* Current();
+
+    World& GetWorld() { return *world_; }
+
+    // Called once after the services exist and before the first frame (load the first scene here).
+    std::function<void(Application&)> onStart;
+    // Adds the game's members to the --summary object.
+    std::vector<std::function<void(Json&)>> summaryWriters;
+
+    // Runs the frame loop until the frame limit, a quit request or the window closes. Exit code.
+    int Run();
+
+    // Folders the services use.
+    const std::string& AssetsRoot() const { return assetsRoot_; }  // holds Resources/ and data/
+    std::string ResourcesRoot() const { return assetsRoot_ + "/Resources"; }
+    std::string DataRoot() const { return assetsRoot_ + "/data"; }
+    // The user's data folder (--save-dir, else $XDG_DATA_HOME/wirebuild or ~/.local/share/wirebuild).
+    std::string SaveDir() const;
+
+private:
+    void WriteSummary(double wallSeconds);
+    void FindAssetsRoot(const char* argv0);
+
+    AppOptions options_;
+    std::unique_ptr<World> world_;
+    std::string assetsRoot_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// The command line of the wirebuild program (kept stable: tests, tools and people rely on it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;              // stop after this many frames (-1: until quit)
+    double fixedFps = 0;          // > 0: deterministic frames of exactly 1/F s
+    bool autoplay = false;
+    int windowWidth = 720;
+    int windowHeight = 1280;
+    std::string orientation;      // "", "portrait" or "landscape"
+    std::string saveDir;
+    std::string dataRoot;
+    std::string screenshot;
+    int screenshotEvery = 0;
+    std::string audioOut;
+    std::string logFile;
+    std::string summaryFile;
+    std::optional<uint64_t> seed;
+};
+
+// Parses argv. Returns the exit code to stop with (0 after --help / --version, 2 on bad usage), or
+// none to go on.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/scene/Reflection.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+bool detail::ReadFloats(const Json& j, float* out, int n) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+    for (int i = 0; i < n; ++i)
+        if (!j[i].is_number()) return false;
+    for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    return true;
+}
+
+Json detail::WriteFloats(const float* in, int n) {
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(in[i]);
+    return a;
+}
+
+bool FieldTraits<Color>::Read(const Json& j, Color& v, ReadContext&) {
+    if (j.is_string()) {
+        auto c = Color::ParseHtml(j.get<std::string>());
+        if (!c) return false;
+        v = *c;
+        return true;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float f[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            f[i] = j[i].get<float>();
+        }
+        v = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    return false;
+}
+
+void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) const {
+    if (base) base->ForEachField(fn);
+    for (const auto& f : fields) fn(f);
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return base ? base->FindField(n) : nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry r;
+    return r;
+}
+
+std::string TypeRegistry::ShortName(const std::type_info& type) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && d ? d : type.name();
+    std::free(d);
+    // Drop template arguments' namespaces only at the outer level: "ns::Foo<ns::Bar>" -> "Foo<ns::Bar>".
+    size_t angle = full.find('<');
+    size_t cut = full.rfind("::", angle == std::string::npos ? std::string::npos : angle);
+    return cut == std::string::npos ? full : full.substr(cut + 2);
+}
+
+TypeInfo& TypeRegistry::Insert(std::type_index type) {
+    auto& slot = byType_[type];
+    if (!slot) {
+        slot = std::make_unique<TypeInfo>();
+        slot->type = type;
+    }
+    return *slot;
+}
+
+void TypeRegistry::Index(TypeInfo& info) { byName_[info.name] = &info; }
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo& TypeRegistry::Of(const Component& c) {
+    std::type_index t(typeid(c));
+    if (const TypeInfo* found = Find(t)) return *found;
+    TypeInfo& info = Insert(t);
+    info.name = ShortName(typeid(c));
+    return info;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+    std::vector<const TypeInfo*> v;
+    for (auto& [k, info] : byType_) v.push_back(info.get());
+    return v;
+}
+
+}  // namespace engine

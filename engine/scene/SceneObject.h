@@ -1,0 +1,149 @@
+// A node of the scene graph: name, tag, layer, active flag, a transform and its components.
+// The world owns every object; an object owns its components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/InstanceId.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Component;
+class World;
+struct Scene;
+
+// Registers a component type with the reflection table (defined in Reflection.h).
+template <typename T> void RegisterComponentType();
+
+class SceneObject {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    // Creates an object in the world of the running frame loop (World::Current()).
+    static SceneObject* Create(std::string name, Transform* parent = nullptr);
+
+    World& GetWorld() const { return *world_; }
+    InstanceId GetInstanceId() const { return id_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+    // The scene of its root object.
+    Scene* GetScene() const;
+    // Pending destruction (Destroy was called) or already torn down.
+    bool IsDestroyed() const { return destroyPending_; }
+
+    template <typename T, typename... Args> T* AddComponent(Args&&... args);
+    // Adds an already built component (prefab reader, cloning); returns it.
+    Component* AddComponent(std::unique_ptr<Component> component);
+
+    template <typename T> T* GetComponent() const;
+    template <typename T> void GetComponents(std::vector<T*>& out) const;
+    template <typename T> std::vector<T*> GetComponents() const {
+        std::vector<T*> v;
+        GetComponents(v);
+        return v;
+    }
+    // Searches this object and then its descendants, depth first in sibling order.
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> v;
+        GetComponentsInChildren(v, includeInactive);
+        return v;
+    }
+    // Searches this object and then its ancestors.
+    template <typename T> T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+
+    void UpdateActiveInHierarchy();
+
+    World* world_;
+    InstanceId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    bool survivesLoads_ = false;
+    int registryIndex_ = -1;
+    Scene* scene_ = nullptr;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    RegisterComponentType<T>();
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AddComponent(std::move(c));
+    return raw;
+}
+
+template <typename T> T* SceneObject::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <typename T> void SceneObject::GetComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <typename T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.Children())
+        if (T* t = child->Owner().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T> void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    GetComponents(out);
+    for (Transform* child : transform_.Children()) child->Owner().GetComponentsInChildren(out, includeInactive);
+}
+
+template <typename T> T* SceneObject::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (T* c = t->Owner().GetComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace engine
+
+#include "engine/scene/Reflection.h"

@@ -1,0 +1,561 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+std::function<void()>& AssetReleaser() {
+    static std::function<void()> f;
+    return f;
+}
+// Objects and components torn down this frame keep their memory until the frame ends, so callers
+// holding a pointer inside a callback never touch freed memory.
+struct Graveyard {
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<std::unique_ptr<Component>> components;
+};
+std::unordered_map<const World*, Graveyard>& Graves() {
+    static std::unordered_map<const World*, Graveyard> g;
+    return g;
+}
+}  // namespace
+
+World::World() {
+    previous_ = g_current;
+    g_current = this;
+    auto persistent = std::make_unique<Scene>();
+    persistent->name = "DontDestroyOnLoad";
+    persistent->handle = -1;
+    persistent->persistent = true;
+    persistent_ = persistent.get();
+    scenes_.push_back(std::move(persistent));
+    auto first = std::make_unique<Scene>();
+    first->name = "Untitled";
+    first->handle = nextSceneHandle_++;
+    active_ = first.get();
+    scenes_.push_back(std::move(first));
+}
+
+World::~World() {
+    // Tear everything down with the hooks, newest roots first.
+    routines_.Clear();
+    while (!roots_.empty()) DestroyImmediate(roots_.back());
+    routines_.Clear();
+    Graves().erase(this);
+    if (g_current == this) g_current = previous_;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists: create an engine::World first");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+void World::MakeCurrent() { g_current = this; }
+
+void World::SetUnusedAssetReleaser(std::function<void()> release) { AssetReleaser() = std::move(release); }
+
+void World::ReleaseUnusedAssets() {
+    if (AssetReleaser()) AssetReleaser()();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* o = owned.get();
+    o->registryIndex_ = static_cast<int>(objects_.size());
+    objects_.push_back(std::move(owned));
+    objectsById_[o->id_] = o;
+    o->scene_ = active_;
+    if (parent) {
+        o->transform_.parent_ = parent;
+        parent->children_.push_back(&o->transform_);
+        o->activeInHierarchy_ = parent->owner_->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+void World::RemoveFromRoots(SceneObject* o) {
+    auto it = std::find(roots_.begin(), roots_.end(), o);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+void World::SurviveSceneLoads(SceneObject* object) {
+    if (!object) return;
+    SceneObject& root = object->transform_.Root()->Owner();
+    root.scene_ = persistent_;
+    root.survivesLoads_ = true;
+}
+
+SceneObject* World::FindObject(InstanceId id) const {
+    auto it = objectsById_.find(id);
+    return it == objectsById_.end() || it->second->destroyPending_ ? nullptr : it->second;
+}
+
+Component* World::FindComponent(InstanceId id) const {
+    auto it = componentsById_.find(id);
+    return it == componentsById_.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+SceneObject* World::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.empty()) return nullptr;
+    size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        for (SceneObject* r : roots_)
+            if (r->ActiveInHierarchy() && r->Name() == rootName)
+                if (Transform* t = r->GetTransform().Find(nameOrPath.substr(slash + 1)))
+                    if (t->Owner().ActiveInHierarchy()) return &t->Owner();
+        return nullptr;
+    }
+    std::vector<SceneObject*> stack;
+    for (SceneObject* r : roots_) {
+        stack.clear();
+        CollectSubtree(r, stack);
+        for (SceneObject* o : stack)
+            if (o->ActiveInHierarchy() && !o->destroyPending_ && o->Name() == nameOrPath) return o;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out, all;
+    for (SceneObject* r : roots_) CollectSubtree(r, all);
+    for (SceneObject* o : all)
+        if (o->ActiveInHierarchy() && !o->destroyPending_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    auto v = FindObjectsWithTag(tag);
+    return v.empty() ? nullptr : v.front();
+}
+
+void World::CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) const {
+    out.push_back(o);
+    for (Transform* c : o->transform_.children_) CollectSubtree(c->owner_, out);
+}
+
+// ---------------------------------------------------------------- components
+
+World::Batch::Batch(World& w) : world_(w) { ++world_.batchDepth_; }
+
+World::Batch::~Batch() {
+    if (--world_.batchDepth_ > 0) return;
+    std::vector<InstanceId> created;
+    created.swap(world_.batchCreated_);
+    for (InstanceId id : created)
+        if (Component* c = world_.FindComponent(id)) world_.CreateComponent(c);
+    for (InstanceId id : created)
+        if (Component* c = world_.FindComponent(id))
+            if (c->created_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) world_.EnableComponent(c);
+}
+
+void World::ComponentAdded(Component* c) {
+    componentsById_[c->id_] = c;
+    if (batchDepth_ > 0) {
+        batchCreated_.push_back(c->id_);
+        return;
+    }
+    CreateComponent(c);
+    if (!c->destroyed_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) EnableComponent(c);
+}
+
+void World::CreateComponent(Component* c) {
+    if (c->created_ || c->destroyed_) return;
+    c->created_ = true;
+    c->OnCreate();
+}
+
+void World::EnableComponent(Component* c) {
+    c->live_ = true;
+    if (!c->skipUpdate_) {
+        c->updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+    }
+    if (!c->skipFixedUpdate_) {
+        c->fixedSlot_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(c);
+    }
+    if (!c->skipLateUpdate_) {
+        c->lateSlot_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(c);
+    }
+    if (!c->started_) pendingStart_.push_back(c->id_);
+    c->OnEnable();
+}
+
+void World::DisableComponent(Component* c) {
+    c->live_ = false;
+    if (c->updateSlot_ >= 0) updateList_[c->updateSlot_] = nullptr;
+    if (c->fixedSlot_ >= 0) fixedList_[c->fixedSlot_] = nullptr;
+    if (c->lateSlot_ >= 0) lateList_[c->lateSlot_] = nullptr;
+    c->updateSlot_ = c->fixedSlot_ = c->lateSlot_ = -1;
+    listsDirty_ = true;
+    c->OnDisable();
+}
+
+void World::SetComponentEnabled(Component* c, bool enabled) {
+    if (!c->created_ || c->destroyed_) return;
+    if (enabled && !c->live_ && c->owner_->activeInHierarchy_) EnableComponent(c);
+    if (!enabled && c->live_) DisableComponent(c);
+}
+
+void World::RefreshActive(SceneObject* root) {
+    // First settle the flags of the whole subtree, then run the hooks: a hook that changes the
+    // tree again sees consistent flags, and components it removed are skipped.
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<InstanceId> toEnable, toDisable;
+    for (SceneObject* o : subtree) {
+        Transform* p = o->transform_.parent_;
+        bool now = o->activeSelf_ && (!p || p->owner_->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        for (auto& c : o->components_) (now ? toEnable : toDisable).push_back(c->id_);
+    }
+    for (InstanceId id : toDisable) {
+        Component* c = FindComponent(id);
+        if (!c || !c->live_ || c->owner_->activeInHierarchy_) continue;
+        routines_.StopAll(c);
+        DisableComponent(c);
+    }
+    for (InstanceId id : toEnable) {
+        Component* c = FindComponent(id);
+        if (!c || c->live_ || !c->created_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        EnableComponent(c);
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(SceneObject* object, float delaySeconds) {
+    if (!object || object->destroyPending_) return;
+    if (delaySeconds <= 0.0f) object->destroyPending_ = true;
+    pendingDestroy_.push_back({object->id_, false, clock_.time + std::max(0.0f, delaySeconds)});
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    pendingDestroy_.push_back({component->id_, true, clock_.time});
+}
+
+void World::DestroyImmediate(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->live_) {
+        routines_.StopAll(c);
+        DisableComponent(c);
+    }
+    routines_.StopAll(c);
+    c->destroyed_ = true;
+    if (c->created_) c->OnDestroy();
+    componentsById_.erase(c->id_);
+    auto& list = c->owner_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            Graves()[this].components.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+}
+
+void World::DestroyImmediate(SceneObject* object) {
+    if (!object || objectsById_.find(object->id_) == objectsById_.end()) return;
+    TearDown(object);
+}
+
+void World::TearDown(SceneObject* root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) o->destroyPending_ = true;
+    for (SceneObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c->live_) {
+                routines_.StopAll(c.get());
+                DisableComponent(c.get());
+            }
+    for (SceneObject* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            routines_.StopAll(c);
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->created_) c->OnDestroy();
+        }
+    root->transform_.DetachFromParent();
+    auto& grave = Graves()[this];
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components_) componentsById_.erase(c->id_);
+        objectsById_.erase(o->id_);
+        int idx = o->registryIndex_;
+        if (idx >= 0 && idx < static_cast<int>(objects_.size()) && objects_[idx].get() == o) {
+            grave.objects.push_back(std::move(objects_[idx]));
+            if (idx != static_cast<int>(objects_.size()) - 1) {
+                objects_[idx] = std::move(objects_.back());
+                objects_[idx]->registryIndex_ = idx;
+            }
+            objects_.pop_back();
+        }
+        o->registryIndex_ = -1;
+    }
+}
+
+void World::RunDeferredDestruction() {
+    if (pendingDestroy_.empty()) return;
+    std::vector<PendingDestroy> due, later;
+    for (auto& p : pendingDestroy_) (p.at <= clock_.time + 1e-9 ? due : later).push_back(p);
+    pendingDestroy_ = std::move(later);
+    for (auto& p : due) {
+        if (p.isComponent) {
+            auto it = componentsById_.find(p.id);
+            if (it != componentsById_.end()) DestroyImmediate(it->second);
+        } else {
+            auto it = objectsById_.find(p.id);
+            if (it != objectsById_.end()) TearDown(it->second);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- cloning
+
+SceneObject* World::Clone(const SceneObject& source, Transform* parent, bool worldPositionStays) {
+    Batch batch(*this);
+    RefMap map;
+    struct Pair {
+        const Component* src;
+        Component* dst;
+        const TypeInfo* info;
+    };
+    std::vector<Pair> pairs;
+    TypeRegistry& types = TypeRegistry::Instance();
+
+    std::function<SceneObject*(const SceneObject&, Transform*)> copy = [&](const SceneObject& src, Transform* p) {
+        SceneObject* o = CreateObject(src.name_, p);
+        o->tag_ = src.tag_;
+        o->layer_ = src.layer_;
+        o->transform_.localPosition_ = src.transform_.localPosition_;
+        o->transform_.localRotation_ = src.transform_.localRotation_;
+        o->transform_.localScale_ = src.transform_.localScale_;
+        o->transform_.MarkDirty();
+        o->activeSelf_ = src.activeSelf_;
+        o->activeInHierarchy_ = src.activeSelf_ && (!p || p->owner_->activeInHierarchy_);
+        map[&src] = o;
+        map[&src.transform_] = &o->transform_;
+        for (auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            const TypeInfo& info = types.Of(*c);
+            if (!info.make) {
+                Log::Error("Component {0} on '{1}' cannot be copied", info.name, src.name_);
+                continue;
+            }
+            std::unique_ptr<Component> nc = info.make();
+            nc->enabled_ = c->enabled_;
+            Component* raw = o->AddComponent(std::move(nc));
+            map[c.get()] = raw;
+            pairs.push_back({c.get(), raw, &info});
+        }
+        for (Transform* child : src.transform_.children_) copy(*child->owner_, &o->transform_);
+        return o;
+    };
+    SceneObject* root = copy(source, parent);
+    if (parent && worldPositionStays) {
+        root->transform_.SetPosition(source.transform_.Position());
+        root->transform_.SetRotation(source.transform_.Rotation());
+    }
+    for (auto& pr : pairs)
+        pr.info->ForEachField([&](const FieldInfo& f) { f.copy(*pr.src, *pr.dst, map); });
+    return root;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
+
+void World::SetSceneSource(SceneBuilder source) { sceneSource_ = std::move(source); }
+
+void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+const std::string& World::ActiveSceneName() const { return active_->name; }
+
+void World::UnloadScenes() {
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* r : roots_)
+        if (r->scene_ != persistent_) doomed.push_back(r);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DestroyImmediate(*it);
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() != persistent_; }),
+                  scenes_.end());
+}
+
+bool World::BuildScene(const std::string& name) {
+    auto it = sceneBuilders_.find(name);
+    if (it != sceneBuilders_.end()) return it->second(*this, *active_);
+    if (sceneSource_) return sceneSource_(*this, *active_);
+    return false;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    if (!sceneBuilders_.count(name) && !sceneSource_) {
+        Log::Error("Scene '{0}' couldn't be loaded because it is not known", name);
+        return false;
+    }
+    UnloadScenes();
+    auto scene = std::make_unique<Scene>();
+    scene->name = name;
+    scene->handle = nextSceneHandle_++;
+    active_ = scene.get();
+    scenes_.push_back(std::move(scene));
+    if (!BuildScene(name)) {
+        Log::Error("Scene '{0}' couldn't be loaded", name);
+        return false;
+    }
+    ReleaseUnusedAssets();
+    return true;
+}
+
+void World::RunPendingSceneLoad() {
+    if (pendingScene_.empty()) return;
+    std::string name;
+    name.swap(pendingScene_);
+    LoadSceneNow(name);
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::AddSystem(System* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void World::RemoveSystem(System* system) { systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end()); }
+
+void World::RunPendingStarts() {
+    for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
+        std::vector<InstanceId> ids;
+        ids.swap(pendingStart_);
+        for (InstanceId id : ids) {
+            Component* c = FindComponent(id);
+            if (!c || c->started_ || !c->live_) continue;
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+}
+
+void World::RunFixedSteps() {
+    accumulator_ += std::min<double>(clock_.unscaledDeltaTime, clock_.maximumDeltaTime) * clock_.timeScale;
+    const double step = clock_.fixedDeltaTime;
+    while (accumulator_ + 1e-9 >= step) {
+        accumulator_ -= step;
+        clock_.fixedTime += step;
+        clock_.inFixedStep = true;
+        size_t n = fixedList_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = fixedList_[i];
+            if (!c) continue;
+            c->OnFixedUpdate();
+            if (c->skipFixedUpdate_ && c->fixedSlot_ == static_cast<int>(i)) {
+                fixedList_[i] = nullptr;
+                c->fixedSlot_ = -1;
+                listsDirty_ = true;
+            }
+        }
+        for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->FixedStep(static_cast<float>(step));
+        clock_.inFixedStep = false;
+        RunPendingStarts();
+    }
+}
+
+void World::Compact() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r)
+            if (Component* c = list[r]) {
+                c->*slot = static_cast<int>(w);
+                list[w++] = c;
+            }
+        list.resize(w);
+    };
+    compact(updateList_, &Component::updateSlot_);
+    compact(fixedList_, &Component::fixedSlot_);
+    compact(lateList_, &Component::lateSlot_);
+}
+
+void World::Step(double realSeconds) {
+    World* previous = g_current;
+    g_current = this;
+    if (realSeconds < 0) realSeconds = 0;
+    clock_.frameCount++;
+    const double unscaled = std::min<double>(realSeconds, clock_.maximumDeltaTime);
+    clock_.unscaledDeltaTime = static_cast<float>(unscaled);
+    clock_.deltaTime = static_cast<float>(unscaled * clock_.timeScale);
+    clock_.realtime += realSeconds;
+    clock_.unscaledTime += unscaled;
+    clock_.time += unscaled * clock_.timeScale;
+
+    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->BeginFrame();
+    RunPendingStarts();
+    RunFixedSteps();
+    RunPendingStarts();
+
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (!c) continue;
+        c->OnUpdate();
+        if (c->skipUpdate_ && c->updateSlot_ == static_cast<int>(i)) {
+            updateList_[i] = nullptr;
+            c->updateSlot_ = -1;
+            listsDirty_ = true;
+        }
+    }
+    routines_.ResumeFrame(clock_);
+
+    n = lateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateList_[i];
+        if (!c) continue;
+        c->OnLateUpdate();
+        if (c->skipLateUpdate_ && c->lateSlot_ == static_cast<int>(i)) {
+            lateList_[i] = nullptr;
+            c->lateSlot_ = -1;
+            listsDirty_ = true;
+        }
+    }
+    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->AfterUpdate();
+
+    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->Render();
+    routines_.ResumeEndOfFrame(clock_);
+    for (size_t s = 0; s < systems_.size(); ++s) systems_[s]->EndFrame();
+
+    RunDeferredDestruction();
+    RunPendingSceneLoad();
+    Compact();
+    auto it = Graves().find(this);
+    if (it != Graves().end()) {
+        it->second.components.clear();
+        it->second.objects.clear();
+    }
+    g_current = previous ? previous : this;
+}
+
+WorldCounters World::Counters() const {
+    WorldCounters c;
+    c.objects = static_cast<int>(objects_.size());
+    c.components = static_cast<int>(componentsById_.size());
+    c.updating = static_cast<int>(std::count_if(updateList_.begin(), updateList_.end(), [](Component* x) { return x; }));
+    c.routines = routines_.Count();
+    return c;
+}
+
+}  // namespace engine

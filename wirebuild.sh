@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Wirebuild set-up: the two commands a fresh Debian 12 machine needs.
+#   ./wirebuild.sh play   install what is missing, build the release preset, run the game
+#   ./wirebuild.sh test   install what is missing, build, run the whole test suite
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
+  libbullet-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev
+  libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
+  libimgui-dev libstb-dev libzip-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-core fonts-wqy-microhei xvfb xauth
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "wirebuild: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(jobs)"
+}
+
+# Keeps SDL and Mesa quiet and working on machines with no display or sound card.
+headless_env() {
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/wirebuild-xdg.XXXXXX)}"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+}
+
+cmd_play() {
+  install_packages
+  build release
+  local exe="$ROOT/build/release/wirebuild"
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$exe" "$@"
+  fi
+  headless_env
+  local out="$ROOT/out/play-$(date +%Y%m%d-%H%M%S)"
+  mkdir -p "$out"
+  echo "wirebuild: no display; playing headless, writing into $out"
+  "$exe" --headless --autoplay --fixed-fps 30 --frames 5400 --save-dir "$out/save" \
+    --screenshot "$out/screenshot.png" --screenshot-every 300 --log "$out/log.txt" \
+    --summary "$out/summary.json" "$@"
+  echo "wirebuild: summary in $out/summary.json, screenshots in $out"
+}
+
+cmd_test() {
+  install_packages
+  build release
+  headless_env
+  ctest --preset release -j "$(jobs)" --timeout 900
+}
+
+case "${1:-}" in
+  play) shift; cmd_play "$@" ;;
+  test) shift; cmd_test "$@" ;;
+  *) echo "usage: ./wirebuild.sh play|test" >&2; exit 2 ;;
+esac
