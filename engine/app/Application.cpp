@@ -21,6 +21,8 @@ Application::Application() : world_(std::make_unique<World>()) { g_app = this; }
 
 Application::~Application() {
     world_.reset();
+    // Services go after the world: components talk to them while they are torn down.
+    while (!services_.empty()) services_.pop_back();
     Log::CloseFile();
     if (g_app == this) g_app = nullptr;
 }
@@ -66,6 +68,27 @@ void Application::FindAssetsRoot(const char* argv0) {
     assetsRoot_ = candidates.empty() ? "assets" : candidates.back().string();
 }
 
+void Application::AddService(std::unique_ptr<System> service) {
+    world_->AddSystem(service.get());
+    services_.push_back(std::move(service));
+}
+
+// Each engine module adds its service here, in frame order: input first (it pumps the window's
+// events), physics, audio, rendering, then the UI that draws over the scene.
+void Application::CreateServices() {
+    // input
+
+    // physics
+
+    // audio
+
+    // render
+
+    // ui
+
+    // platform
+}
+
 std::string Application::SaveDir() const {
     if (!options_.saveDir.empty()) return options_.saveDir;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/wirebuild";
@@ -78,6 +101,7 @@ int Application::Run() {
     auto start = clock::now();
     World& world = *world_;
     world.MakeCurrent();
+    CreateServices();
     if (onStart) onStart(*this);
 
     const bool fixed = options_.fixedFps > 0;

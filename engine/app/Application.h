@@ -44,12 +44,22 @@ public:
     // The user's data folder (--save-dir, else $XDG_DATA_HOME/wirebuild or ~/.local/share/wirebuild).
     std::string SaveDir() const;
 
+    // The engine services in the order they were created (not owned by the world).
+    template <typename T> T* Service() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    void AddService(std::unique_ptr<System> service);
+
 private:
+    void CreateServices();
     void WriteSummary(double wallSeconds);
     void FindAssetsRoot(const char* argv0);
 
     AppOptions options_;
     std::unique_ptr<World> world_;
+    std::vector<std::unique_ptr<System>> services_;
     std::string assetsRoot_;
 };
 
