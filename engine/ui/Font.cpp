@@ -1,0 +1,128 @@
+#include "engine/ui/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/ui/detail/FontFace.h"
+
+namespace engine {
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The family part of a pattern: "Noto Sans:style=Bold" -> "noto sans".
+std::string FamilyOf(const std::string& pattern) {
+    std::string fam = pattern.substr(0, pattern.find(':'));
+    while (!fam.empty() && fam.back() == ' ') fam.pop_back();
+    return Lower(fam);
+}
+}  // namespace
+
+FontLibrary& FontLibrary::Instance() {
+    static FontLibrary lib;
+    return lib;
+}
+
+std::shared_ptr<detail::FontFace> FontLibrary::Match(const std::string& pattern) {
+    for (auto& e : faces_)
+        if (e.key == pattern) return e.face;
+
+    std::shared_ptr<detail::FontFace> result;
+    if (FcInit()) {
+        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+        if (pat) {
+            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+            FcDefaultSubstitute(pat);
+            FcResult res = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, pat, &res);
+            if (match) {
+                FcChar8* file = nullptr;
+                int index = 0;
+                const std::string wanted = FamilyOf(pattern);
+                // fontconfig always offers something; only a face of the asked family counts.
+                bool familyOk = wanted.empty() || wanted == "sans-serif" || wanted == "serif" || wanted == "monospace";
+                FcChar8* fam = nullptr;
+                for (int i = 0; !familyOk && FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+                    familyOk = Lower(reinterpret_cast<const char*>(fam)) == wanted;
+                if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                    result = detail::FontFace::Open(reinterpret_cast<const char*>(file), index);
+                }
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pat);
+        }
+    }
+    faces_.push_back({pattern, result});
+    return result;
+}
+
+std::shared_ptr<Font> Font::FromPatterns(const std::vector<std::string>& patterns) {
+    auto font = std::make_shared<Font>();
+    for (const auto& p : patterns) {
+        auto face = FontLibrary::Instance().Match(p);
+        if (!face) {
+            Log::Warning("No font matches \"{0}\"; it is left out of the font", p);
+            continue;
+        }
+        if (std::find(font->faces_.begin(), font->faces_.end(), face) == font->faces_.end())
+            font->faces_.push_back(face);
+    }
+    if (font->faces_.empty() && !patterns.empty()) {
+        Log::Warning("A font with none of its faces installed uses the default font instead");
+        if (auto def = Default(); def && def.get() != font.get()) font->faces_ = def->faces_;
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::FromJson(std::string_view text, const std::string& sourceName) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("faces") || !doc["faces"].is_array()) {
+        Log::Error("The font file {0} is not a font description (an object with a \"faces\" array)", sourceName);
+        return nullptr;
+    }
+    std::vector<std::string> patterns;
+    for (const auto& f : doc["faces"]) {
+        if (!f.is_string()) {
+            Log::Error("The font file {0} holds a face that is not a text", sourceName);
+            return nullptr;
+        }
+        patterns.push_back(f.get<std::string>());
+    }
+    auto font = FromPatterns(patterns);
+    if (font) font->SetPath(sourceName);
+    return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    static std::shared_ptr<Font> def = [] {
+        auto f = std::make_shared<Font>();
+        for (const char* p : {"Noto Sans:style=Bold", "Noto Sans Arabic:style=Bold", "WenQuanYi Micro Hei"})
+            if (auto face = FontLibrary::Instance().Match(p)) f->faces_.push_back(face);
+        if (f->faces_.empty())
+            if (auto any = FontLibrary::Instance().Match("sans-serif")) f->faces_.push_back(any);
+        if (f->faces_.empty()) Log::Error("No font is installed; UI text will not draw");
+        f->SetName("Default");
+        return f;
+    }();
+    return def;
+}
+
+int Font::FaceFor(char32_t c) const {
+    for (size_t i = 0; i < faces_.size(); ++i)
+        if (faces_[i]->HasGlyph(c)) return static_cast<int>(i);
+    return -1;
+}
+
+float Font::Ascender() const { return faces_.empty() ? 0.8f : faces_[0]->Ascender(); }
+float Font::Descender() const { return faces_.empty() ? -0.2f : faces_[0]->Descender(); }
+float Font::LineHeight() const { return faces_.empty() ? 1.2f : faces_[0]->LineHeight(); }
+
+}  // namespace engine
