@@ -1,0 +1,53 @@
+// The bridge between the event bus and the ad service: flow events become ad calls, and the
+// service's callbacks are logged, recorded per ad kind, and an interstitial's end is reported as
+// ADS_CLOSE_INTERSTITIAL_AD while `enableEvent` is set (the clear state sets it).
+#pragma once
+
+#include <string>
+
+#include "engine/platform/AdService.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/MonoBehaviorSingleton.h"
+
+namespace Quillon::Library {
+
+class QnIronsource : public MonoBehaviorSingleton<QnIronsource> {
+public:
+    struct AdStatus {
+        bool loaded = false;   // the service reported an ad of this kind loaded (never reset)
+        bool opening = false;  // an ad of this kind is on screen
+    };
+    struct BannerAdFormat {
+        engine::BannerSize size;
+        engine::BannerPosition pos;
+        BannerAdFormat(engine::BannerSize s, engine::BannerPosition p) : size(s), pos(p) {}
+    };
+
+    AdStatus interstitialAd, rewardAd, bannerAd;
+    bool enableEvent = false;
+    // The application key handed to the ad service (a setting of the scene).
+    std::string appKey;
+
+    void OpenInterstitialAd();
+    void ShowBanner();
+    void HideBanner();
+    void RequestBanner(engine::BannerSize size, engine::BannerPosition position);
+
+    void OnAdOpenInterstitialAd();
+    void OnAdOpenBannerAd();
+    void OnAdCloseAll();
+
+    static void Reflect(engine::TypeBuilder<QnIronsource>& t) { t.Field("appKey", &QnIronsource::appKey); }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    void SubscribeServiceCallbacks(engine::AdService& ads);
+    void OnInterstitialEnded();
+    engine::AdService* Service() const;
+};
+
+}  // namespace Quillon::Library
