@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,12 @@ void Application::AddService(std::unique_ptr<System> service) {
 // events), physics, audio, rendering, then the UI that draws over the scene.
 void Application::CreateServices() {
     // input
+    {
+        InputOptions in;
+        in.screenWidth = options_.windowWidth;
+        in.screenHeight = options_.windowHeight;
+        AddService(std::make_unique<Input>(in));
+    }
 
     // physics
 
