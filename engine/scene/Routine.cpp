@@ -49,13 +49,13 @@ void detail::SetWait(std::coroutine_handle<Routine::promise_type> h, RoutineWait
 void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     RoutineScheduler* s = RoutineScheduler::Running();
     double now = s ? s->RunningClock().time : 0.0;
-    detail::SetWait(h, {WaitKind::GameSeconds, now + seconds});
+    detail::SetWait(h, {WaitKind::GameSeconds, now + seconds, {}});
 }
 
 void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     RoutineScheduler* s = RoutineScheduler::Running();
     double now = s ? s->RunningClock().realtime : 0.0;
-    detail::SetWait(h, {WaitKind::RealSeconds, now + seconds});
+    detail::SetWait(h, {WaitKind::RealSeconds, now + seconds, {}});
 }
 
 bool WaitRoutine::await_ready() const {

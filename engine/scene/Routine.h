@@ -83,7 +83,7 @@ void SetWait(std::coroutine_handle<Routine::promise_type> h, RoutineWait wait);
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-        detail::SetWait(h, {WaitKind::NextFrame});
+        detail::SetWait(h, {WaitKind::NextFrame, 0, {}});
     }
     void await_resume() const noexcept {}
 };
@@ -91,7 +91,7 @@ struct NextFrame {
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-        detail::SetWait(h, {WaitKind::EndOfFrame});
+        detail::SetWait(h, {WaitKind::EndOfFrame, 0, {}});
     }
     void await_resume() const noexcept {}
 };
