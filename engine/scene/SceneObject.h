@@ -50,6 +50,8 @@ public:
     Scene* GetScene() const;
     // Pending destruction (Destroy was called) or already torn down.
     bool IsDestroyed() const { return destroyPending_; }
+    // Its destroy hooks are running or have run.
+    bool IsTearingDown() const { return tearingDown_; }
 
     template <typename T, typename... Args> T* AddComponent(Args&&... args);
     // Adds an already built component (prefab reader, cloning); returns it.
@@ -89,6 +91,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool tearingDown_ = false;  // its destroy hooks are running: the tree under it is locked
     bool survivesLoads_ = false;
     int registryIndex_ = -1;
     Scene* scene_ = nullptr;

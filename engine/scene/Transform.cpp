@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -87,6 +88,11 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    if (owner_->IsTearingDown()) {
+        // Its memory goes with the dying tree; moving it elsewhere would leave a dangling child.
+        Log::Warning("'{0}' can't be re-parented while it is being destroyed", owner_->Name());
+        return;
+    }
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

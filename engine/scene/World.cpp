@@ -275,23 +275,36 @@ void World::DestroyImmediate(SceneObject* object) {
 }
 
 void World::TearDown(SceneObject* root) {
+    // Hooks may change the dying tree (add components, make children under it): repeat the passes
+    // until one runs no hook, so nothing made meanwhile is left registered under a freed parent.
+    // Moving objects out of a dying tree is refused (Transform::SetParent).
     std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
-    for (SceneObject* o : subtree) o->destroyPending_ = true;
-    for (SceneObject* o : subtree)
-        for (auto& c : o->components_)
-            if (c->live_) {
-                routines_.StopAll(c.get());
-                DisableComponent(c.get());
+    for (int pass = 0; pass < 64; ++pass) {
+        subtree.clear();
+        CollectSubtree(root, subtree);
+        for (SceneObject* o : subtree) o->destroyPending_ = o->tearingDown_ = true;
+        bool ranHooks = false;
+        for (SceneObject* o : subtree)
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->live_) continue;
+                ranHooks = true;
+                routines_.StopAll(c);
+                DisableComponent(c);
             }
-    for (SceneObject* o : subtree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            routines_.StopAll(c);
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->created_) c->OnDestroy();
-        }
+        for (SceneObject* o : subtree)
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                routines_.StopAll(c);
+                if (c->destroyed_) continue;
+                c->destroyed_ = true;
+                if (c->created_) {
+                    ranHooks = true;
+                    c->OnDestroy();
+                }
+            }
+        if (!ranHooks) break;
+    }
     root->transform_.DetachFromParent();
     auto& grave = Graves()[this];
     for (SceneObject* o : subtree) {
@@ -460,7 +473,7 @@ void World::RunFixedSteps() {
         size_t n = fixedList_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = fixedList_[i];
-            if (!c) continue;
+            if (!c || !c->started_) continue;
             c->OnFixedUpdate();
             if (c->skipFixedUpdate_ && c->fixedSlot_ == static_cast<int>(i)) {
                 fixedList_[i] = nullptr;
@@ -511,7 +524,7 @@ void World::Step(double realSeconds) {
     size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (!c) continue;
+        if (!c || !c->started_) continue;
         c->OnUpdate();
         if (c->skipUpdate_ && c->updateSlot_ == static_cast<int>(i)) {
             updateList_[i] = nullptr;
@@ -524,7 +537,7 @@ void World::Step(double realSeconds) {
     n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateList_[i];
-        if (!c) continue;
+        if (!c || !c->started_) continue;
         c->OnLateUpdate();
         if (c->skipLateUpdate_ && c->lateSlot_ == static_cast<int>(i)) {
             lateList_[i] = nullptr;
