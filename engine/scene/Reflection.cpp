@@ -2,22 +2,71 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
 bool detail::ReadFloats(const Json& j, float* out, int n) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+    double d[4] = {0, 0, 0, 0};
     for (int i = 0; i < n; ++i)
-        if (!j[i].is_number()) return false;
-    for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+        if (!ReadFloat(j[i], d[i], true)) return false;
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(d[i]);
     return true;
 }
 
 Json detail::WriteFloats(const float* in, int n) {
     Json a = Json::array();
-    for (int i = 0; i < n; ++i) a.push_back(in[i]);
+    for (int i = 0; i < n; ++i) a.push_back(FloatToJson(in[i]));
     return a;
+}
+
+Json detail::FloatToJson(float v) {
+    if (!std::isfinite(v)) return nullptr;  // JSON has no infinities; reads back as a wrong value
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+bool detail::ReadInteger(const Json& j, long long lo, unsigned long long hi, long long& out, unsigned long long& uout) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > hi) return false;
+        uout = u;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    long long s = j.get<long long>();
+    if (s < lo || (s >= 0 && static_cast<unsigned long long>(s) > hi)) return false;
+    out = s;
+    uout = static_cast<unsigned long long>(s);
+    return true;
+}
+
+bool detail::ReadFloat(const Json& j, double& out, bool single) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || (single && std::fabs(d) > std::numeric_limits<float>::max())) return false;
+    out = d;
+    return true;
+}
+
+std::string detail::ShortTypeName(const std::type_info& type) { return TypeRegistry::ShortName(type); }
+
+Json FieldTraits<Color>::Write(const Color& v, WriteContext&) {
+    const float ch[4] = {v.r, v.g, v.b, v.a};
+    for (float c : ch) {
+        float scaled = c * 255.0f;
+        if (!(c >= 0.0f && c <= 1.0f) || static_cast<float>(std::lround(scaled)) / 255.0f != c)
+            return detail::WriteFloats(ch, 4);
+    }
+    return "#" + v.ToHtmlRGBA();
 }
 
 bool FieldTraits<Color>::Read(const Json& j, Color& v, ReadContext&) {
@@ -30,8 +79,9 @@ bool FieldTraits<Color>::Read(const Json& j, Color& v, ReadContext&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float f[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            f[i] = j[i].get<float>();
+            double d = 0;
+            if (!detail::ReadFloat(j[i], d, true)) return false;
+            f[i] = static_cast<float>(d);
         }
         v = {f[0], f[1], f[2], f[3]};
         return true;

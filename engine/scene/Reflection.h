@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,21 +64,41 @@ public:
 
 template <typename F, typename Enable = void> struct FieldTraits;
 
+namespace detail {
+// A float as the shortest decimal that reads back to the same float ("0.1", not 0.10000000149...).
+Json FloatToJson(float v);
+// False when the number does not fit the type (an out-of-range integer, a float beyond FLT_MAX).
+bool ReadInteger(const Json& j, long long lo, unsigned long long hi, long long& out, unsigned long long& uout);
+bool ReadFloat(const Json& j, double& out, bool single);
+std::string ShortTypeName(const std::type_info& type);  // TypeRegistry::ShortName
+}  // namespace detail
+
 template <typename F>
 struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v<F, std::string>>> {
     static void Copy(const F& s, F& d, const RefMap&) { d = s; }
-    static Json Write(const F& v, WriteContext&) { return v; }
+    static Json Write(const F& v, WriteContext&) {
+        if constexpr (std::is_same_v<F, float>) return detail::FloatToJson(v);
+        else return v;
+    }
     static bool Read(const Json& j, F& v, ReadContext&) {
         if constexpr (std::is_same_v<F, bool>) {
             if (!j.is_boolean()) return false;
+            v = j.get<bool>();
         } else if constexpr (std::is_integral_v<F>) {
-            if (!j.is_number_integer()) return false;
+            long long s = 0;
+            unsigned long long u = 0;
+            if (!detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<F>::min()),
+                                     static_cast<unsigned long long>(std::numeric_limits<F>::max()), s, u))
+                return false;
+            v = std::is_signed_v<F> ? static_cast<F>(s) : static_cast<F>(u);
         } else if constexpr (std::is_floating_point_v<F>) {
-            if (!j.is_number()) return false;
+            double d = 0;
+            if (!detail::ReadFloat(j, d, std::is_same_v<F, float>)) return false;
+            v = static_cast<F>(d);
         } else {
             if (!j.is_string()) return false;
+            v = j.get<std::string>();
         }
-        v = j.get<F>();
         return true;
     }
 };
@@ -86,8 +107,13 @@ template <typename F> struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>>
     static void Copy(const F& s, F& d, const RefMap&) { d = s; }
     static Json Write(const F& v, WriteContext&) { return static_cast<long long>(v); }
     static bool Read(const Json& j, F& v, ReadContext&) {
-        if (!j.is_number_integer()) return false;
-        v = static_cast<F>(j.get<long long>());
+        using U = std::underlying_type_t<F>;
+        long long s = 0;
+        unsigned long long u = 0;
+        if (!detail::ReadInteger(j, static_cast<long long>(std::numeric_limits<U>::min()),
+                                 static_cast<unsigned long long>(std::numeric_limits<U>::max()), s, u))
+            return false;
+        v = static_cast<F>(std::is_signed_v<U> ? static_cast<U>(s) : static_cast<U>(u));
         return true;
     }
 };
@@ -110,10 +136,11 @@ WB_FLOAT_FIELD(Quaternion, 4)
 WB_FLOAT_FIELD(Rect, 4)
 #undef WB_FLOAT_FIELD
 
-// Colours are written as HTML text ("#RRGGBBAA") and read from text or from [r, g, b, a].
+// Colours are written as HTML text ("#RRGGBBAA") when that is exact, else as [r, g, b, a]; read
+// from either.
 template <> struct FieldTraits<Color> {
     static void Copy(const Color& s, Color& d, const RefMap&) { d = s; }
-    static Json Write(const Color& v, WriteContext&) { return "#" + v.ToHtmlRGBA(); }
+    static Json Write(const Color& v, WriteContext&);
     static bool Read(const Json& j, Color& v, ReadContext&);
 };
 
@@ -173,7 +200,13 @@ template <typename C> struct FieldTraits<C*, std::enable_if_t<std::is_base_of_v<
         if (j.is_null()) return true;
         Json ref = j;
         C** slot = &v;
-        ctx.Defer([slot, ref, &ctx] { *slot = dynamic_cast<C*>(ctx.ResolveComponent(ref, typeid(C))); });
+        ctx.Defer([slot, ref, &ctx] {
+            Component* found = ctx.ResolveComponent(ref, typeid(C));
+            *slot = dynamic_cast<C*>(found);
+            if (found && !*slot)
+                ctx.Error("the referenced component " + found->TypeName() + " is not a " +
+                          detail::ShortTypeName(typeid(C)));
+        });
         return true;
     }
 };
@@ -189,8 +222,9 @@ template <typename A> struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<st
             return true;
         }
         if (!j.is_string()) return false;
-        v = std::dynamic_pointer_cast<A>(ctx.LoadAsset(j.get<std::string>(), typeid(A)));
-        return true;
+        std::shared_ptr<Asset> loaded = ctx.LoadAsset(j.get<std::string>(), typeid(A));
+        v = std::dynamic_pointer_cast<A>(loaded);
+        return !loaded || v;  // an asset of another type is a wrong value
     }
 };
 

@@ -1,0 +1,465 @@
+// Sections: parsing (limits, JSON errors as line and column) · building (objects, then components,
+// then component references) · references and assets · places for messages.
+#include "engine/assets/PrefabReader.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/assets/AssetPath.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/detail/TemplateSpace.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Deepest nesting of [ and { outside strings; stops counting past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+            continue;
+        }
+        if (ch == '"') inString = true;
+        else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string LineAndColumn(std::string_view text, size_t byte) {
+    byte = std::min(byte, text.size());
+    int line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return fmt::format("line {0}, column {1}", line, column);
+}
+
+bool IsDigits(std::string_view s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// One step of an object path: "#k" is the k-th child, anything else the first child of that name.
+Transform* Step(const Transform& t, std::string_view segment) {
+    if (segment.size() > 1 && segment[0] == '#' && IsDigits(segment.substr(1))) {
+        int index = std::stoi(std::string(segment.substr(1)));
+        return t.GetChild(index);
+    }
+    for (Transform* c : t.Children())
+        if (c->Owner().Name() == segment) return c;
+    return nullptr;
+}
+
+constexpr std::string_view OBJECT_KEYS[] = {"name",  "tag",   "layer",      "active",   "position", "rotation",
+                                           "euler", "scale", "components", "children", "prefab"};
+
+}  // namespace
+
+// ---------------------------------------------------------------- parsing
+
+std::optional<Json> PrefabReader::Parse(std::string_view text, AssetLoadContext& ctx) {
+    const DocumentLimits& lim = ctx.Settings().document;
+    if (text.size() > lim.maxBytes) {
+        ctx.Fail(fmt::format("the document is {0} bytes, more than the limit of {1}", text.size(), lim.maxBytes));
+        return std::nullopt;
+    }
+    // Two levels of JSON per level of objects ("children": [ {...} ]) plus room for field values.
+    const int jsonLimit = lim.maxDepth * 2 + 32;
+    if (NestingDepth(text, jsonLimit) > jsonLimit) {
+        ctx.Fail(fmt::format("the document nests deeper than {0} levels", jsonLimit));
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the reason.
+        size_t colon = what.find(": ");
+        ctx.Fail("not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)),
+                 LineAndColumn(text, e.byte));
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("not valid JSON: ") + e.what());
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- building
+
+std::shared_ptr<Prefab> PrefabReader::ReadPrefab(const Json& doc, AssetLoadContext& ctx) {
+    if (doc.is_object() && !doc.contains("root")) {
+        ctx.Fail("a prefab needs a \"root\" object", "/");
+        return nullptr;
+    }
+    auto space = Prefab::Space();
+    PrefabReader reader(ctx);
+    std::vector<SceneObject*> roots = reader.Build(doc, space->GetWorld());
+    if (roots.empty()) return nullptr;
+    return Prefab::Adopt(std::move(space), roots.front());
+}
+
+std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Transform* parent) {
+    nodes_.clear();
+    roots_.clear();
+    fixups_.clear();
+    objects_ = 0;
+    auto fail = [&](std::string problem, std::string place) {
+        ctx_.Fail(std::move(problem), std::move(place));
+        return std::vector<SceneObject*>{};
+    };
+    if (!doc.is_object()) return fail("a document must be a JSON object", "/");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "format" && k != "version" && k != "root" && k != "roots")
+            return fail("unknown key \"" + k + "\"", "/" + k);
+    }
+    if (auto f = doc.find("format"); f != doc.end()) {
+        if (!f->is_string() || (*f != "wirebuild-prefab" && *f != "wirebuild-scene"))
+            return fail("not a wirebuild prefab or scene document", "/format");
+    }
+    if (auto v = doc.find("version"); v != doc.end()) {
+        if (!v->is_number_integer() || v->get<long long>() != 1) return fail("unsupported version", "/version");
+    }
+    std::vector<const Json*> rootJson;
+    if (auto r = doc.find("root"); r != doc.end()) {
+        rootJson.push_back(&*r);
+    } else if (auto rs = doc.find("roots"); rs != doc.end()) {
+        if (!rs->is_array()) return fail("\"roots\" must be a list", "/roots");
+        scene_ = true;
+        for (const Json& r : *rs) rootJson.push_back(&r);
+    } else {
+        return fail("the document has no \"root\" or \"roots\"", "/");
+    }
+
+    World::Batch batch(world);
+    bool ok = true;
+    for (size_t i = 0; ok && i < rootJson.size(); ++i)
+        ok = ReadNode(*rootJson[i], world, parent, -1, static_cast<int>(i), 1);
+    // Components once every object exists, so object references resolve at once...
+    for (size_t i = 0; ok && i < nodes_.size(); ++i) ok = ReadComponents(nodes_[i]);
+    // ... and component references once every component exists.
+    for (size_t i = 0; ok && i < fixups_.size(); ++i) {
+        curNode_ = fixups_[i].node;
+        curComponent_ = fixups_[i].component;
+        curField_ = fixups_[i].field;
+        fixups_[i].run();
+        ok = !ctx_.Failed();
+    }
+    curNode_ = curComponent_ = -1;
+    curField_ = nullptr;
+    fixups_.clear();
+    if (!ok) {
+        // Nothing was created yet (the batch is still open), so this runs no hooks.
+        for (SceneObject* r : roots_) world.DestroyImmediate(r);
+        roots_.clear();
+    }
+    nodes_.clear();
+    return roots_;
+}
+
+bool PrefabReader::ReadNode(const Json& j, World& world, Transform* parent, int parentNode, int index, int depth) {
+    nodes_.push_back({&j, nullptr, parentNode, index});
+    const int me = static_cast<int>(nodes_.size()) - 1;
+    curNode_ = me;
+    const DocumentLimits& lim = ctx_.Settings().document;
+    if (!j.is_object()) return Fail("a scene object must be a JSON object");
+    if (depth > lim.maxDepth) return Fail(fmt::format("scene objects nest deeper than {0}", lim.maxDepth));
+    if (++objects_ > lim.maxObjects) return Fail(fmt::format("more than {0} scene objects", lim.maxObjects));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (std::string_view k : OBJECT_KEYS) known = known || it.key() == k;
+        if (!known) return Fail("unknown key \"" + it.key() + "\" of a scene object");
+    }
+
+    SceneObject* o = nullptr;
+    if (auto p = j.find("prefab"); p != j.end()) {
+        if (!p->is_string()) return Fail("\"prefab\" must be a store path");
+        const std::string path = p->get<std::string>();
+        if (auto bad = CheckRelativePath(path)) return Fail("the prefab path \"" + PrintablePath(path) + "\" is refused: " + *bad);
+        AssetStore* store = ctx_.Store();
+        if (!store) return Fail("no asset store to place the prefab \"" + path + "\" from");
+        if (store->IsLoading(path)) return Fail("the prefab \"" + path + "\" is placed inside itself");
+        if (store->LoadingDepth() >= lim.maxNesting)
+            return Fail(fmt::format("prefabs are placed inside each other deeper than {0}", lim.maxNesting));
+        std::shared_ptr<Prefab> inner = store->Load<Prefab>(path);
+        if (!inner || !inner->Root()) {
+            if (!inner && store->LastFailureReported()) {
+                ctx_.FailAlreadyReported();
+                return false;
+            }
+            return Fail("the prefab \"" + path + "\" does not exist");
+        }
+        int count = 0;
+        std::vector<const Transform*> stack{&inner->Root()->GetTransform()};
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            ++count;
+            for (Transform* c : t->Children()) stack.push_back(c);
+        }
+        objects_ += count - 1;
+        if (objects_ > lim.maxObjects) return Fail(fmt::format("more than {0} scene objects", lim.maxObjects));
+        o = inner->Instantiate(world, parent);
+    } else {
+        o = world.CreateObject("", parent);
+    }
+    nodes_[me].object = o;
+    if (parentNode < 0) roots_.push_back(o);
+    if (!ReadPlacement(j, *o)) return false;
+
+    if (auto c = j.find("components"); c != j.end() && !c->is_array()) return Fail("\"components\" must be a list");
+    if (auto ch = j.find("children"); ch != j.end()) {
+        if (!ch->is_array()) return Fail("\"children\" must be a list");
+        int k = 0;
+        for (const Json& child : *ch)
+            if (!ReadNode(child, world, &o->GetTransform(), me, k++, depth + 1)) return false;
+    }
+    return true;
+}
+
+bool PrefabReader::ReadPlacement(const Json& j, SceneObject& o) {
+    static const std::string NAME = "name", TAG = "tag", LAYER = "layer", ACTIVE = "active", POSITION = "position",
+                             ROTATION = "rotation", EULER = "euler", SCALE = "scale";
+    auto wrong = [&](const std::string& key, const char* want) {
+        curField_ = &key;
+        return Fail(std::string("\"") + key + "\" must be " + want);
+    };
+    if (auto v = j.find(NAME); v != j.end()) {
+        if (!v->is_string()) return wrong(NAME, "text");
+        o.SetName(v->get<std::string>());
+    }
+    if (auto v = j.find(TAG); v != j.end()) {
+        if (!v->is_string()) return wrong(TAG, "text");
+        o.SetTag(v->get<std::string>());
+    }
+    if (auto v = j.find(LAYER); v != j.end()) {
+        if (!v->is_number_integer() || v->get<long long>() < 0 || v->get<long long>() > 31)
+            return wrong(LAYER, "a layer number from 0 to 31");
+        o.SetLayer(v->get<int>());
+    }
+    if (auto v = j.find(ACTIVE); v != j.end()) {
+        if (!v->is_boolean()) return wrong(ACTIVE, "true or false");
+        o.SetActive(v->get<bool>());
+    }
+    float f[4];
+    Transform& t = o.GetTransform();
+    if (auto v = j.find(POSITION); v != j.end()) {
+        if (!detail::ReadFloats(*v, f, 3)) return wrong(POSITION, "[x, y, z]");
+        t.SetLocalPosition({f[0], f[1], f[2]});
+    }
+    if (auto v = j.find(ROTATION); v != j.end()) {
+        if (!detail::ReadFloats(*v, f, 4)) return wrong(ROTATION, "a quaternion [x, y, z, w]");
+        double len = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+        if (!(len > 1e-6)) return wrong(ROTATION, "a quaternion of non-zero length");
+        Quaternion q{f[0], f[1], f[2], f[3]};
+        if (std::fabs(len - 1.0) > 1e-5) q = Quaternion{float(f[0] / len), float(f[1] / len), float(f[2] / len), float(f[3] / len)};
+        t.SetLocalRotation(q);
+    } else if (auto e = j.find(EULER); e != j.end()) {
+        if (!detail::ReadFloats(*e, f, 3)) return wrong(EULER, "[x, y, z] degrees");
+        t.SetLocalEulerAngles({f[0], f[1], f[2]});
+    }
+    if (auto v = j.find(SCALE); v != j.end()) {
+        if (!detail::ReadFloats(*v, f, 3)) return wrong(SCALE, "[x, y, z]");
+        t.SetLocalScale({f[0], f[1], f[2]});
+    }
+    curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadComponents(Node& node) {
+    static const std::string TYPE = "type", ENABLED = "enabled";
+    curNode_ = static_cast<int>(&node - nodes_.data());
+    curComponent_ = -1;
+    curField_ = nullptr;
+    auto list = node.json->find("components");
+    if (list == node.json->end()) return true;
+    TypeRegistry& types = TypeRegistry::Instance();
+    int k = 0;
+    for (const Json& cj : *list) {
+        curComponent_ = k++;
+        curField_ = nullptr;
+        if (!cj.is_object()) return Fail("a component must be a JSON object");
+        auto type = cj.find(TYPE);
+        if (type == cj.end() || !type->is_string()) return Fail("a component needs its \"type\"");
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const TypeInfo* info = types.Find(typeName);
+        if (!info) return Fail("unknown component type \"" + typeName + "\"");
+        if (!info->make) return Fail("the component type \"" + typeName + "\" cannot be made on its own");
+        Component* c = node.object->AddComponent(info->make());
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == TYPE) continue;
+            curField_ = &key;
+            if (key == ENABLED) {
+                if (!it->is_boolean()) return Fail("\"enabled\" must be true or false");
+                c->SetEnabled(it->get<bool>());
+                continue;
+            }
+            const FieldInfo* field = info->FindField(key);
+            if (!field) return Fail("unknown field \"" + key + "\" of " + typeName);
+            if (!field->read(*c, *it, *this)) {
+                if (!ctx_.Failed()) Fail("the field \"" + key + "\" of " + typeName + " has a value of the wrong type");
+                return false;
+            }
+            if (ctx_.Failed()) return false;
+        }
+    }
+    curComponent_ = -1;
+    curField_ = nullptr;
+    return true;
+}
+
+// ---------------------------------------------------------------- references and assets
+
+SceneObject* PrefabReader::FindPath(std::string_view path) {
+    if (roots_.empty()) return nullptr;
+    const Transform* t = nullptr;
+    if (!scene_) {
+        t = &roots_.front()->GetTransform();
+    } else {
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (first.size() > 1 && first[0] == '#' && IsDigits(first.substr(1))) {
+            size_t i = std::stoul(std::string(first.substr(1)));
+            if (i < roots_.size()) t = &roots_[i]->GetTransform();
+        } else {
+            for (SceneObject* r : roots_)
+                if (r->Name() == first) {
+                    t = &r->GetTransform();
+                    break;
+                }
+        }
+        if (!t) return nullptr;
+    }
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        t = Step(*t, path.substr(0, slash));
+        if (!t) return nullptr;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return &const_cast<Transform*>(t)->Owner();
+}
+
+SceneObject* PrefabReader::ResolveObject(const Json& ref) {
+    auto o = ref.is_object() ? ref.find("object") : ref.end();
+    if (!ref.is_object() || o == ref.end() || !o->is_string() || ref.size() != 1) {
+        Fail("an object reference must be {\"object\": \"<path>\"}");
+        return nullptr;
+    }
+    const std::string& path = o->get_ref<const std::string&>();
+    SceneObject* found = FindPath(path);
+    if (!found) Fail("the reference to the object \"" + path + "\" dangles");
+    return found;
+}
+
+Component* PrefabReader::ResolveComponent(const Json& ref, const std::type_info& type) {
+    auto bad = [&] {
+        Fail("a component reference must be {\"component\": \"<path>\", \"type\": \"<type>\", \"index\": <n>}");
+        return nullptr;
+    };
+    if (!ref.is_object()) return bad();
+    auto p = ref.find("component");
+    if (p == ref.end() || !p->is_string()) return bad();
+    const TypeInfo* want = nullptr;
+    std::string typeName;
+    long long index = 0;
+    for (auto it = ref.begin(); it != ref.end(); ++it) {
+        if (it.key() == "component") continue;
+        if (it.key() == "type") {
+            if (!it->is_string()) return bad();
+            typeName = it->get<std::string>();
+            want = TypeRegistry::Instance().Find(typeName);
+            if (!want) {
+                Fail("unknown component type \"" + typeName + "\" in a reference");
+                return nullptr;
+            }
+        } else if (it.key() == "index") {
+            if (!it->is_number_integer() || it->get<long long>() < 0) return bad();
+            index = it->get<long long>();
+        } else {
+            return bad();
+        }
+    }
+    if (!want) want = TypeRegistry::Instance().Find(std::type_index(type));
+    const std::string& path = p->get_ref<const std::string&>();
+    SceneObject* o = FindPath(path);
+    if (o) {
+        TypeRegistry& types = TypeRegistry::Instance();
+        for (auto& c : o->Components()) {
+            if (c->IsDestroyed()) continue;
+            if (want && !types.Of(*c).IsA(*want)) continue;
+            if (index-- == 0) return c.get();
+        }
+    }
+    Fail("the reference to the component " + (typeName.empty() ? std::string("") : typeName + " ") + "on \"" + path +
+         "\" dangles");
+    return nullptr;
+}
+
+std::shared_ptr<Asset> PrefabReader::LoadAsset(const std::string& path, const std::type_info& type) {
+    if (auto bad = CheckRelativePath(path)) {
+        Fail("the asset path \"" + PrintablePath(path) + "\" is refused: " + *bad);
+        return nullptr;
+    }
+    if (ctx_.Store() && ctx_.Store()->IsLoading(path)) {
+        Fail("the asset \"" + path + "\" refers to itself while it is being read");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> a = ctx_.Store() ? ctx_.Store()->Load(path, type) : nullptr;
+    if (!a && ctx_.Store() && ctx_.Store()->LastFailureReported()) {
+        ctx_.FailAlreadyReported();
+        return nullptr;
+    }
+    if (!a) {
+        if (ctx_.Settings().strictAssetReferences) Fail("the asset \"" + path + "\" does not exist");
+        else Log::Warning("{0}: the asset \"{1}\" does not exist (at {2})", ctx_.File(), path, Place());
+    }
+    return a;
+}
+
+void PrefabReader::Defer(std::function<void()> fixup) {
+    fixups_.push_back({curNode_, curComponent_, curField_, std::move(fixup)});
+}
+
+void PrefabReader::Error(const std::string& message) { Fail(message); }
+
+// ---------------------------------------------------------------- places
+
+bool PrefabReader::Fail(std::string problem) {
+    ctx_.Fail(std::move(problem), Place());
+    return false;
+}
+
+std::string PrefabReader::Place() const {
+    std::string out;
+    std::vector<const Node*> chain;
+    for (int n = curNode_; n >= 0 && n < static_cast<int>(nodes_.size()); n = nodes_[n].parent) chain.push_back(&nodes_[n]);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->parent < 0) out += scene_ ? fmt::format("/roots/{0}", (*it)->index) : std::string("/root");
+        else out += fmt::format("/children/{0}", (*it)->index);
+    }
+    if (curComponent_ >= 0) out += fmt::format("/components/{0}", curComponent_);
+    if (curField_) out += "/" + *curField_;
+    return out.empty() ? "/" : out;
+}
+
+}  // namespace engine

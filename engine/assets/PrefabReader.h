@@ -1,0 +1,101 @@
+// Reads prefab and scene documents into scene-object trees.
+//
+// The document (".prefab.json"; scenes ".scene.json" with "roots": [...] instead of "root"):
+//
+//   {"format": "wirebuild-prefab", "version": 1,
+//    "root": {"name": "level_007", "components": [{"type": "Level", "lowY": 0.5}],
+//      "children": [
+//        {"name": "Roof", "components": [{"type": "BlockGroup", "playFinishEffect": true}],
+//         "children": [
+//           {"name": "b0", "tag": "BlockObject", "position": [0, 1, 0],
+//            "components": [{"type": "MeshFilter", "mesh": "Mesh/Cube"},
+//                           {"type": "BoxCollider", "size": [1, 1, 1]}]}]},
+//        {"name": "Sails", "active": false,
+//         "components": [{"type": "DynamicBlock", "dynamicActiveChild": {"object": "Sails/Hidden"},
+//                         "blockGroup": {"component": "Roof", "type": "BlockGroup"}}]},
+//        {"prefab": "Prefab/Level/Common/Flag", "name": "Flag", "position": [3, 0, 0]}]}}
+//
+// Scene object keys, all optional: "name" (""), "tag" ("Untagged"), "layer" (0..31, 0), "active"
+// (true), "position" [x, y, z] (local, 0), "rotation" [x, y, z, w] (local quaternion, identity) or
+// "euler" [x, y, z] (local degrees), "scale" [x, y, z] (1), "components", "children", and "prefab":
+// a store path whose template is placed here (the other keys then override or add to the copy).
+// Components: "type" (the registered type name), "enabled" (true), then fields under their
+// reflected names; a field not written keeps the component's default.
+// References: {"object": "<path>"} names a scene object by the path of names from the root ("" is
+// the root itself; in a scene the first name picks the root); a segment "#3" means the fourth child,
+// for names that repeat or hold a "/". {"component": "<path>", "type": "BoxCollider", "index": 1}
+// names the second BoxCollider on that object ("type" defaults to the field's type, "index" to 0).
+// Assets are named by their store path ("Mesh/Cube").
+//
+// Reading is all or nothing: malformed JSON, an unknown key, component type or field, a value of the
+// wrong type, a dangling reference, a missing asset, a prefab placed inside itself or a limit passed
+// fails the whole document with one error naming the file and the place, and leaves nothing behind.
+// Every component is created only after the whole tree exists (World::Batch), in document order.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+class Prefab;
+
+class PrefabReader final : public ReadContext {
+public:
+    // Problems go to `ctx` (the first one wins); assets are loaded through ctx.Store().
+    explicit PrefabReader(AssetLoadContext& ctx) : ctx_(ctx) {}
+
+    // The JSON of a document, checked against the size and nesting limits. None when it fails.
+    static std::optional<Json> Parse(std::string_view text, AssetLoadContext& ctx);
+
+    // Builds the document's trees in `world` under `parent`. Empty when it fails.
+    std::vector<SceneObject*> Build(const Json& doc, World& world, Transform* parent = nullptr);
+
+    // A prefab from a document with one root, built as a template. None when it fails.
+    static std::shared_ptr<Prefab> ReadPrefab(const Json& doc, AssetLoadContext& ctx);
+
+    // ReadContext
+    SceneObject* ResolveObject(const Json& ref) override;
+    Component* ResolveComponent(const Json& ref, const std::type_info& type) override;
+    std::shared_ptr<Asset> LoadAsset(const std::string& path, const std::type_info& type) override;
+    void Defer(std::function<void()> fixup) override;
+    void Error(const std::string& message) override;
+
+private:
+    struct Node {
+        const Json* json;
+        SceneObject* object;
+        int parent;      // node index, -1 for a root
+        int index;       // child index under the parent (or root index)
+    };
+    struct Fixup {
+        int node, component;
+        const std::string* field;
+        std::function<void()> run;
+    };
+
+    bool ReadNode(const Json& j, World& world, Transform* parent, int parentNode, int index, int depth);
+    bool ReadPlacement(const Json& j, SceneObject& o);
+    bool ReadComponents(Node& node);
+    SceneObject* FindPath(std::string_view path);
+    bool Fail(std::string problem);
+    std::string Place() const;
+
+    AssetLoadContext& ctx_;
+    bool scene_ = false;
+    std::vector<Node> nodes_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Fixup> fixups_;
+    int objects_ = 0;
+    // Where reading is, for messages.
+    int curNode_ = -1, curComponent_ = -1;
+    const std::string* curField_ = nullptr;
+};
+
+}  // namespace engine
