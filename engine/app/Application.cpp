@@ -8,7 +8,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 
 namespace fs = std::filesystem;
 
@@ -82,18 +85,54 @@ void Application::CreateServices() {
         InputOptions in;
         in.screenWidth = options_.windowWidth;
         in.screenHeight = options_.windowHeight;
+        // The same shape the window gets: screen positions are measured in it.
+        if ((options_.orientation == "landscape" && in.screenWidth < in.screenHeight) ||
+            (options_.orientation == "portrait" && in.screenWidth > in.screenHeight))
+            std::swap(in.screenWidth, in.screenHeight);
         AddService(std::make_unique<Input>(in));
     }
 
     // physics
 
     // audio
+    {
+        AudioOptions ao;
+        ao.openDevice = !options_.headless;  // headless runs mix by the clock alone
+        ao.outFile = options_.audioOut;
+        AddService(std::make_unique<AudioEngine>(ao));
+    }
 
     // render
+    {
+        RendererOptions ro;
+        ro.headless = options_.headless;
+        ro.width = options_.windowWidth;
+        ro.height = options_.windowHeight;
+        if (options_.orientation == "landscape" && ro.width < ro.height) std::swap(ro.width, ro.height);
+        if (options_.orientation == "portrait" && ro.width > ro.height) std::swap(ro.width, ro.height);
+        ro.screenshot = options_.screenshot;
+        ro.screenshotEvery = options_.screenshotEvery;
+        RegisterRenderComponents();
+        auto renderer = std::make_unique<Renderer>(ro);
+        Renderer* r = renderer.get();
+        summaryWriters.push_back([r](Json& j) {
+            j["draw_calls"] = r->LastFrame().drawCalls;
+            j["instances"] = r->LastFrame().instances;
+        });
+        if (!ro.screenshot.empty()) world_->onQuit.push_back([r, path = ro.screenshot] { r->SaveScreenshot(path); });
+        AddService(std::move(renderer));
+    }
 
     // ui
 
     // platform
+    {
+        PlatformOptions po;
+        po.saveDir = SaveDir();
+        po.device.orientation = options_.orientation;
+        po.device.openUrls = !options_.headless;
+        AddService(std::make_unique<PlatformServices>(po));
+    }
 }
 
 std::string Application::SaveDir() const {

@@ -1,0 +1,26 @@
+#include "engine/render/Light.h"
+
+#include "engine/render/detail/RegistryList.h"
+
+namespace engine {
+
+namespace {
+detail::RegistryList<Light>& Lights() {
+    static detail::RegistryList<Light> list;
+    return list;
+}
+}  // namespace
+
+void Light::OnEnable() { Lights().Add(this, registrySlot_); }
+void Light::OnDisable() { Lights().Remove(registrySlot_); }
+void Light::OnDestroy() { Lights().Remove(registrySlot_); }
+
+Light* Light::Sun() {
+    Light* best = nullptr;
+    for (Light* l : Lights().Items())
+        if (l->type == LightType::Directional && l->IsActiveAndEnabled())
+            if (!best || l->GetInstanceId() < best->GetInstanceId()) best = l;
+    return best;
+}
+
+}  // namespace engine

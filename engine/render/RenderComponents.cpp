@@ -1,0 +1,16 @@
+#include "engine/render/Render.h"
+
+namespace engine {
+
+void RegisterRenderComponents() {
+    TypeRegistry::Ensure<Camera>();
+    TypeRegistry::Ensure<CameraOrthFrustum>();
+    TypeRegistry::Ensure<Light>();
+    TypeRegistry::Ensure<MeshFilter>();
+    TypeRegistry::Ensure<RenderComponent>();
+    TypeRegistry::Ensure<MeshRenderer>();
+    TypeRegistry::Ensure<ParticleSystem>();
+    TypeRegistry::Ensure<TrailRenderer>();
+}
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderComponent.h"
+#include "engine/render/Screen.h"
+#include "engine/render/detail/GlBackend.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+Renderer* g_current = nullptr;
+}
+
+Renderer::Renderer(const RendererOptions& options) : options_(options) {
+    previous_ = g_current;
+    g_current = this;
+    width_ = std::max(options.width, 1);
+    height_ = std::max(options.height, 1);
+    if (options.allowGl) {
+        auto gl = std::make_unique<detail::GlBackend>();
+        std::string why;
+        if (gl->Create(options.headless, width_, height_, options.title, why)) {
+            backend_ = gl->Context().Kind() == detail::ContextKind::Window ? RenderBackend::Window
+                                                                             : RenderBackend::Offscreen;
+            description_ = gl->Description();
+            gl_ = std::move(gl);
+            Log::Info("Renderer: {0} ({1})", description_,
+                      backend_ == RenderBackend::Window ? "window" : "offscreen");
+        } else {
+            Log::Warning("Renderer: no OpenGL context ({0}); nothing is drawn, draws are only counted", why);
+        }
+    }
+    Screen::SetSize(width_, height_);
+    items_.reserve(256);
+    sorted_.reserve(256);
+    matrices_.reserve(4096);
+    colors_.reserve(1024);
+    cameras_.reserve(8);
+}
+
+Renderer::~Renderer() {
+    gl_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+Renderer* Renderer::Current() { return g_current; }
+
+void Renderer::ToggleFullscreen() {
+    bool want = !fullscreen_;
+    if (gl_ && backend_ == RenderBackend::Window && !gl_->Context().SetFullscreen(want)) {
+        Log::Warning("Renderer: the window couldn't switch to {0}", want ? "fullscreen" : "a window");
+        return;
+    }
+    fullscreen_ = want;
+}
+
+// ------------------------------------------------------------------ queue
+
+void Renderer::Queue(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices, int count,
+                     int layer, const Color* colors) {
+    if (count <= 0 || !matrices) return;
+    const int queue = material.RenderQueue();
+    for (int done = 0; done < count; done += MAX_INSTANCES_PER_DRAW) {
+        int n = std::min(MAX_INSTANCES_PER_DRAW, count - done);
+        DrawItem item{&mesh, &material, subMesh, layer, static_cast<int>(matrices_.size()), n, -1, queue,
+                      static_cast<int>(items_.size())};
+        matrices_.insert(matrices_.end(), matrices + done, matrices + done + n);
+        if (colors) {
+            item.colorFirst = static_cast<int>(colors_.size());
+            colors_.insert(colors_.end(), colors + done, colors + done + n);
+        }
+        items_.push_back(item);
+    }
+}
+
+void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices,
+                                 int count, int layer, const Color* colors) {
+    Queue(mesh, subMesh, material, matrices, count, layer, colors);
+}
+
+void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer) {
+    Queue(mesh, subMesh, material, &matrix, 1, layer, nullptr);
+}
+
+void Renderer::DrawBillboards(const Mesh& mesh, const Material& material, const Matrix4x4* matrices, int count,
+                              const Color* colors, int layer) {
+    size_t before = items_.size();
+    Queue(mesh, 0, material, matrices, count, layer, colors);
+    for (size_t i = before; i < items_.size(); ++i) items_[i].billboard = true;
+}
+
+// ------------------------------------------------------------------ overlays and pictures
+
+int Renderer::AddOverlay(Overlay overlay) {
+    overlays_.emplace_back(nextOverlay_, std::move(overlay));
+    return nextOverlay_++;
+}
+
+void Renderer::RemoveOverlay(int id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](auto& o) { return o.first == id; }),
+                    overlays_.end());
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return gl_ && frames_ > 0 && gl_->ReadPixels(rgba, width, height);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!ReadPixels(px, w, h)) {
+        if (!warnedNoShot_) Log::Warning("Screenshot {0} not written: nothing is rendered without OpenGL", path);
+        warnedNoShot_ = true;
+        return false;
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        Log::Error("Screenshot {0} couldn't be written", path);
+        return false;
+    }
+    return true;
+}
+
+std::string Renderer::NumberedPath(const std::string& path, int64_t frame) {
+    std::filesystem::path p(path);
+    char num[32];
+    std::snprintf(num, sizeof(num), "_%06lld", static_cast<long long>(frame));
+    std::string ext = p.has_extension() ? p.extension().string() : std::string(".png");
+    return (p.parent_path() / (p.stem().string() + num + ext)).string();
+}
+
+// ------------------------------------------------------------------ the frame
+
+void Renderer::Render() {
+    World* world = World::CurrentOrNull();
+    // Everything enabled in the running world queues its draws.
+    for (RenderComponent* rc : RenderComponent::AllEnabled())
+        if (!world || &rc->Owner().GetWorld() == world)
+            if (rc->IsActiveAndEnabled()) rc->SubmitDraws(*this);
+    DrawFrame();
+    ++frames_;
+    if (!options_.screenshot.empty() && options_.screenshotEvery > 0 && frames_ % options_.screenshotEvery == 0)
+        SaveScreenshot(NumberedPath(options_.screenshot, frames_));
+    if (gl_) gl_->Present();
+    items_.clear();
+    matrices_.clear();
+    colors_.clear();
+}
+
+void Renderer::DrawFrame() {
+    stats_ = RenderStats{};
+    World* world = World::CurrentOrNull();
+    if (gl_) {
+        gl_->BeginFrame(width_, height_);
+        if (world) {
+            int want = world->GetClock().vSyncCount > 0 ? 1 : 0;
+            if (want != swapInterval_) gl_->Context().SetSwapInterval(want);
+            swapInterval_ = want;
+        }
+    }
+    Screen::SetSize(width_, height_);
+
+    // Opaque before transparent; otherwise in the order queued.
+    sorted_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) sorted_[i] = static_cast<int>(i);
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](int a, int b) {
+        bool ta = items_[a].queue >= 2500, tb = items_[b].queue >= 2500;
+        if (ta != tb) return !ta;
+        return items_[a].queue < items_[b].queue;
+    });
+
+    cameras_.clear();
+    for (Camera* c : Camera::AllCameras())
+        if ((!world || &c->Owner().GetWorld() == world) && c->IsActiveAndEnabled()) cameras_.push_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->GetInstanceId() < b->GetInstanceId();
+    });
+
+    if (gl_) {
+        gl_->UploadInstances(matrices_.data(), static_cast<int>(matrices_.size()), colors_.data(),
+                             static_cast<int>(colors_.size()));
+        if (cameras_.empty()) {
+            detail::CameraParams none{};
+            none.clearColor = Color::Black();
+            gl_->BeginCamera(none);
+        }
+    }
+    Light* sun = Light::Sun();
+    for (Camera* cam : cameras_) {
+        if (gl_) {
+            detail::CameraParams p;
+            p.viewProj = cam->ViewProjectionMatrix();
+            const Transform& t = cam->GetTransform();
+            p.position = t.Position();
+            p.right = t.Right();
+            p.up = t.Up();
+            p.clear = static_cast<int>(cam->clearFlags);
+            p.clearColor = cam->backgroundColor;
+            p.ambient = RenderSettings::AmbientLight();
+            p.lightDir = sun ? sun->GetTransform().Forward() : Vector3::Down();
+            p.lightColor = sun ? sun->color * sun->intensity : Color::Black();
+            gl_->BeginCamera(p);
+        }
+        for (int i : sorted_) {
+            const DrawItem& it = items_[static_cast<size_t>(i)];
+            if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
+            if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.first, it.count, it.colorFirst, it.billboard)) {
+                ++stats_.skipped;
+                continue;
+            }
+            ++stats_.drawCalls;
+            stats_.instances += it.count;
+        }
+    }
+    if (gl_) gl_->BindTarget();
+    for (auto& [id, overlay] : overlays_) overlay(*this);
+    last_ = stats_;
+}
+
+}  // namespace engine

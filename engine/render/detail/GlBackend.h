@@ -1,0 +1,82 @@
+// The OpenGL side of the renderer: the context, the frame's offscreen target, uploads of meshes,
+// textures and programs (released through a graveyard when their assets die) and the draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/detail/GlContext.h"
+
+namespace engine {
+class Mesh;
+class Material;
+class Shader;
+class Texture;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct GlGraveyard {
+    std::vector<unsigned> buffers, arrays, textures, programs;
+};
+
+struct CameraParams {
+    Matrix4x4 viewProj;
+    Vector3 position, right, up;
+    int clear;  // 0 colour and depth, 1 depth, 2 nothing
+    Color clearColor;
+    Color ambient;
+    Vector3 lightDir;
+    Color lightColor;  // black without a light
+};
+
+class GlBackend {
+public:
+    GlBackend();
+    ~GlBackend();
+
+    bool Create(bool headless, int width, int height, const std::string& title, std::string& why);
+    const std::string& Description() const { return description_; }
+    GlContext& Context() { return context_; }
+
+    // Binds the frame's target at the drawable's size (resizing it when the window changed).
+    void BeginFrame(int& width, int& height);
+    void UploadInstances(const Matrix4x4* matrices, int count, const Color* colors, int colorCount);
+    void BeginCamera(const CameraParams& camera);
+    // One draw of `count` instances from `first`. False when the mesh or shader can't be drawn.
+    bool Draw(const Mesh& mesh, int subMesh, const Material& material, int first, int count, int colorFirst,
+              bool billboard);
+    // Binds the frame's target for overlays, with the full viewport.
+    void BindTarget();
+    void Present();
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+private:
+    struct GpuMesh;
+    struct GpuProgram;
+    struct GpuTexture;
+    GpuMesh* Upload(const Mesh& mesh);
+    GpuProgram* ProgramFor(const Shader& shader);
+    unsigned TextureFor(const Texture& texture);
+    void EnsureTarget(int width, int height);
+    void ReleaseDead();
+
+    GlContext context_;
+    std::shared_ptr<GlGraveyard> grave_;
+    int generation_;
+    std::string description_;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned instanceVbo_ = 0, colorVbo_ = 0;
+    size_t instanceCap_ = 0, colorCap_ = 0;
+    std::vector<float> staging_;
+    std::vector<uint8_t> indexStaging_;
+    CameraParams camera_{};
+    uint64_t cameraStamp_ = 0;
+};
+
+}  // namespace engine::detail

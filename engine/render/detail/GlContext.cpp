@@ -1,0 +1,154 @@
+#include "engine/render/detail/GlContext.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace engine::detail {
+
+bool GlContext::Create(bool headless, int width, int height, const std::string& title, std::string& why) {
+    width_ = width;
+    height_ = height;
+    if (!headless) {
+        if (CreateSdl(false, width, height, title, why)) return true;
+        why += "; ";
+    }
+    // SDL's offscreen driver only when SDL's video isn't already running another driver.
+    const char* running = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!running || std::strcmp(running, "offscreen") == 0) {
+        if (CreateSdl(true, width, height, title, why)) return true;
+        why += "; ";
+    }
+    return CreateEgl(why);
+}
+
+bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why += std::string(offscreen ? "offscreen video: " : "video: ") + SDL_GetError();
+            if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // Desktop 3.3 core first, then OpenGL ES 3.0 (the shaders are written for both).
+    for (int attempt = 0; attempt < 2 && !sdlContext_; ++attempt) {
+        bool es = attempt == 1;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) {
+            why += std::string("window: ") + SDL_GetError();
+            break;
+        }
+        sdlContext_ = SDL_GL_CreateContext(window_);
+        if (!sdlContext_) {
+            why += std::string(es ? "GLES 3.0 context: " : "GL 3.3 context: ") + SDL_GetError() + "; ";
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            continue;
+        }
+        es_ = es;
+    }
+    if (!sdlContext_) {
+        if (ownsVideo_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            ownsVideo_ = false;
+        }
+        if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, sdlContext_);
+    kind_ = offscreen ? ContextKind::SdlOffscreen : ContextKind::Window;
+    return true;
+}
+
+bool GlContext::CreateEgl(std::string& why) {
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
+        dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY) {
+        why += "EGL: no surfaceless display";
+        return false;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(dpy, &major, &minor)) {
+        why += "EGL: initialisation failed";
+        return false;
+    }
+    EGLContext ctx = EGL_NO_CONTEXT;
+    for (int attempt = 0; attempt < 2 && ctx == EGL_NO_CONTEXT; ++attempt) {
+        bool es = attempt == 1;
+        eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+        const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                  es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig cfg;
+        EGLint n = 0;
+        if (!eglChooseConfig(dpy, cfgAttr, &cfg, 1, &n) || n < 1) continue;
+        const EGLint glAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        const EGLint esAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, es ? esAttr : glAttr);
+        if (ctx != EGL_NO_CONTEXT) es_ = es;
+    }
+    if (ctx == EGL_NO_CONTEXT || !eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
+        if (ctx != EGL_NO_CONTEXT) eglDestroyContext(dpy, ctx);
+        eglTerminate(dpy);
+        why += "EGL: no context";
+        return false;
+    }
+    eglDisplay_ = dpy;
+    eglContext_ = ctx;
+    kind_ = ContextKind::EglSurfaceless;
+    return true;
+}
+
+void GlContext::Destroy() {
+    if (sdlContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (eglContext_) {
+        eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(eglDisplay_, eglContext_);
+        eglTerminate(eglDisplay_);
+    }
+    sdlContext_ = nullptr;
+    window_ = nullptr;
+    ownsVideo_ = false;
+    eglContext_ = eglDisplay_ = nullptr;
+    kind_ = ContextKind::None;
+}
+
+void GlContext::MakeCurrent() {
+    if (sdlContext_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(sdlContext_));
+    else if (eglContext_) eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext_);
+}
+
+void GlContext::Swap() {
+    if (kind_ == ContextKind::Window) SDL_GL_SwapWindow(window_);
+}
+
+void GlContext::DrawableSize(int& w, int& h) const {
+    w = width_;
+    h = height_;
+    if (kind_ == ContextKind::Window && window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void GlContext::SetSwapInterval(int interval) {
+    if (kind_ == ContextKind::Window) SDL_GL_SetSwapInterval(interval);
+}
+
+bool GlContext::SetFullscreen(bool on) {
+    if (kind_ != ContextKind::Window) return false;
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,159 @@
+#include "engine/render/detail/ShaderSources.h"
+
+namespace engine::detail {
+
+const char* const VERTEX_PRELUDE = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aTangent;
+layout(location = 5) in mat4 aModel;
+layout(location = 9) in vec4 aInstanceColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform int uBillboard;
+)";
+
+const char* const FRAGMENT_PRELUDE = R"(
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec4 uColorUp;
+uniform vec4 uColorUpLow;
+uniform vec4 uColorLeft;
+uniform vec4 uColorLeftLow;
+uniform vec4 uColorRight;
+uniform vec4 uColorRightLow;
+uniform vec2 uGradient;
+)";
+
+namespace {
+
+const char* const STANDARD_VS = R"(
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 wp = aModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vUV = aUV;
+    vColor = aColor * aInstanceColor;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const PARTICLE_VS = R"(
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 wp;
+    if (uBillboard != 0) {
+        float size = length(aModel[0].xyz);
+        wp = vec4(aModel[3].xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * size, 1.0);
+    } else {
+        wp = aModel * vec4(aPosition, 1.0);
+    }
+    vWorldPos = wp.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vUV = aUV;
+    vColor = aColor * aInstanceColor;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const SIX_COLOR_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float t = clamp((vWorldPos.y - uGradient.x) / max(uGradient.y - uGradient.x, 1e-4), 0.0, 1.0);
+    vec4 up = mix(uColorUpLow, uColorUp, t);
+    vec4 left = mix(uColorLeftLow, uColorLeft, t);
+    vec4 right = mix(uColorRightLow, uColorRight, t);
+    if (n.y < 0.0) up = uColorUpLow;
+    vec3 w = n * n;
+    vec4 c = (up * w.y + left * w.x + right * w.z) / max(w.x + w.y + w.z, 1e-4);
+    fragColor = vec4(c.rgb * vColor.rgb, c.a * vColor.a);
+}
+)";
+
+const char* const FLAT_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    fragColor = uColor * vColor;
+}
+)";
+
+const char* const UNLIT_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    vec4 c = uColor * vColor;
+    if (uHasTex != 0) c *= texture(uTex, vUV);
+    fragColor = c;
+}
+)";
+
+const char* const LIT_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    vec4 c = uColor * vColor;
+    if (uHasTex != 0) c *= texture(uTex, vUV);
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    fragColor = vec4(c.rgb * light, c.a);
+}
+)";
+
+const char* const GRADIENT_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    float v = clamp(vUV.y, 0.0, 1.0);
+    vec4 horizon = mix(uColorLeft, uColorRight, clamp(vUV.x, 0.0, 1.0));
+    vec4 c = v < 0.5 ? mix(uColorUpLow, horizon, v * 2.0) : mix(horizon, uColorUp, (v - 0.5) * 2.0);
+    fragColor = c * vColor;
+}
+)";
+
+}  // namespace
+
+const char* BuiltinVertexBody(ShaderKind kind) { return kind == ShaderKind::Particle ? PARTICLE_VS : STANDARD_VS; }
+
+const char* BuiltinFragmentBody(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::SixColor: return SIX_COLOR_FS;
+        case ShaderKind::Wireframe: return FLAT_FS;
+        case ShaderKind::Unlit: return UNLIT_FS;
+        case ShaderKind::Lit: return LIT_FS;
+        case ShaderKind::Gradient: return GRADIENT_FS;
+        case ShaderKind::Particle: return UNLIT_FS;
+        case ShaderKind::Custom: return FLAT_FS;
+    }
+    return FLAT_FS;
+}
+
+}  // namespace engine::detail
