@@ -1,0 +1,33 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+void RegisterUiComponents() {
+    RegisterComponentType<RectTransform>();
+    RegisterComponentType<Canvas>();
+    RegisterComponentType<CanvasScaler>();
+    RegisterComponentType<Graphic>();
+    RegisterComponentType<Image>();
+    RegisterComponentType<RawImage>();
+    RegisterComponentType<Text>();
+    RegisterComponentType<Mask>();
+    RegisterComponentType<Shadow>();
+    RegisterComponentType<Outline>();
+    RegisterComponentType<ContentSizeFitter>();
+    RegisterComponentType<GridLayoutGroup>();
+    RegisterComponentType<ScrollRect>();
+    RegisterComponentType<Selectable>();
+    RegisterComponentType<Button>();
+    RegisterComponentType<EventSystem>();
+}
+
+}  // namespace engine
