@@ -1,0 +1,15 @@
+// Ogg Vorbis bytes to interleaved float samples (stb_vorbis, from libstb).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::detail {
+
+// False with `error` set when the bytes are not Ogg Vorbis or decode to more than `maxSeconds`.
+bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, std::vector<float>& pcm, int& channels,
+                  int& rate, std::string* error);
+
+}  // namespace engine::detail

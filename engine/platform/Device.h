@@ -1,0 +1,66 @@
+// Facts about the device the game runs on, and the few things it asks of it.
+//   - Platform kind: always Desktop for this build.
+//   - Orientation: as --orientation says, otherwise landscape when the screen is wider than tall.
+//   - Screen size: the drawn size in pixels (engine::Screen, kept by the renderer).
+//   - Version, identifier and product name: from the build.
+//   - Opening a web address: every request is recorded; it reaches the desktop's browser (through
+//     SDL) only when opening is switched on (windowed runs), never in headless runs and tests.
+//   - Vibration: a desktop has no vibrator, so a request reaches no device; each one is recorded.
+//   - Frame rate target and vertical sync: stored in the world's clock, applied by the loop and the
+//     renderer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class PlatformKind { Desktop, Phone, Console };
+enum class Orientation { Portrait, Landscape };
+
+struct VibrationRequest {
+    int milliseconds = 0;
+    double realtime = 0;  // the world's real time when asked
+    int64_t frame = 0;
+};
+
+struct DeviceOptions {
+    std::string orientation;  // "", "portrait" or "landscape"
+    bool openUrls = false;    // hand addresses to the desktop's browser
+};
+
+class Device {
+public:
+    static void Configure(const DeviceOptions& options);
+
+    static PlatformKind Kind() { return PlatformKind::Desktop; }
+    static bool IsMobile() { return Kind() == PlatformKind::Phone; }
+    static bool IsDesktop() { return Kind() == PlatformKind::Desktop; }
+    static Orientation GetOrientation();
+    static bool IsLandscape() { return GetOrientation() == Orientation::Landscape; }
+    static int ScreenWidth();
+    static int ScreenHeight();
+
+    static std::string Version();
+    static std::string Identifier();
+    static std::string ProductName();
+
+    static void OpenURL(std::string_view url);
+    static const std::vector<std::string>& OpenedUrls();
+
+    // Asks for a vibration of `milliseconds`; recorded, reaches no device on a desktop.
+    static void Vibrate(int milliseconds);
+    static const std::vector<VibrationRequest>& Vibrations();
+
+    static void SetTargetFrameRate(int fps);
+    static int TargetFrameRate();
+    static void SetVSyncCount(int count);
+    static int VSyncCount();
+
+    // Forgets the recorded requests (tests).
+    static void ClearRecords();
+};
+
+}  // namespace engine

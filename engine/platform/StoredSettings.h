@@ -1,0 +1,84 @@
+// The persistent key-value store of ints, floats and strings (the player's settings and saves).
+// Changes stay in memory until Save(). One key holds one value of one type; setting another type
+// replaces it, reading it as the wrong type gives the default.
+//
+// Storage: one JSON file (default "settings.json") in a folder (the application's SaveDir()).
+//   - Save() writes "<file>.tmp-<pid>", syncs it, keeps the current file as "<file>.bak" (a hard
+//     link, so the old bytes are never rewritten), renames the temporary over the file and syncs
+//     the folder. A crash at any moment leaves the file holding either the old or the new document.
+//   - A file that does not parse (or is not a settings document) is never overwritten: it is moved
+//     aside to "<file>.unreadable-YYYYMMDD-HHMMSS", reported once in the log, and the store starts
+//     from the backup when that one reads, otherwise empty.
+//   - Temporary files left by a crash are removed when the store opens.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class StoredSettings {
+public:
+    enum class Opened {
+        Memory,     // no file behind the store
+        Fresh,      // no file yet
+        Loaded,     // read from the file
+        Recovered,  // the file was unreadable (moved aside); read from the backup
+        Unreadable, // the file was unreadable (moved aside) and no backup read; started empty
+    };
+
+    // A store kept in memory only (Save() does nothing and succeeds).
+    StoredSettings();
+    // Opens (and reads) `fileName` in `folder`; the folder is made on the first Save().
+    StoredSettings(std::string folder, std::string fileName = "settings.json");
+    ~StoredSettings();
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    // The application's store, or a process-wide memory store when none is installed.
+    static StoredSettings& Current();
+    // Installs `store` as Current() (none: back to the memory store). Not owned.
+    static void SetCurrent(StoredSettings* store);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Writes everything to storage now. False (and one error in the log) when it could not.
+    bool Save();
+    bool Dirty() const { return dirty_; }
+
+    Opened HowOpened() const { return opened_; }
+    const std::string& FilePath() const { return path_; }
+    // Where an unreadable file was moved to ("" when none was).
+    const std::string& MovedAsidePath() const { return movedAside_; }
+
+    // The document text Save() writes (tests and tools).
+    std::string Serialize() const;
+    // Parses a document; false with `error` set when it is not a settings document.
+    using Value = std::variant<int, float, std::string>;
+    static bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out, std::string& error);
+
+private:
+    void Open();
+    bool ReadFile(const std::string& file, std::string& error);
+
+    std::string folder_, path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    bool memory_ = false;
+    bool refuseWrites_ = false;  // the file exists but could not be read or moved: never replace it
+    Opened opened_ = Opened::Memory;
+    std::string movedAside_;
+};
+
+}  // namespace engine
