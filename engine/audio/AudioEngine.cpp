@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/audio/detail/WavWriter.h"
 #include "engine/core/Log.h"
 
@@ -29,6 +31,7 @@ AudioEngine::AudioEngine(AudioOptions options)
             Log::Error("[Audio] The audio output file {0} couldn't be written", options_.outFile);
     }
     if (options_.openDevice) OpenDevice();
+    RegisterLoadersOnce();
     previous_ = g_current;
     g_current = this;
 }
@@ -73,7 +76,16 @@ void AudioEngine::CloseDevice(const char* why) {
     if (why) Log::Warning("[Audio] {0}; sound goes on without a device", why);
 }
 
+void AudioEngine::RegisterLoadersOnce() {
+    AssetStore* store = AssetStore::Current();
+    if (!store) return;
+    for (const AssetLoader& l : store->Loaders())
+        if (l.extension == ".wav" && l.type == typeid(AudioClip)) return;
+    RegisterAudioLoaders(*store);
+}
+
 void AudioEngine::BeginFrame() {
+    RegisterLoadersOnce();
     World* w = World::CurrentOrNull();
     if (w) Mix(w->GetClock().unscaledDeltaTime);
 }

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class AssetStore;
+
 struct AudioOptions {
     bool openDevice = false;  // play through SDL's audio device
     std::string outFile;      // write the mix as a WAV file ("": none)
@@ -75,6 +77,7 @@ private:
         int group;
     };
     void OpenDevice();
+    void RegisterLoadersOnce();
     void CloseDevice(const char* why);
 
     AudioOptions options_;

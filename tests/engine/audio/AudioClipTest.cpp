@@ -98,3 +98,36 @@ TEST(AudioClipTest, BrokenFilesAreRefusedWithAReason) {
     EXPECT_FALSE(AudioClip::LoadFile("/nonexistent/sound.wav"));
     EXPECT_EQ(log->Count(LogLevel::Error), 1);
 }
+
+#include <filesystem>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioEngine.h"
+
+TEST(AudioClipTest, ClipsLoadByPathThroughTheAssetStore) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("wb-audio-assets-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Resources/Audios/Sound");
+    auto wav = MakeWav(std::vector<int16_t>(4800, 16384), 1, 48000);
+    std::ofstream(root / "Resources/Audios/Sound/win.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    fs::copy_file(std::string(WIREBUILD_SOURCE_DIR) + "/tests/engine/audio/data/tone440.ogg",
+                  root / "Resources/Audios/Sound/tone.ogg");
+    std::ofstream(root / "Resources/Audios/Sound/broken.wav") << "RIFF nonsense";
+    {
+        AssetSettings settings;
+        settings.workerThreads = 0;
+        AssetStore store((root / "Resources").string(), (root / "data").string(), settings);
+        AudioEngine audio;  // registers the clip loaders with the store
+        auto win = store.Load<AudioClip>("Audios/Sound/win");
+        ASSERT_TRUE(win);
+        EXPECT_NEAR(win->Length(), 0.1f, 1e-4);
+        EXPECT_EQ(win->Path(), "Audios/Sound/win");
+        EXPECT_TRUE(store.Load<AudioClip>("Audios/Sound/tone"));
+        EXPECT_FALSE(store.Load<AudioClip>("Audios/Sound/missing"));
+        ScopedLogCapture log;
+        EXPECT_FALSE(store.Load<AudioClip>("Audios/Sound/broken"));
+        EXPECT_EQ(log->Count(LogLevel::Error), 1) << "a broken clip is reported once";
+    }
+    fs::remove_all(root);
+}
