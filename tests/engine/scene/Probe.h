@@ -20,7 +20,9 @@ public:
     explicit Probe(std::string label = "probe", Journal* journal = nullptr) : label(std::move(label)), journal(journal) {}
 
     std::string label;
-    Journal* journal;
+    Journal* journal;  // none: the fixture's journal (copies made by cloning write there too)
+    bool silent = false;
+    static inline Journal* defaultJournal = nullptr;
     Action onCreate, onEnable, onDisable, onStart, onUpdate, onFixedUpdate, onLateUpdate, onDestroy;
     bool journalFixed = true;  // fixed steps can be left out of the journal
     int updates = 0;
@@ -45,7 +47,8 @@ protected:
 
 private:
     void Hook(const char* what, const Action& action) {
-        if (journal) journal->push_back(label + "." + what);
+        Journal* j = journal ? journal : defaultJournal;
+        if (j && !silent) j->push_back(label + "." + what);
         if (action) action(*this);
     }
 };
@@ -53,7 +56,11 @@ private:
 // A world whose fixed step is long enough never to run unless a test asks for it.
 class SceneTest : public ::testing::Test {
 public:
-    SceneTest() { world.GetClock().fixedDeltaTime = 1000.0f; }
+    SceneTest() {
+        world.GetClock().fixedDeltaTime = 1000.0f;
+        Probe::defaultJournal = &journal;
+    }
+    ~SceneTest() override { Probe::defaultJournal = nullptr; }
 
     Probe* AddProbe(engine::SceneObject* o, const std::string& label) { return o->AddComponent<Probe>(label, &journal); }
     engine::SceneObject* Make(const std::string& name, engine::Transform* parent = nullptr) {
@@ -71,8 +78,8 @@ public:
         return j;
     }
 
+    Journal journal;  // before the world: the world's tear-down still writes to it
     engine::World world;
-    Journal journal;
 };
 
 }  // namespace scenetest

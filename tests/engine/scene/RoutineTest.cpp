@@ -17,7 +17,7 @@ public:
     Probe* owner = nullptr;
     RoutineTest() {
         owner = AddProbe(Make("owner"), "o");
-        owner->journal = nullptr;  // only the routines write to the journal
+        owner->silent = true;  // only the routines write to the journal
         journal.clear();
     }
     void Note(const std::string& s) { journal.push_back(s); }
@@ -54,7 +54,7 @@ TEST_F(RoutineTest, TheFirstStepRunsAtOnceAndEachWaitResumesInItsPhase) {
 }
 
 TEST_F(RoutineTest, ResumesAfterTheFrameUpdateAndBeforeTheAfterUpdate) {
-    owner->journal = &journal;
+    owner->silent = false;
     world.Step(0.1);
     Take();
     auto routine = [](RoutineTest& t) -> engine::Routine {
@@ -168,7 +168,7 @@ TEST_F(RoutineTest, RoutinesEndWithDeactivationDestructionAndStop) {
     };
     for (const Case& tc : cases) {
         Probe* p = AddProbe(Make("runner"), "r");
-        p->journal = nullptr;
+        p->silent = true;
         const engine::InstanceId id = p->GetInstanceId();
         engine::RoutineHandle h = p->StartRoutine(forever(*this, "tick"));
         EXPECT_EQ(Frame(), Journal{"tick"}) << tc.what;
@@ -194,7 +194,7 @@ TEST_F(RoutineTest, RoutinesEndWithDeactivationDestructionAndStop) {
     }
     // Disabling the component alone keeps its routines going.
     Probe* p = AddProbe(Make("runner"), "r");
-    p->journal = nullptr;
+    p->silent = true;
     p->StartRoutine(forever(*this, "kept"));
     Take();
     p->SetEnabled(false);
@@ -219,7 +219,7 @@ TEST_F(RoutineTest, ARoutineThatDestroysOrMovesObjectsMidWalkIsSafe) {
     std::vector<Probe*> owners;
     for (int i = 0; i < 4; ++i) {
         Probe* p = AddProbe(Make("r" + std::to_string(i)), "r");
-        p->journal = nullptr;
+        p->silent = true;
         owners.push_back(p);
     }
     auto* closet = Make("closet");
@@ -279,7 +279,7 @@ TEST_F(RoutineTest, RoutinesStartedInsideRoutinesAndHooks) {
 
     // Started from the first-frame hook of a new component.
     Probe* p = AddProbe(Make("starter"), "s");
-    p->journal = nullptr;
+    p->silent = true;
     p->onStart = [&](Probe& self) { self.StartRoutine(inner(*this)); };
     EXPECT_EQ(Frame(), Journal{"inner@3"});
     EXPECT_EQ(Frame(), Journal{"inner@4"});
