@@ -1,0 +1,69 @@
+// The blocks of one (mesh, material) pair of the level's instanced renderer: fixed arrays of 1022
+// placement matrices, each drawn with one instanced draw call per frame.
+//
+// A slot, once used, is never given to another block: removing a block moves its matrix out of
+// sight (10000 units up) and frees only its record, which a later addition reuses; additions always
+// append. Arrays are allocated whole and kept for the level's lifetime.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/SceneObject.h"
+
+namespace Quillon::Library {
+
+class GpuMaterialGroup {
+public:
+    static constexpr int ARRAY_MAX = 1022;
+
+    // One block drawn by this group.
+    struct Data {
+        engine::SceneObject* gameObject = nullptr;  // not owned; checked against the world before use
+        engine::InstanceId gameObjectId = 0;
+        bool hasRemoved = false;
+        int32_t listIndex = 0;  // the block's array in listDataArray
+        int32_t arrIndex = 0;   // the block's matrix in that array
+    };
+
+    class DataArray {
+    public:
+        DataArray() : arrMatrices(new engine::Matrix4x4[ARRAY_MAX]) {}
+        // Writes the block's matrix at `count` and counts it; true when the array is full after it.
+        bool Add(engine::SceneObject* gameObject);
+        void Reflush(int index, engine::SceneObject* gameObject);
+        bool isFull() const { return count > ARRAY_MAX - 1; }
+
+        int32_t count = 0;  // slots in use, live and removed alike; the instances drawn
+        std::unique_ptr<engine::Matrix4x4[]> arrMatrices;
+    };
+
+    explicit GpuMaterialGroup(std::shared_ptr<engine::Material> material);
+
+    void Add(engine::SceneObject* gameObject);
+    void Modify(engine::SceneObject* gameObject);
+    void Remove(engine::SceneObject* gameObject);
+    void Render(const engine::Mesh& mesh);
+    void Reflush(const engine::Mesh& mesh);
+
+    // The block's placement as the group stores it: translation x rotation x lossy scale.
+    static engine::Matrix4x4 BlockMatrix(const engine::SceneObject& gameObject);
+
+    std::shared_ptr<engine::Material> material;
+    std::unordered_map<engine::InstanceId, Data*> mapData;
+    std::deque<Data*> listEmptyData;  // first in, first out
+    std::vector<std::unique_ptr<DataArray>> listDataArray;
+    DataArray* currentDataArray = nullptr;
+    int32_t listDataArrayIndex = 0;
+
+private:
+    std::vector<std::unique_ptr<Data>> records_;  // owns every record ever made
+};
+
+}  // namespace Quillon::Library
