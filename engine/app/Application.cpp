@@ -10,8 +10,10 @@
 #include "engine/core/Random.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +95,7 @@ void Application::CreateServices() {
     }
 
     // physics
+    AddService(std::make_unique<PhysicsWorld>());
 
     // audio
     {
@@ -124,6 +127,7 @@ void Application::CreateServices() {
     }
 
     // ui
+    AddService(std::make_unique<UiSystem>());
 
     // platform
     {

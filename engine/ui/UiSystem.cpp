@@ -1,0 +1,171 @@
+#include "engine/ui/UiSystem.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/CanvasTree.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/detail/UiGl.h"
+
+namespace engine {
+
+namespace {
+UiSystem* g_current = nullptr;
+}
+
+UiSystem::UiSystem(UiOptions options) : options_(options), previous_(g_current) {
+    g_current = this;
+    RegisterUiComponents();
+    if (options_.draw)
+        if (Renderer* r = Renderer::Current(); r && r->HasGl()) {
+            gl_ = std::make_unique<detail::UiGl>();
+            overlayId_ = r->AddOverlay([this](Renderer& rr) { DrawOverlay(rr.Width(), rr.Height()); });
+        }
+}
+
+UiSystem::~UiSystem() {
+    if (overlayId_)
+        if (Renderer* r = Renderer::Current()) r->RemoveOverlay(overlayId_);
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+    gl_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+UiSystem* UiSystem::Current() { return g_current; }
+
+void UiSystem::ReadNavigation(const Input& in, float dt, UiFrameInput& out) {
+    out.move = MoveDirection::None;
+    out.submit = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(JoystickButton(0, 0));
+    out.cancel = in.GetKeyDown(KeyCode::Escape) || in.GetKeyDown(JoystickButton(0, 1));
+    // Held direction: keys and d-pad first, then the stick past half way.
+    MoveDirection want = MoveDirection::None;
+    const struct {
+        KeyCode key;
+        int padButton;
+        MoveDirection dir;
+    } keys[] = {{KeyCode::UpArrow, 10, MoveDirection::Up},
+                {KeyCode::DownArrow, 11, MoveDirection::Down},
+                {KeyCode::LeftArrow, 12, MoveDirection::Left},
+                {KeyCode::RightArrow, 13, MoveDirection::Right}};
+    for (const auto& k : keys)
+        if (in.GetKey(k.key) || in.GetKey(JoystickButton(0, k.padButton))) {
+            want = k.dir;
+            break;
+        }
+    if (want == MoveDirection::None) {
+        const float x = in.PadAxisValue(0, PadAxis::LeftX), y = in.PadAxisValue(0, PadAxis::LeftY);
+        if (std::max(std::fabs(x), std::fabs(y)) > 0.5f)
+            want = std::fabs(x) > std::fabs(y) ? (x > 0 ? MoveDirection::Right : MoveDirection::Left)
+                                               : (y > 0 ? MoveDirection::Up : MoveDirection::Down);
+    }
+    if (want != heldMove_) {
+        heldMove_ = want;
+        heldTime_ = 0;
+        nextRepeat_ = REPEAT_DELAY;
+        out.move = want;
+        return;
+    }
+    if (want == MoveDirection::None) return;
+    heldTime_ += dt;
+    if (heldTime_ >= nextRepeat_) {
+        out.move = want;
+        nextRepeat_ += REPEAT_RATE;
+    }
+}
+
+void UiSystem::BeginFrame() {
+    const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    CanvasTree::LayoutAll(screen);
+    EventSystem* es = EventSystem::Current();
+    Input* input = Input::Current();
+    if (!input) return;
+    UiFrameInput& in = frameInput_;
+    in.pointer.clear();
+    for (const PointerEvent& e : input->FramePointerEvents()) {
+        if (!e.primary) continue;
+        UiPointerEvent::Type t = e.type == PointerEventType::Down ? UiPointerEvent::Type::Down
+                                 : e.type == PointerEventType::Up ? UiPointerEvent::Type::Up
+                                                                  : UiPointerEvent::Type::Move;
+        in.pointer.push_back({t, e.position});
+    }
+    in.pointerPosition = input->PointerPosition();
+    in.pointerPresent = true;
+    in.scroll = input->ScrollDelta();
+    ReadNavigation(*input, Time::UnscaledDeltaTime(), in);
+    bool claim = imguiWantsMouse_ && input->PointerWentDown();
+    if (es && es->IsActiveAndEnabled()) claim = es->Process(in) || claim;
+    if (claim) input->ClaimPointer();
+}
+
+void UiSystem::Render() {
+    // Without OpenGL the frame is still batched, so counts match a drawn frame.
+    if (gl_) return;
+    CanvasTree::Collect(items_);
+    batch_.Build(items_);
+    lastDrawCalls_ = static_cast<int>(batch_.Draws().size());
+}
+
+void UiSystem::DrawOverlay(int width, int height) {
+    const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    CanvasTree::LayoutAll(screen);
+    CanvasTree::Collect(items_);
+    batch_.Build(items_);
+    lastDrawCalls_ = gl_ ? gl_->Draw(batch_, width, height, GlyphAtlas::Shared()) : 0;
+    DrawImmediate(width, height);
+}
+
+void UiSystem::DrawImmediate(int width, int height) {
+    if (ImmediateGui::Drawers().empty()) {
+        imguiWantsMouse_ = false;
+        return;
+    }
+    if (!imguiReady_) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+        if (!ImGui_ImplOpenGL3_Init(glsl)) {
+            Log::Error("The immediate-mode pass couldn't start its OpenGL side");
+            ImGui::DestroyContext();
+            return;
+        }
+        imguiReady_ = true;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    float dt = Time::UnscaledDeltaTime();
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    // Headless runs have no window events: the pointer comes from the engine's own input state.
+    if (Input* input = Input::Current()) {
+        Vector2 p = input->PointerPosition();
+        io.MousePos = {p.x, static_cast<float>(height) - p.y};
+        io.MouseDown[0] = input->PointerDown();
+    }
+    ImmediateGui::SetScreenHeight(height);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    // Copy: a drawer may unregister itself.
+    const std::vector<ImmediateGuiDrawer*> drawers = ImmediateGui::Drawers();
+    for (ImmediateGuiDrawer* d : drawers) d->OnGui();
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data && data->CmdListsCount > 0) {
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+        lastDrawCalls_ += data->CmdListsCount;
+    }
+    imguiWantsMouse_ = io.WantCaptureMouse;
+}
+
+}  // namespace engine
