@@ -69,14 +69,14 @@ std::unique_ptr<AssetArchive> AssetArchive::FromBytes(std::string bytes, std::st
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(a->bytes_.data(), a->bytes_.size(), 0, &err);
     if (!src) {
-        a->Error(std::string("not a zip archive: ") + zip_error_strerror(&err));
+        a->Error(std::string("not a readable zip archive: ") + zip_error_strerror(&err));
         zip_error_fini(&err);
         return nullptr;
     }
     a->zip_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!a->zip_) {
         zip_source_free(src);
-        a->Error(std::string("not a zip archive: ") + zip_error_strerror(&err));
+        a->Error(std::string("not a readable zip archive: ") + zip_error_strerror(&err));
         zip_error_fini(&err);
         return nullptr;
     }

@@ -191,26 +191,26 @@ bool AssetStore::CheckPath(std::string_view path) const {
     return true;
 }
 
-const AssetStore::CacheEntry* AssetStore::FindCached(std::string_view path, const std::type_info& wanted) const {
+// Each extension in turn, the asked type's first: a cached asset of that file, else the file on disk.
+bool AssetStore::Resolve(std::string_view path, const std::type_info& wanted, Candidate& out,
+                         const CacheEntry*& cached) const {
+    cached = nullptr;
     std::string key(path);
-    auto b = cache_.find(key);
-    if (b != cache_.end() && b->second.builtin) return &b->second;
+    if (auto b = cache_.find(key); b != cache_.end() && b->second.builtin) {
+        cached = &b->second;
+        return true;
+    }
+    std::error_code ec;
     for (const AssetLoader* l : Ordered(wanted)) {
         key.resize(path.size());
         key += l->extension;
-        auto it = cache_.find(key);
-        if (it != cache_.end()) return &it->second;
-    }
-    return nullptr;
-}
-
-bool AssetStore::Locate(std::string_view path, const std::type_info& wanted, Candidate& out) const {
-    std::error_code ec;
-    for (const AssetLoader* l : Ordered(wanted)) {
-        std::string key = std::string(path) + l->extension;
+        if (auto it = cache_.find(key); it != cache_.end()) {
+            cached = &it->second;
+            return true;
+        }
         std::string file = JoinPath(resourcesRoot_, key);
-        if (fs::is_regular_file(file, ec)) {
-            out = {l, std::move(key), std::move(file)};
+        if (inflight_.count(key) || fs::is_regular_file(file, ec)) {
+            out = {l, key, std::move(file)};
             return true;
         }
     }
@@ -219,8 +219,12 @@ bool AssetStore::Locate(std::string_view path, const std::type_info& wanted, Can
 
 std::string AssetStore::FindFile(std::string_view path, const std::type_info& wanted) const {
     if (CheckRelativePath(path)) return {};
-    Candidate c;
-    return Locate(path, wanted, c) ? c.file : std::string();
+    std::error_code ec;
+    for (const AssetLoader* l : Ordered(wanted)) {
+        std::string file = JoinPath(resourcesRoot_, std::string(path) + l->extension);
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return {};
 }
 
 bool AssetStore::IsLoading(std::string_view path) const {
@@ -242,9 +246,10 @@ std::shared_ptr<Asset> AssetStore::Load(std::string_view path, const std::type_i
         lastFailureReported_ = true;
         return nullptr;
     }
-    if (const CacheEntry* e = FindCached(path, wanted)) return e->asset;
     Candidate c;
-    if (!Locate(path, wanted, c)) return nullptr;
+    const CacheEntry* cached = nullptr;
+    if (!Resolve(path, wanted, c, cached)) return nullptr;
+    if (cached) return cached->asset;
     return LoadNow(c, path);
 }
 
@@ -301,13 +306,14 @@ AssetRequestPtr AssetStore::LoadAsync(std::string_view path, const std::type_inf
         request->Complete(nullptr);
         return request;
     }
-    if (const CacheEntry* e = FindCached(path, wanted)) {
-        request->Complete(e->asset);
+    Candidate c;
+    const CacheEntry* cached = nullptr;
+    if (!Resolve(path, wanted, c, cached)) {
+        request->Complete(nullptr);
         return request;
     }
-    Candidate c;
-    if (!Locate(path, wanted, c)) {
-        request->Complete(nullptr);
+    if (cached) {
+        request->Complete(cached->asset);
         return request;
     }
     if (auto it = inflight_.find(c.key); it != inflight_.end()) {

@@ -195,8 +195,7 @@ private:
     };
 
     std::vector<const AssetLoader*> Ordered(const std::type_info& wanted) const;
-    const CacheEntry* FindCached(std::string_view path, const std::type_info& wanted) const;
-    bool Locate(std::string_view path, const std::type_info& wanted, Candidate& out) const;
+    bool Resolve(std::string_view path, const std::type_info& wanted, Candidate& out, const CacheEntry*& cached) const;
     bool CheckPath(std::string_view path) const;
     std::shared_ptr<Asset> LoadNow(const Candidate& c, std::string_view path);
     std::shared_ptr<Asset> FinishJob(detail::LoadJob& job);

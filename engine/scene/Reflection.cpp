@@ -30,6 +30,8 @@ Json detail::FloatToJson(float v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     double d = 0;
     std::from_chars(buf, res.ptr, d);
+    // Whole numbers as integers: "[0, 4, 0]" reads better than "[0.0, 4.0, 0.0]".
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return static_cast<long long>(d);
     return d;
 }
 
