@@ -1,0 +1,105 @@
+// The wirebuild binary run as a user runs it: a deterministic headless run writes its summary, and a
+// bad command line prints the usage and exits 2.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+class HeadlessRunTest : public ::testing::Test {
+public:
+    HeadlessRunTest() {
+        dir = fs::temp_directory_path() / ("wb-e2e-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "xdg");
+        fs::permissions(dir / "xdg", fs::perms::owner_all);
+    }
+    ~HeadlessRunTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the binary in the test's folder with its own save folder and a quiet, headless environment.
+    RunResult Run(const std::string& args) {
+        std::string cmd = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + (dir / "xdg").string() +
+                          "' XDG_DATA_HOME='" + (dir / "data").string() +
+                          "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + Binary() + "' " + args + " 2>&1";
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    static std::string Binary() { return std::string(WIREBUILD_BINARY_DIR) + "/wirebuild"; }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessRunTest, SixtyFramesAtThirtyFpsAreTwoGameSeconds) {
+    ASSERT_TRUE(fs::exists(Binary())) << Binary();
+    RunResult r = Run("--headless --frames 60 --fixed-fps 30 --summary out.json --save-dir save");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dir / "out.json");
+    ASSERT_TRUE(in.good()) << "no summary written\n" << r.output;
+    nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << "the summary is not JSON";
+    EXPECT_EQ(summary.value("frames", -1), 60);
+    EXPECT_NEAR(summary.value("game_seconds", -1.0), 2.0, 1e-9);
+    for (const char* key : {"wall_seconds", "state", "levels_cleared", "blocks_built", "draw_calls", "instances"})
+        EXPECT_TRUE(summary.contains(key)) << key;
+    EXPECT_GE(summary.value("wall_seconds", -1.0), 0.0);
+
+    // The same run again gives the same game-side numbers (deterministic frames).
+    RunResult again = Run("--headless --frames 60 --fixed-fps 30 --summary again.json --save-dir save");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    std::ifstream in2(dir / "again.json");
+    nlohmann::json second = nlohmann::json::parse(in2, nullptr, false);
+    EXPECT_EQ(second.value("frames", -1), summary.value("frames", -2));
+    EXPECT_EQ(second.value("game_seconds", -1.0), summary.value("game_seconds", -2.0));
+}
+
+TEST_F(HeadlessRunTest, BadCommandLinesPrintTheUsageAndExitTwo) {
+    ASSERT_TRUE(fs::exists(Binary())) << Binary();
+    for (const char* args : {"--no-such-option", "--frames", "--frames -3", "--fixed-fps 0", "--frames many",
+                             "--window 10x10", "--window big", "--orientation sideways", "stray"}) {
+        RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << "no usage for: " << args << "\n" << r.output;
+    }
+    RunResult help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* opt : {"--headless", "--frames", "--fixed-fps", "--log", "--summary", "--seed", "--version"})
+        EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
+    RunResult version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("wirebuild ", 0), 0u) << version.output;
+}
+
+TEST_F(HeadlessRunTest, TheLogFileReceivesTheRunsMessages) {
+    RunResult r = Run("--headless --frames 3 --fixed-fps 30 --log run.log --save-dir save");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "run.log"));
+    // A log file that cannot be opened is reported and the run goes on.
+    RunResult bad = Run("--headless --frames 3 --fixed-fps 30 --log /nonexistent-dir/run.log --save-dir save");
+    EXPECT_EQ(bad.exitCode, 0) << bad.output;
+    EXPECT_NE(bad.output.find("The log file /nonexistent-dir/run.log couldn't be opened"), std::string::npos) << bad.output;
+}
+
+}  // namespace

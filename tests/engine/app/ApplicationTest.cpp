@@ -1,0 +1,84 @@
+// The application loop: deterministic frames, the frame limit, quitting from a component, the
+// summary and the game's additions to it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Time.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Quitter : public engine::Component {
+public:
+    int quitAt = 5;
+    int frames = 0;
+
+protected:
+    void OnUpdate() override {
+        if (++frames == quitAt) Owner().GetWorld().RequestQuit();
+    }
+};
+
+fs::path TempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("wb-app-" + std::to_string(::getpid()) + "-" + name);
+}
+
+engine::AppOptions Headless(int frames, double fps) {
+    engine::AppOptions o;
+    o.headless = true;
+    o.frames = frames;
+    o.fixedFps = fps;
+    o.saveDir = TempFile("save").string();
+    return o;
+}
+
+TEST(ApplicationTest, DeterministicRunWritesTheSummaryWithTheGamesMembers) {
+    fs::path summary = TempFile("summary.json");
+    engine::Application app;
+    engine::AppOptions o = Headless(45, 30);
+    o.summaryFile = summary.string();
+    app.Configure(o);
+    int started = 0;
+    app.onStart = [&](engine::Application& a) {
+        ++started;
+        EXPECT_EQ(&a.GetWorld(), &engine::World::Current());
+    };
+    app.summaryWriters.push_back([](engine::Json& j) { j["state"] = "MENU"; });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(app.GetWorld().GetClock().frameCount, 45);
+    std::ifstream in(summary);
+    engine::Json j = engine::Json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["frames"], 45);
+    EXPECT_NEAR(j["game_seconds"].get<double>(), 1.5, 1e-9);
+    EXPECT_EQ(j["state"], "MENU");
+    fs::remove(summary);
+}
+
+TEST(ApplicationTest, AComponentCanEndTheLoop) {
+    engine::Application app;
+    app.Configure(Headless(-1, 60));
+    app.onStart = [](engine::Application& a) { a.GetWorld().CreateObject("quitter")->AddComponent<Quitter>()->quitAt = 7; };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetWorld().GetClock().frameCount, 7);
+    EXPECT_NEAR(app.GetWorld().GetClock().time, 7.0 / 60.0, 1e-9);
+}
+
+TEST(ApplicationTest, AnUnwritableSummaryIsReported) {
+    engine::Application app;
+    engine::AppOptions o = Headless(2, 30);
+    o.summaryFile = "/nonexistent-dir/summary.json";
+    app.Configure(o);
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(log->Contains("The summary file /nonexistent-dir/summary.json couldn't be written"));
+}
+
+}  // namespace
