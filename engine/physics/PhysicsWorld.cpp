@@ -1,0 +1,438 @@
+// The physics world: lifetime, registration of colliders and bodies, and how colliders are tied to
+// the body they belong to. The step is in PhysicsStep.cpp, queries and drawing in PhysicsQueries.cpp.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsState.h"
+
+namespace engine {
+
+using detail::BodyProxy;
+using detail::ColliderProxy;
+using detail::ProxyKind;
+using detail::ToBt;
+
+namespace {
+PhysicsWorld* g_current = nullptr;
+}
+
+namespace detail {
+
+PhysicsState::PhysicsState() {
+    for (uint32_t& m : matrix) m = LayerMask::EVERYTHING;
+    filter.matrix = matrix;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Only moving objects need their boxes refreshed; statics are refreshed when they move.
+    world.setForceUpdateAllAabbs(false);
+    // One optimisation pass a step over the resting set instead of a share of all its leaves, which
+    // would make a level's idle blocks cost time every step.
+    broadphase.m_fupdates = 0;
+    world.setGravity(ToBt(gravity));
+}
+
+PhysicsState::~PhysicsState() = default;
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int ka = a->getUserIndex(), kb = b->getUserIndex();
+    if (ka == static_cast<int>(ProxyKind::Static) && kb == static_cast<int>(ProxyKind::Static)) return false;
+    const int na = a->getUserIndex2();
+    if (na != 0 && na == b->getUserIndex2()) return false;
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- lifetime
+
+PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) {
+    RegisterPhysicsComponents();
+    previous_ = g_current;
+    g_current = this;
+    // Colliders that were enabled before the physics world existed join now.
+    if (World* w = World::CurrentOrNull()) {
+        for (Rigidbody* rb : w->FindAll<Rigidbody>())
+            if (rb->IsActiveAndEnabled()) AddBody(*rb);
+        for (Collider* c : w->FindAll<Collider>())
+            if (c->IsActiveAndEnabled()) AddCollider(*c);
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    detail::PhysicsState& s = *s_;
+    s.contacts.Clear();
+    auto dropCollider = [&](ColliderProxy* p) {
+        if (!p) return;
+        if (p->kind == ProxyKind::Static && p->inBroadphase) {
+            s.broadphase.destroyProxy(p->object->getBroadphaseHandle(), &s.dispatcher);
+            p->object->setBroadphaseHandle(nullptr);
+        } else if (p->kind == ProxyKind::BodyTrigger && p->object->getBroadphaseHandle()) {
+            s.world.removeCollisionObject(p->object.get());
+        }
+        p->collider->proxy_ = nullptr;
+        delete p;
+    };
+    for (ColliderProxy* p : s.statics) dropCollider(p);
+    for (BodyProxy* b : s.bodies) {
+        for (ColliderProxy* p : b->triggers) dropCollider(p);
+        for (ColliderProxy* p : b->shapes) dropCollider(p);
+        if (b->inWorld) s.world.removeRigidBody(b->body.get());
+        b->rb->proxy_ = nullptr;
+        delete b;
+    }
+    s.statics.clear();
+    s.bodies.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+PhysicsWorld* PhysicsWorld::CurrentOrNull() { return g_current; }
+
+PhysicsWorld& PhysicsWorld::Current() {
+    assert(g_current && "no PhysicsWorld exists: the application creates one, tests make their own");
+    return *g_current;
+}
+
+Vector3 PhysicsWorld::Gravity() const { return s_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    if (!g.IsFinite()) {
+        Log::Warning("Gravity ({0}, {1}, {2}) is not a number and was refused", g.x, g.y, g.z);
+        return;
+    }
+    s_->gravity = g;
+    s_->world.setGravity(ToBt(g));
+    for (BodyProxy* b : s_->bodies) b->body->activate(true);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= LayerMask::LAYER_COUNT || b < 0 || b >= LayerMask::LAYER_COUNT) {
+        Log::Warning("IgnoreLayerCollision: layers {0} and {1} must be between 0 and 31", a, b);
+        return;
+    }
+    uint32_t* m = s_->matrix;
+    if (ignore) {
+        m[a] &= ~LayerMask::Bit(b);
+        m[b] &= ~LayerMask::Bit(a);
+    } else {
+        m[a] |= LayerMask::Bit(b);
+        m[b] |= LayerMask::Bit(a);
+    }
+    // Masks live in the broadphase proxies: refresh them and drop pairs that may no longer exist.
+    auto refresh = [&](btCollisionObject* o, int layer, bool solidless) {
+        btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+        if (!h) return;
+        h->m_collisionFilterGroup = solidless ? 0 : static_cast<int>(LayerMask::Bit(layer));
+        h->m_collisionFilterMask = solidless ? 0 : static_cast<int>(m[layer]);
+        s_->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s_->dispatcher);
+    };
+    for (ColliderProxy* p : s_->statics)
+        if (p->layer == a || p->layer == b) refresh(p->object.get(), p->layer, false);
+    for (BodyProxy* bp : s_->bodies) {
+        refresh(bp->inWorld ? bp->body.get() : nullptr, bp->layer, bp->shapes.empty());
+        for (ColliderProxy* t : bp->triggers) refresh(t->object.get(), t->layer, false);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= LayerMask::LAYER_COUNT || b < 0 || b >= LayerMask::LAYER_COUNT) return false;
+    return (s_->matrix[a] & LayerMask::Bit(b)) == 0;
+}
+
+void PhysicsWorld::SetAutoSyncTransforms(bool on) { s_->autoSync = on; }
+
+PhysicsCounters PhysicsWorld::Counters() const {
+    PhysicsCounters c;
+    c.staticColliders = static_cast<int>(s_->statics.size());
+    c.bodies = static_cast<int>(s_->bodies.size());
+    for (BodyProxy* b : s_->bodies) {
+        c.bodyColliders += static_cast<int>(b->shapes.size());
+        c.bodyTriggers += static_cast<int>(b->triggers.size());
+        if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) ++c.sleepingBodies;
+    }
+    c.pairs = s_->contacts.PairCount();
+    c.sharedShapes = s_->shapes.SharedCount();
+    c.syncedLastStep = s_->syncedLastStep;
+    return c;
+}
+
+// ---------------------------------------------------------------- colliders
+
+BodyProxy* PhysicsWorld::FindBodyFor(const Collider& c) const {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        if (Rigidbody* rb = t->Owner().GetComponent<Rigidbody>())
+            if (rb->proxy_ && rb->proxy_->world == this) return rb->proxy_;
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.proxy_) return;
+    ColliderShape desc = c.LocalShape();
+    std::string problem;
+    if (!detail::ShapeCache::Validate(desc, problem)) {
+        Log::Warning("{0} on '{1}' was left out of physics: {2}", c.TypeName(), c.Owner().Name(), problem);
+        return;
+    }
+    auto* p = new ColliderProxy;
+    p->world = this;
+    p->collider = &c;
+    p->desc = desc;
+    p->trigger = c.isTrigger;
+    p->transform = &c.GetTransform();
+    c.proxy_ = p;
+    AttachCollider(*p, FindBodyFor(c));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c, bool reportEnds) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    // The pairs are taken out first and heard about last, when the collider is already gone, so a
+    // handler that touches this collider again finds it out of the world.
+    if (reportEnds)
+        s_->contacts.EndPairsOf(c);
+    else
+        s_->contacts.ForgetPairsOf(c);
+    DetachCollider(*p);
+    c.proxy_ = nullptr;
+    delete p;
+    s_->contacts.DeliverQueued();
+}
+
+void PhysicsWorld::RebuildCollider(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    ColliderShape desc = c.LocalShape();
+    std::string problem;
+    if (!detail::ShapeCache::Validate(desc, problem)) {
+        Log::Warning("{0} on '{1}' was left out of physics: {2}", c.TypeName(), c.Owner().Name(), problem);
+        RemoveCollider(c);
+        return;
+    }
+    p->desc = desc;
+    if (p->kind == ProxyKind::Body) {
+        // Reacquired with the body's convexity needs when the compound is rebuilt.
+        s_->shapes.Release(p->shape);
+        p->shape = s_->shapes.Acquire(desc, p->scale, !p->body->rb->isKinematic);
+        p->body->shapeDirty = true;
+        return;
+    }
+    btCollisionShape* old = p->shape;
+    p->shape = s_->shapes.Acquire(desc, p->scale, false);
+    p->object->setCollisionShape(p->shape);
+    s_->shapes.Release(old);
+    if (btBroadphaseProxy* h = p->object->getBroadphaseHandle())
+        s_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &s_->dispatcher);
+    if (p->kind == ProxyKind::Static)
+        PlaceStatic(*p, true);
+    else
+        PlaceBodyTriggers(*p->body);
+}
+
+void PhysicsWorld::AttachCollider(ColliderProxy& p, BodyProxy* body) {
+    detail::PhysicsState& s = *s_;
+    Collider& c = *p.collider;
+    p.body = body;
+    p.transform = &c.GetTransform();
+    p.parent = p.transform->Parent();
+    p.layer = c.Owner().Layer();
+    p.scale = p.transform->LossyScale();
+    p.version = p.transform->Version();
+    p.badPose = false;
+    if (!body) {
+        p.kind = ProxyKind::Static;
+        p.shape = s.shapes.Acquire(p.desc, p.scale, false);
+        p.object = std::make_unique<btCollisionObject>();
+        p.object->setCollisionShape(p.shape);
+        p.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                    (p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        p.object->setActivationState(ISLAND_SLEEPING);
+        p.object->setUserPointer(&p);
+        p.object->setUserIndex(static_cast<int>(ProxyKind::Static));
+        p.object->setUserIndex2(0);
+        p.slot = static_cast<int>(s.statics.size());
+        s.statics.push_back(&p);
+        s.staticTransforms.push_back(p.transform);
+        // Placed and put into the broadphase by the next flush; a version that never matches makes
+        // the first walk skip nothing.
+        s.staticVersions.push_back(p.version);
+        p.inBroadphase = false;
+        p.pendingIndex = static_cast<int>(s.pendingStatics.size());
+        s.pendingStatics.push_back(&p);
+        return;
+    }
+    Rigidbody& rb = *body->rb;
+    if (p.trigger) {
+        p.kind = ProxyKind::BodyTrigger;
+        p.shape = s.shapes.Acquire(p.desc, p.scale, false);
+        p.object = std::make_unique<btCollisionObject>();
+        p.object->setCollisionShape(p.shape);
+        p.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        p.object->forceActivationState(DISABLE_DEACTIVATION);
+        p.object->setUserPointer(&p);
+        p.object->setUserIndex(static_cast<int>(ProxyKind::BodyTrigger));
+        p.object->setUserIndex2(body->number);
+        p.slot = static_cast<int>(body->triggers.size());
+        body->triggers.push_back(&p);
+        PlaceBodyTriggers(*body);
+        if (body->inWorld)
+            s.world.addCollisionObject(p.object.get(), static_cast<int>(LayerMask::Bit(p.layer)),
+                                       static_cast<int>(s.matrix[p.layer]));
+        return;
+    }
+    p.kind = ProxyKind::Body;
+    p.shape = s.shapes.Acquire(p.desc, p.scale, !rb.isKinematic);
+    p.slot = static_cast<int>(body->shapes.size());
+    body->shapes.push_back(&p);
+    body->shapeDirty = true;
+}
+
+void PhysicsWorld::DetachCollider(ColliderProxy& p) {
+    detail::PhysicsState& s = *s_;
+    switch (p.kind) {
+        case ProxyKind::Static: {
+            if (p.inBroadphase) {
+                s.broadphase.destroyProxy(p.object->getBroadphaseHandle(), &s.dispatcher);
+                p.object->setBroadphaseHandle(nullptr);
+                p.inBroadphase = false;
+            }
+            if (p.pendingIndex >= 0) s.pendingStatics[p.pendingIndex] = nullptr;
+            p.pendingIndex = -1;
+            const int last = static_cast<int>(s.statics.size()) - 1;
+            if (p.slot != last) {
+                ColliderProxy* moved = s.statics[last];
+                s.statics[p.slot] = moved;
+                s.staticTransforms[p.slot] = s.staticTransforms[last];
+                s.staticVersions[p.slot] = s.staticVersions[last];
+                moved->slot = p.slot;
+            }
+            s.statics.pop_back();
+            s.staticTransforms.pop_back();
+            s.staticVersions.pop_back();
+            break;
+        }
+        case ProxyKind::BodyTrigger: {
+            if (p.object->getBroadphaseHandle()) s.world.removeCollisionObject(p.object.get());
+            auto& list = p.body->triggers;
+            list[p.slot] = list.back();
+            list[p.slot]->slot = p.slot;
+            list.pop_back();
+            break;
+        }
+        case ProxyKind::Body: {
+            auto& list = p.body->shapes;
+            list.erase(list.begin() + p.slot);
+            for (size_t i = p.slot; i < list.size(); ++i) list[i]->slot = static_cast<int>(i);
+            p.body->shapeDirty = true;
+            break;
+        }
+    }
+    s.shapes.Release(p.shape);
+    p.shape = nullptr;
+    p.object.reset();
+    p.slot = -1;
+    p.childIndex = -1;
+    p.body = nullptr;
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.proxy_) return;
+    detail::PhysicsState& s = *s_;
+    auto* b = new BodyProxy;
+    b->world = this;
+    b->rb = &rb;
+    b->transform = &rb.GetTransform();
+    b->parent = b->transform->Parent();
+    b->number = s.nextBodyNumber++;
+    b->layer = rb.Owner().Layer();
+    b->compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &s.placeholder);
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b);
+    b->body->setUserIndex(static_cast<int>(ProxyKind::Body));
+    b->body->setUserIndex2(b->number);
+    b->slot = static_cast<int>(s.bodies.size());
+    s.bodies.push_back(b);
+    rb.proxy_ = b;
+    AdoptCollidersOf(rb);
+    RebuildBodyShape(*b);
+    PlaceBodyFromTransform(*b, false);
+    if (b->inWorld && !rb.isKinematic) {
+        b->body->setLinearVelocity(ToBt(rb.velocity_));
+        b->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    }
+}
+
+void PhysicsWorld::AdoptCollidersOf(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    std::vector<Collider*> found;
+    // Colliders below a body belong to it unless a nearer body claims them.
+    std::vector<Transform*> stack{&rb.GetTransform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t != &rb.GetTransform())
+            if (Rigidbody* other = t->Owner().GetComponent<Rigidbody>(); other && other->proxy_) continue;
+        for (auto& comp : t->Owner().Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_) found.push_back(c);
+        for (Transform* child : t->Children()) stack.push_back(child);
+    }
+    for (Collider* c : found) {
+        ColliderProxy& p = *c->proxy_;
+        if (p.body == b) continue;
+        DetachCollider(p);
+        AttachCollider(p, b);
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    if (!b) return;
+    detail::PhysicsState& s = *s_;
+    if (b->inWorld && !rb.isKinematic) {
+        rb.velocity_ = detail::FromBt(b->body->getLinearVelocity());
+        rb.angularVelocity_ = detail::FromBt(b->body->getAngularVelocity());
+    }
+    std::vector<ColliderProxy*> members(b->shapes.begin(), b->shapes.end());
+    members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderProxy* p : members) DetachCollider(*p);
+    EnsureBodyInWorld(*b, false);
+    const int last = static_cast<int>(s.bodies.size()) - 1;
+    if (b->slot != last) {
+        s.bodies[b->slot] = s.bodies[last];
+        s.bodies[b->slot]->slot = b->slot;
+    }
+    s.bodies.pop_back();
+    rb.proxy_ = nullptr;
+    delete b;
+    // Its colliders fall to the next body up, or become static.
+    for (ColliderProxy* p : members) AttachCollider(*p, FindBodyFor(*p->collider));
+}
+
+void PhysicsWorld::RefreshBody(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    if (!b) return;
+    // Kinematic bodies may keep exact triangle meshes; dynamic ones need convex shapes.
+    for (ColliderProxy* p : b->shapes) {
+        s_->shapes.Release(p->shape);
+        p->shape = s_->shapes.Acquire(p->desc, p->scale, !rb.isKinematic);
+    }
+    RebuildBodyShape(*b);
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterPhysicsComponents() {
+    TypeRegistry::Ensure<Collider>();
+    TypeRegistry::Ensure<BoxCollider>();
+    TypeRegistry::Ensure<SphereCollider>();
+    TypeRegistry::Ensure<CapsuleCollider>();
+    TypeRegistry::Ensure<MeshCollider>();
+    TypeRegistry::Ensure<Rigidbody>();
+}
+
+}  // namespace engine
