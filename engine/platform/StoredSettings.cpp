@@ -85,6 +85,12 @@ StoredSettings::~StoredSettings() {
 
 bool StoredSettings::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+std::vector<std::string> StoredSettings::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : values_) keys.push_back(k);
+    return keys;
+}
+
 void StoredSettings::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;

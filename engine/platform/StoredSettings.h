@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -43,6 +44,7 @@ public:
     static void SetCurrent(StoredSettings* store);
 
     bool HasKey(std::string_view key) const;
+    std::vector<std::string> Keys() const;  // in key order
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
