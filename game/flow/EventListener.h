@@ -17,6 +17,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Quillon::Library {
 
@@ -71,6 +72,16 @@ public:
         else
             l.call_ = [f = std::forward<F>(fn)](const TPayload&) mutable { f(); };
         return l;
+    }
+
+    // A list of callables registered as one listener: a snapshot of the list as it is now; callables
+    // added to the list later are not called through this listener.
+    template <typename O>
+    static EventListener Snapshot(O* owner, std::string operation, std::vector<std::function<void()>> callables) {
+        return Keyed(owner, std::move(operation), [list = std::move(callables)](const TPayload&) {
+            for (const auto& f : list)
+                if (f) f();
+        });
     }
 
     explicit operator bool() const { return static_cast<bool>(call_); }

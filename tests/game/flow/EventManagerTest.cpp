@@ -225,6 +225,23 @@ TEST_F(EventBusTest, PayloadsArriveAsSent) {
     EXPECT_TRUE(sawNone);
 }
 
+TEST_F(EventBusTest, AListOfCallablesIsRegisteredAsASnapshot) {
+    struct Localization {
+        std::vector<std::function<void()>> onLanguageChanged;
+    } loc;
+    int first = 0, later = 0;
+    loc.onLanguageChanged.push_back([&] { ++first; });
+    const auto K = QnEventType::LANGUAGE_CHANGED;
+    EventManager::AddListener(K, EventListener::Snapshot(&loc, "OnLanguageChanged", loc.onLanguageChanged));
+    loc.onLanguageChanged.push_back([&] { ++later; });  // after registration: not reached through the bus
+    EventManager::Notify(K, 2.0f);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(later, 0);
+    EventManager::RemoveListener(K, EventListener::Snapshot(&loc, "OnLanguageChanged", {}));
+    EventManager::Notify(K, 2.0f);
+    EXPECT_EQ(first, 1);
+}
+
 TEST(QnEventTypeTest, NamesFollowTheDeclarationOrder) {
     const char* names[] = {"SOUND_CHANGED",   "MUSIC_CHANGED", "LANGUAGE_CHANGED",         "GAMETIME_START",
                            "GAMETIME_END",    "GAME_OVER",     "GAME_CLEAR",               "RESTART",
