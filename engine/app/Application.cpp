@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -82,6 +83,15 @@ void Application::AddService(std::unique_ptr<System> service) {
 // Each engine module adds its service here, in frame order: input first (it pumps the window's
 // events), physics, audio, rendering, then the UI that draws over the scene.
 void Application::CreateServices() {
+    // assets (first: the modules below register their kinds of asset with it)
+    {
+        AssetSettings as;
+        as.completeNextFrame = options_.fixedFps > 0;  // fixed-step runs repeat exactly
+        auto store = std::make_unique<AssetStore>(ResourcesRoot(), DataRoot(), as);
+        store->InstallSceneSource(*world_);
+        AddService(std::move(store));
+    }
+
     // input
     {
         InputOptions in;
