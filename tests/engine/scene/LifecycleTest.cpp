@@ -172,7 +172,7 @@ TEST_F(LifecycleTest, AnObjectDestroyedOrDeactivatedByAnotherDuringTheWalkIsSkip
             self.onUpdate = nullptr;
         };
         EXPECT_EQ(Frame(), tc.expected) << tc.what;
-        for (auto* o : {a, b, c}) world.DestroyImmediate(o);
+        while (!world.Roots().empty()) world.DestroyImmediate(world.Roots().back());
         world.Step(0.1);
     }
 }
@@ -184,11 +184,12 @@ TEST_F(LifecycleTest, DestroyingItselfOrItsParentFromItsOwnHooks) {
     Probe* c = AddProbe(child, "c");
     world.Step(0.1);
     Take();
+    const engine::InstanceId parentId = parent->GetInstanceId(), childId = child->GetInstanceId();
     c->onUpdate = [&](Probe&) { world.DestroyImmediate(parent); };
     // The parent goes first, depth first: every component is disabled before any is destroyed.
     EXPECT_EQ(Frame(), (Journal{"p.update", "c.update", "p.disable", "c.disable", "p.destroy", "c.destroy"}));
-    EXPECT_EQ(world.FindObject(parent->GetInstanceId()), nullptr);
-    EXPECT_EQ(world.FindObject(child->GetInstanceId()), nullptr);
+    EXPECT_EQ(world.FindObject(parentId), nullptr);
+    EXPECT_EQ(world.FindObject(childId), nullptr);
     EXPECT_TRUE(world.Roots().empty());
 
     // Destroying itself inside its own destroy hook, twice over, is harmless.
