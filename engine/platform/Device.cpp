@@ -29,6 +29,9 @@ DeviceState& State() {
 
 void Device::Configure(const DeviceOptions& options) { State().options = options; }
 
+PlatformKind Device::Kind() { return State().options.kind; }
+DeviceSystem Device::System() { return State().options.system; }
+
 Orientation Device::GetOrientation() {
     const std::string& o = State().options.orientation;
     if (o == "landscape") return Orientation::Landscape;
@@ -56,6 +59,7 @@ const std::vector<std::string>& Device::OpenedUrls() { return State().urls; }
 void Device::Vibrate(int milliseconds) {
     VibrationRequest r;
     r.milliseconds = milliseconds;
+    r.delivered = System() == DeviceSystem::Android;
     if (World* w = World::CurrentOrNull()) {
         r.realtime = w->GetClock().realtime;
         r.frame = w->GetClock().frameCount;

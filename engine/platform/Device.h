@@ -1,5 +1,5 @@
 // Facts about the device the game runs on, and the few things it asks of it.
-//   - Platform kind: always Desktop for this build.
+//   - Platform kind: Desktop for this build (DeviceOptions may say otherwise, for tests).
 //   - Orientation: as --orientation says, otherwise landscape when the screen is wider than tall.
 //   - Screen size: the drawn size in pixels (engine::Screen, kept by the renderer).
 //   - Version, identifier and product name: from the build.
@@ -20,8 +20,13 @@ namespace engine {
 enum class PlatformKind { Desktop, Phone, Console };
 enum class Orientation { Portrait, Landscape };
 
+// The operating system family; a desktop build is Desktop. Phone families exist so that code written
+// for phones can be exercised (DeviceOptions) without one.
+enum class DeviceSystem { Desktop, Android, IOS };
+
 struct VibrationRequest {
     int milliseconds = 0;
+    bool delivered = false;  // reached a vibrator (only Android devices have one here)
     double realtime = 0;  // the world's real time when asked
     int64_t frame = 0;
 };
@@ -29,13 +34,16 @@ struct VibrationRequest {
 struct DeviceOptions {
     std::string orientation;  // "", "portrait" or "landscape"
     bool openUrls = false;    // hand addresses to the desktop's browser
+    PlatformKind kind = PlatformKind::Desktop;
+    DeviceSystem system = DeviceSystem::Desktop;
 };
 
 class Device {
 public:
     static void Configure(const DeviceOptions& options);
 
-    static PlatformKind Kind() { return PlatformKind::Desktop; }
+    static PlatformKind Kind();
+    static DeviceSystem System();
     static bool IsMobile() { return Kind() == PlatformKind::Phone; }
     static bool IsDesktop() { return Kind() == PlatformKind::Desktop; }
     static Orientation GetOrientation();
@@ -50,7 +58,7 @@ public:
     static void OpenURL(std::string_view url);
     static const std::vector<std::string>& OpenedUrls();
 
-    // Asks for a vibration of `milliseconds`; recorded, reaches no device on a desktop.
+    // Asks the vibrator for `milliseconds`; recorded, and delivered only where there is one.
     static void Vibrate(int milliseconds);
     static const std::vector<VibrationRequest>& Vibrations();
 
