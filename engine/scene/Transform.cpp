@@ -93,6 +93,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Warning("'{0}' can't be re-parented while it is being destroyed", owner_->Name());
         return;
     }
+    if (parent && parent->owner_->IsTearingDown()) {
+        Log::Warning("'{0}' can't be put under '{1}' while that is being destroyed", owner_->Name(), parent->owner_->Name());
+        return;
+    }
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

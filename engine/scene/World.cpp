@@ -69,6 +69,11 @@ void World::ReleaseUnusedAssets() {
 // ---------------------------------------------------------------- objects
 
 SceneObject* World::CreateObject(std::string name, Transform* parent) {
+    if (parent && parent->owner_->tearingDown_ && objectsById_.count(parent->owner_->id_) == 0) {
+        // The parent is gone already (its memory lasts until the end of the frame): make a root.
+        Log::Warning("'{0}' was made without its parent '{1}', which has been destroyed", name, parent->owner_->Name());
+        parent = nullptr;
+    }
     auto owned = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* o = owned.get();
     o->registryIndex_ = static_cast<int>(objects_.size());

@@ -214,6 +214,7 @@ TEST_F(LifecycleTest, ObjectsMadeOrMovedInsideADestroyHookAreNeverLeftDangling) 
     AddProbe(keep, "k");
     Probe* d = AddProbe(dying, "d");
     auto* haven = Make("haven");
+    auto* stray = Make("stray", &haven->GetTransform());
     world.Step(0.1);
     Take();
     engine::ScopedLogCapture log;
@@ -221,19 +222,38 @@ TEST_F(LifecycleTest, ObjectsMadeOrMovedInsideADestroyHookAreNeverLeftDangling) 
         AddProbe(&self.Owner(), "late");
         AddProbe(Make("born", &self.GetTransform()), "born");
         keep->GetTransform().SetParent(&haven->GetTransform());
+        stray->GetTransform().SetParent(&self.GetTransform());  // adopting into a dying tree
     };
+    Probe* h = AddProbe(haven, "h");
+    world.Step(0.1);
+    Take();
     world.Destroy(dying);
     Journal j = Frame();
     for (const char* line : {"late.create", "late.enable", "late.disable", "late.destroy", "born.create", "born.enable",
                              "born.disable", "born.destroy", "k.disable", "k.destroy"})
         EXPECT_NE(std::find(j.begin(), j.end(), line), j.end()) << line;
     EXPECT_TRUE(log->Contains("'keep' can't be re-parented while it is being destroyed"));
-    EXPECT_EQ(haven->GetTransform().ChildCount(), 0);
-    EXPECT_EQ(Frame(), Journal{});
+    EXPECT_TRUE(log->Contains("'stray' can't be put under 'dying' while that is being destroyed"));
+    EXPECT_EQ(haven->GetTransform().ChildCount(), 1);
+    EXPECT_EQ(stray->GetTransform().Parent(), &haven->GetTransform());
+    EXPECT_EQ(Frame(), (Journal{"h.update", "h.late"}));
     ASSERT_EQ(world.Roots().size(), 1u);
     EXPECT_EQ(world.Roots()[0], haven);
-    EXPECT_EQ(world.Counters().objects, 1);
-    EXPECT_EQ(world.Counters().components, 0);
+    EXPECT_EQ(world.Counters().objects, 2);
+    EXPECT_EQ(world.Counters().components, 1);
+
+    // Made under an object destroyed earlier in the frame (its memory lasts until the frame ends):
+    // a root, with a warning, instead of a child of a freed parent.
+    h->onUpdate = [&](Probe& self) {
+        auto* doomed = Make("doomed");
+        world.DestroyImmediate(doomed);
+        engine::SceneObject* orphan = Make("orphan", &doomed->GetTransform());
+        EXPECT_EQ(orphan->GetTransform().Parent(), nullptr);
+        self.onUpdate = nullptr;
+    };
+    Frame();
+    EXPECT_TRUE(log->Contains("'orphan' was made without its parent 'doomed', which has been destroyed"));
+    EXPECT_NE(world.Find("orphan"), nullptr);
 }
 
 TEST_F(LifecycleTest, HooksThatChangeTheTreeWhileItIsBeingActivated) {
