@@ -6,6 +6,7 @@
 #include "engine/render/detail/RegistryList.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -36,8 +37,9 @@ const std::vector<Camera*>& Camera::AllCameras() { return Cameras().Items(); }
 
 Camera* Camera::Main() {
     Camera* best = nullptr;
+    World* world = World::CurrentOrNull();
     for (Camera* c : Cameras().Items())
-        if (c->Owner().CompareTag("MainCamera") && c->IsActiveAndEnabled())
+        if (c->Owner().CompareTag("MainCamera") && c->IsActiveAndEnabled() && (!world || &c->Owner().GetWorld() == world))
             if (!best || c->GetInstanceId() < best->GetInstanceId()) best = c;
     return best;
 }

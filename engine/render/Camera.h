@@ -29,7 +29,7 @@ public:
 
     static void Reflect(TypeBuilder<Camera>& t);
 
-    // The first enabled camera tagged "MainCamera"; none when there is none.
+    // The first enabled camera tagged "MainCamera" in the running world; none when there is none.
     static Camera* Main();
     // Enabled cameras, in no particular order.
     static const std::vector<Camera*>& AllCameras();

@@ -1,6 +1,8 @@
 #include "engine/render/Light.h"
 
 #include "engine/render/detail/RegistryList.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -17,8 +19,9 @@ void Light::OnDestroy() { Lights().Remove(registrySlot_); }
 
 Light* Light::Sun() {
     Light* best = nullptr;
+    World* world = World::CurrentOrNull();
     for (Light* l : Lights().Items())
-        if (l->type == LightType::Directional && l->IsActiveAndEnabled())
+        if (l->type == LightType::Directional && l->IsActiveAndEnabled() && (!world || &l->Owner().GetWorld() == world))
             if (!best || l->GetInstanceId() < best->GetInstanceId()) best = l;
     return best;
 }

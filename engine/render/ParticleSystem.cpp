@@ -141,6 +141,21 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0.0f) dt = 0.0f;
+    // Living particles move first, so those emitted in this step start with age 0.
+    const float g = 9.81f * gravityModifier;
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity.y -= g * dt;
+        p.position = p.position + p.velocity * dt;
+        if (p.spin.x != 0 || p.spin.y != 0 || p.spin.z != 0) p.rotation = Quaternion::Euler(p.spin * dt) * p.rotation;
+        ++i;
+    }
     if (playing_ && emitting_) {
         float prev = time_;
         time_ += dt;
@@ -163,20 +178,6 @@ void ParticleSystem::Simulate(float dt) {
             prev = 0.0f;
             cycleStart_ = true;
         }
-    }
-    const float g = 9.81f * gravityModifier;
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_.back();
-            particles_.pop_back();
-            continue;
-        }
-        p.velocity.y -= g * dt;
-        p.position = p.position + p.velocity * dt;
-        if (p.spin.x != 0 || p.spin.y != 0 || p.spin.z != 0) p.rotation = Quaternion::Euler(p.spin * dt) * p.rotation;
-        ++i;
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }

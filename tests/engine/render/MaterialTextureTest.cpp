@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Render.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+TEST(Material, SharedMaterialChangesEveryRendererWhileOwnCopiesStayApart) {
+    World w;
+    auto shared = std::make_shared<Material>(Shader::Find("Wirebuild/SixColor"), "Roof");
+    MeshRenderer* r[3];
+    for (auto*& x : r) {
+        auto* o = w.CreateObject("block");
+        x = o->AddComponent<MeshRenderer>();
+        x->sharedMaterial = shared;
+    }
+    shared->SetColor("_ColorUP", Color::Red());
+    for (auto* x : r) EXPECT_EQ(x->SharedMaterial()->GetColor("_ColorUP"), Color::Red());
+
+    const auto& own = r[0]->GetMaterial();
+    EXPECT_NE(own, shared);
+    EXPECT_NE(own->GetInstanceId(), shared->GetInstanceId());
+    EXPECT_EQ(own->GetColor("_ColorUP"), Color::Red()) << "the copy starts as the shared one";
+    EXPECT_EQ(r[0]->GetMaterial(), own) << "made once";
+    own->SetColor("_ColorUP", Color::Blue());
+    EXPECT_EQ(shared->GetColor("_ColorUP"), Color::Red());
+    EXPECT_EQ(r[1]->SharedMaterial()->GetColor("_ColorUP"), Color::Red());
+    // Assigning another shared material and asking again makes a fresh copy of that one.
+    r[0]->sharedMaterial = shared;
+    EXPECT_NE(r[0]->GetMaterial(), shared);
+}
+
+TEST(Material, PropertiesLevelColoursAndClones) {
+    Material m(Shader::Find("Wirebuild/SixColor"), "Level");
+    EXPECT_TRUE(m.HasProperty("_Color"));
+    EXPECT_FALSE(m.HasProperty("_ColorUP"));
+    EXPECT_EQ(m.GetColor("_ColorUP", Color::Gray()), Color::Gray());
+    m.SetLevelColors(Color::Red(), Color::Green(), Color::Blue(), Color::Black());
+    const std::pair<const char*, Color> want[] = {
+        {"_ColorUP", Color::Red()},        {"_ColorLeft", Color::Green()},     {"_ColorRight", Color::Blue()},
+        {"_ColorUP_Low", Color::Black()},  {"_ColorLeft_Low", Color::Black()}, {"_ColorRight_Low", Color::Black()}};
+    for (auto& [name, c] : want) EXPECT_EQ(m.GetColor(name), c) << name;
+    m.SetColor("_Color", Color::Yellow());
+    EXPECT_EQ(m.GetColor(), Color::Yellow());
+    m.SetFloat("_GradientHigh", 8);
+    auto copy = m.Clone();
+    EXPECT_NE(copy->GetInstanceId(), m.GetInstanceId());
+    EXPECT_EQ(copy->GetColor("_ColorLeft"), Color::Green());
+    EXPECT_EQ(copy->GetFloat("_GradientHigh"), 8.0f);
+    EXPECT_EQ(copy->GetShader(), m.GetShader());
+    EXPECT_EQ(m.RenderQueue(), 2000);
+    EXPECT_EQ(Material(Shader::Find("Wirebuild/Wireframe")).RenderQueue(), 3000);
+}
+
+TEST(Material, FromJsonReadsDescriptionsAndReportsEachProblemOnce) {
+    auto tex = Texture::SolidColor(Color::White());
+    auto loader = [&](const std::string& p) { return p == "Texture/White" ? tex : nullptr; };
+    auto m = Material::FromJson(Json::parse(R"({"shader": "Wirebuild/SixColor", "color": "#FF000080",
+        "colors": {"_ColorUP": "#00FF00", "_ColorLeft": [0, 0, 1, 1]}, "floats": {"_GradientHigh": 6},
+        "texture": "Texture/White", "renderQueue": 2400})"), "Material/Roof", loader);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetShader()->Kind(), ShaderKind::SixColor);
+    EXPECT_NEAR(m->GetColor().a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(m->GetColor("_ColorUP"), Color::Green());
+    EXPECT_EQ(m->GetColor("_ColorLeft"), Color::Blue());
+    EXPECT_EQ(m->GetFloat("_GradientHigh"), 6.0f);
+    EXPECT_EQ(m->MainTexture(), tex);
+    EXPECT_EQ(m->RenderQueue(), 2400);
+
+    struct Case {
+        const char* doc;
+        int errors;
+        bool made;
+    } cases[] = {
+        {R"("just text")", 1, false},
+        {R"({"shader": "Wirebuild/NoSuch"})", 1, true},  // falls back to the lit shader
+        {R"({"color": "red"})", 1, true},
+        {R"({"colors": {"_ColorUP": 5, "_ColorLeft": "#123"}})", 1, true},
+        {R"({"floats": {"_X": "big"}})", 1, true},
+        {R"({"texture": "Texture/Missing"})", 1, true},
+        {R"({"renderQueue": 1.5})", 1, true},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture log;
+        auto made = Material::FromJson(Json::parse(c.doc), "Material/Odd", loader);
+        EXPECT_EQ(bool(made), c.made) << c.doc;
+        EXPECT_EQ(log->Count(LogLevel::Error), c.errors) << c.doc;
+        if (made) {
+            EXPECT_TRUE(made->GetShader()) << c.doc;
+            EXPECT_TRUE(log->ContainsSubstring("Material/Odd") || log->ContainsSubstring("Wirebuild/NoSuch")) << c.doc;
+        }
+    }
+    auto missing = Material::FromJson(Json::parse(R"({"texture": "Texture/Missing"})"), "m", loader);
+    EXPECT_EQ(missing->MainTexture(), Texture::Placeholder());
+}
+
+namespace {
+void AppendBytes(void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+}  // namespace
+
+TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
+    const int w = 3, h = 2;
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                               10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(stbi_write_png_to_func(AppendBytes, &png, w, h, 4, px.data(), w * 4));
+    auto t = Texture::FromPngBytes(png.data(), png.size(), "Album/Level_001");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Width(), 3);
+    EXPECT_EQ(t->Height(), 2);
+    EXPECT_EQ(t->Pixels(), px);
+    EXPECT_EQ(t->GetPixel(1, 0), Color::Green()) << "top row first";
+    EXPECT_EQ(t->GetPixel(99, 99), Color::FromBytes(90, 100, 110, 120)) << "clamped";
+
+    std::vector<uint8_t> cut(png.begin(), png.begin() + png.size() / 2);
+    const std::vector<uint8_t> garbage[] = {{}, {1, 2, 3, 4, 5}, cut};
+    for (auto& g : garbage) {
+        ScopedLogCapture log;
+        EXPECT_FALSE(Texture::FromPngBytes(g.data(), g.size(), "Album/Broken"));
+        EXPECT_EQ(log->Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log->ContainsSubstring("Album/Broken"));
+    }
+    // Pixels that don't match the size become the placeholder colour, with one error.
+    ScopedLogCapture log;
+    auto bad = Texture::FromPixels(4, 4, std::vector<uint8_t>(10), "short");
+    EXPECT_EQ(bad->Width(), 1);
+    EXPECT_EQ(bad->GetPixel(0, 0), Color(1, 0, 1, 1));
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+}

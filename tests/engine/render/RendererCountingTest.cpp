@@ -1,0 +1,96 @@
+// The renderer without OpenGL: it still runs the frame and counts what it would have drawn.
+#include <gtest/gtest.h>
+
+#include "engine/render/Render.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+struct Counting {
+    Counting() {
+        RendererOptions o;
+        o.allowGl = false;
+        o.width = 300;
+        o.height = 200;
+        r = std::make_unique<Renderer>(o);
+        w.AddSystem(r.get());
+    }
+    ~Counting() { w.RemoveSystem(r.get()); }
+    Camera* AddCamera(int mask = -1) {
+        auto* o = w.CreateObject("cam");
+        auto* c = o->AddComponent<Camera>();
+        c->cullingMask = mask;
+        return c;
+    }
+    World w;
+    std::unique_ptr<Renderer> r;
+    std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive("Cube");
+    Material mat{Shader::Find("Wirebuild/SixColor")};
+};
+}  // namespace
+
+TEST(RendererCounting, InstancedDrawsSplitInto1022AndCountPerCamera) {
+    struct Case {
+        int instances, cameras;
+        int draws;
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {1022, 1, 1}, {1023, 1, 2}, {5000, 1, 5}, {1023, 2, 4}, {10, 0, 0}};
+    for (const Case& c : cases) {
+        Counting k;
+        EXPECT_FALSE(k.r->HasGl());
+        EXPECT_EQ(k.r->Backend(), RenderBackend::None);
+        for (int i = 0; i < c.cameras; ++i) k.AddCamera();
+        std::vector<Matrix4x4> m(static_cast<size_t>(c.instances));
+        k.r->DrawMeshInstanced(*k.cube, 0, k.mat, m.data(), c.instances);
+        k.w.Step(0.02);
+        EXPECT_EQ(k.r->LastFrame().drawCalls, c.draws) << c.instances << " x " << c.cameras;
+        EXPECT_EQ(k.r->LastFrame().instances, c.cameras ? c.instances * c.cameras : 0);
+        // The queue is per frame.
+        k.w.Step(0.02);
+        EXPECT_EQ(k.r->LastFrame().drawCalls, 0);
+    }
+}
+
+TEST(RendererCounting, RenderersLayersAndScreenSize) {
+    Counting k;
+    k.AddCamera(1 << 0);
+    auto* a = k.w.CreateObject("a");
+    a->AddComponent<MeshFilter>()->mesh = k.cube;
+    a->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>(Shader::Find("Wirebuild/Lit"));
+    auto* b = k.w.CreateObject("b");
+    b->SetLayer(5);
+    b->AddComponent<MeshFilter>()->mesh = k.cube;
+    b->AddComponent<MeshRenderer>()->sharedMaterial = a->GetComponent<MeshRenderer>()->sharedMaterial;
+    auto* c = k.w.CreateObject("no material");
+    c->AddComponent<MeshFilter>()->mesh = k.cube;
+    c->AddComponent<MeshRenderer>();
+    k.w.Step(0.02);
+    EXPECT_EQ(k.r->LastFrame().drawCalls, 1) << "b's layer isn't drawn by the camera, c has no material";
+    a->GetComponent<MeshRenderer>()->SetEnabled(false);
+    k.w.Step(0.02);
+    EXPECT_EQ(k.r->LastFrame().drawCalls, 0);
+    EXPECT_EQ(Screen::Width(), 300);
+    EXPECT_EQ(Screen::Height(), 200);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(k.r->ReadPixels(px, w, h));
+    Screen::SetSize(720, 1280);
+}
+
+TEST(RendererCounting, OverlaysRunAfterTheSceneUntilRemoved) {
+    Counting k;
+    k.AddCamera();
+    int runs = 0, drawsSeen = -1;
+    int id = k.r->AddOverlay([&](Renderer& r) {
+        ++runs;
+        drawsSeen = r.LastFrame().drawCalls;
+    });
+    Matrix4x4 one;
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, &one, 1);
+    k.w.Step(0.02);
+    EXPECT_EQ(runs, 1);
+    k.r->RemoveOverlay(id);
+    k.w.Step(0.02);
+    EXPECT_EQ(runs, 1);
+    EXPECT_GE(drawsSeen, 0);
+}
