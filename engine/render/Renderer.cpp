@@ -171,19 +171,20 @@ void Renderer::DrawFrame() {
     }
     Screen::SetSize(width_, height_);
 
-    // Opaque before transparent; otherwise in the order queued.
+    // By render queue (opaque below 2500 before transparent), then in the order queued.
     sorted_.resize(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) sorted_[i] = static_cast<int>(i);
-    std::stable_sort(sorted_.begin(), sorted_.end(), [this](int a, int b) {
-        bool ta = items_[a].queue >= 2500, tb = items_[b].queue >= 2500;
-        if (ta != tb) return !ta;
-        return items_[a].queue < items_[b].queue;
+    // (std::sort with the queue order as the last key: stable without stable_sort's buffer.)
+    std::sort(sorted_.begin(), sorted_.end(), [this](int a, int b) {
+        const DrawItem &x = items_[static_cast<size_t>(a)], &y = items_[static_cast<size_t>(b)];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        return x.order < y.order;
     });
 
     cameras_.clear();
     for (Camera* c : Camera::AllCameras())
         if ((!world || &c->Owner().GetWorld() == world) && c->IsActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) {
+    std::sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceId() < b->GetInstanceId();
     });
