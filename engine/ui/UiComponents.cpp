@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RtlText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -19,6 +20,7 @@ void RegisterUiComponents() {
     RegisterComponentType<Image>();
     RegisterComponentType<RawImage>();
     RegisterComponentType<Text>();
+    RegisterComponentType<RtlText>();
     RegisterComponentType<Mask>();
     RegisterComponentType<Shadow>();
     RegisterComponentType<Outline>();

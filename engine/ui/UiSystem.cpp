@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/CanvasTree.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiAssets.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/detail/UiGl.h"
 
@@ -24,6 +26,10 @@ UiSystem* g_current = nullptr;
 UiSystem::UiSystem(UiOptions options) : options_(options), previous_(g_current) {
     g_current = this;
     RegisterUiComponents();
+    if (AssetStore* store = AssetStore::Current()) {
+        EnsureUiAssetLoaders(*store);
+        loadersFor_ = store;
+    }
     if (options_.draw)
         if (Renderer* r = Renderer::Current(); r && r->HasGl()) {
             gl_ = std::make_unique<detail::UiGl>();
@@ -85,6 +91,10 @@ void UiSystem::ReadNavigation(const Input& in, float dt, UiFrameInput& out) {
 }
 
 void UiSystem::BeginFrame() {
+    if (AssetStore* store = AssetStore::Current(); store && store != loadersFor_) {
+        EnsureUiAssetLoaders(*store);
+        loadersFor_ = store;
+    }
     const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     CanvasTree::LayoutAll(screen);
     EventSystem* es = EventSystem::Current();

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Input;
+class AssetStore;
 namespace detail {
 class UiGl;
 }
@@ -61,6 +62,7 @@ private:
     bool imguiReady_ = false;
     bool imguiWantsMouse_ = false;
     UiSystem* previous_ = nullptr;
+    AssetStore* loadersFor_ = nullptr;
 };
 
 }  // namespace engine

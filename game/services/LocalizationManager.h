@@ -1,0 +1,52 @@
+// The game's texts by id, read once from the table "Static/LocalizedText", and the current
+// language. Labels refresh themselves through LanguageChangedCallback.
+//
+// Table: {"data": [{"ID": 40222, "English": "LEVEL {0}", "TraditionalChinese": "...",
+//                   "SimplifiedChinese": "...", "Vietnamese": "..."}, ...]}
+// The two characters backslash and n are line breaks in the English and Chinese columns.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "game/flow/CallbackList.h"
+#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/services/Language.h"
+#include "game/services/LocalizedTextData.h"
+
+namespace Quillon::Library {
+
+class LocalizationManager : public MonoBehaviorSingleton<LocalizationManager> {
+public:
+    static inline const std::string localizedTextFileName = "LocalizedText";
+    static constexpr const char* missingTextString = "Text not found";
+
+    bool IsLoadDone = false;
+    Language language = Language::English;
+    // Empty until loaded.
+    std::unique_ptr<std::unordered_map<int32_t, LocalizedTextData>> localizedText;
+    CallbackList<std::any> LanguageChangedCallback;
+
+    // Reads "Static/" + localizedTextFileName. A missing or broken table logs one error and leaves
+    // an empty table, so every lookup then gives "Text not found".
+    void LoadAllLocalizedText();
+    // The same from a table's text (`source` names it in messages).
+    void LoadLocalizedTextFrom(std::string_view json, const std::string& source);
+    bool HasData() const { return localizedText != nullptr; }
+    void SetLanguage(Language lang);
+    Language GetCurrentLanguage() const { return language; }
+    std::string GetLocalizedString(int32_t key) const;
+    std::string GetLocalizedString(uint32_t key) const { return GetLocalizedString(static_cast<int32_t>(key)); }
+    std::string GetLocalizedStringWithoutNewLine(int32_t key) const;
+    std::string GetLocalizedStringWithoutNewLine(uint32_t key) const {
+        return GetLocalizedStringWithoutNewLine(static_cast<int32_t>(key));
+    }
+
+    static void Reflect(engine::TypeBuilder<LocalizationManager>& t);
+};
+
+}  // namespace Quillon::Library

@@ -1,0 +1,22 @@
+// A short system notice that closes itself `duration` seconds of game time after it was shown.
+#pragma once
+
+#include <string>
+
+#include "game/ui/BaseUI.h"
+
+class QuillonText;
+
+class UISystemInfo : public Quillon::Library::BaseUI {
+public:
+    QuillonText* text = nullptr;
+    float duration = 2.0f;
+    bool hasShow = false;
+    float time = 0;  // game time at which the notice closes
+
+    static void Reflect(engine::TypeBuilder<UISystemInfo>& t);
+    void Text(const std::string& info);
+
+protected:
+    void OnUpdate() override;
+};
