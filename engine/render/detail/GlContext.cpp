@@ -46,7 +46,7 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
-            why += std::string("window: ") + SDL_GetError();
+            why += std::string(offscreen ? "offscreen window: " : "window: ") + SDL_GetError();
             break;
         }
         sdlContext_ = SDL_GL_CreateContext(window_);
