@@ -1,4 +1,5 @@
 #include "engine/app/Application.h"
+#include "engine/app/AppHotkeys.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -102,6 +103,7 @@ void Application::CreateServices() {
             (options_.orientation == "portrait" && in.screenWidth > in.screenHeight))
             std::swap(in.screenWidth, in.screenHeight);
         AddService(std::make_unique<Input>(in));
+        AddService(std::make_unique<AppHotkeys>());
     }
 
     // physics
