@@ -7,6 +7,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioAssets.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/audio/detail/WavWriter.h"
 #include "engine/core/Log.h"
 
@@ -31,6 +32,7 @@ AudioEngine::AudioEngine(AudioOptions options)
             Log::Error("[Audio] The audio output file {0} couldn't be written", options_.outFile);
     }
     if (options_.openDevice) OpenDevice();
+    RegisterAudioComponents();
     RegisterLoadersOnce();
     previous_ = g_current;
     g_current = this;
