@@ -119,9 +119,9 @@ TEST_F(GameUiFixture, NoticeFollowsGameTimeAndTipsFollowRealTime) {
         ++called;
         got = p;
     });
-    Frame(0.5);
+    for (int i = 0; i < 8; ++i) Frame(0.1);
     EXPECT_EQ(called, 0);
-    Frame(0.6);
+    for (int i = 0; i < 4; ++i) Frame(0.1);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(std::any_cast<int>(got), 7);
     EXPECT_FALSE(box->ActiveSelf());
