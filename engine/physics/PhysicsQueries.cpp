@@ -212,7 +212,7 @@ void PhysicsWorld::DebugDraw(PhysicsDebugDraw& draw, const Bounds* region) {
         lines.color = color;
         s.world.debugDrawObject(pose, p.shape, ToBt(Vector3{color.r, color.g, color.b}));
     };
-    for (ColliderProxy* p : s.statics)
+    for (ColliderProxy* p : s.statics.All())
         if (p->inBroadphase)
             outline(*p, p->object->getWorldTransform(), p->trigger ? PhysicsDebugDraw::TRIGGER_COLOR : PhysicsDebugDraw::STATIC_COLOR);
     for (BodyProxy* b : s.bodies) {

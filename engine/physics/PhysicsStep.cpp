@@ -50,20 +50,19 @@ void PhysicsWorld::FlushStatics() {
     if (s.pendingStatics.empty()) return;
     std::vector<ColliderProxy*> batch;
     batch.swap(s.pendingStatics);
-    const int before = s.broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;
-    int inserted = 0;
+    std::vector<ColliderProxy*> placed;
+    placed.reserve(batch.size());
     for (ColliderProxy* p : batch) {
         if (!p) continue;
         p->pendingIndex = -1;
         PlaceStatic(*p, true);
-        if (p->fresh) ++inserted;
+        if (!p->badPose && !p->inBroadphase) placed.push_back(p);
     }
-    if (inserted == 0) return;
-    // A level's worth of blocks at once: rebuild the resting tree so it stays shallow.
-    if (inserted >= 512 && inserted * 2 >= before) detail::RebalanceResting(s.broadphase);
+    if (placed.empty()) return;
+    for (ColliderProxy* p : placed) p->fresh = true;
+    detail::InsertRestingBatch(s.broadphase, placed, s.matrix);
     PairBodiesWithFresh();
-    for (ColliderProxy* p : batch)
-        if (p) p->fresh = false;
+    for (ColliderProxy* p : placed) p->fresh = false;
 }
 
 void PhysicsWorld::PairBodiesWithFresh() {
@@ -104,16 +103,11 @@ void PhysicsWorld::PairWithBodies(ColliderProxy& p) {
     }
 }
 
-void PhysicsWorld::SyncStatics() {
+void PhysicsWorld::SyncStatics(bool everything) {
     detail::PhysicsState& s = *s_;
-    // The walk every step: one version compare per static, over two flat arrays.
     std::vector<ColliderProxy*>& moved = s.scratch;
     moved.clear();
-    const size_t n = s.statics.size();
-    const Transform* const* transforms = s.staticTransforms.data();
-    const uint32_t* versions = s.staticVersions.data();
-    for (size_t i = 0; i < n; ++i)
-        if (transforms[i]->Version() != versions[i]) moved.push_back(s.statics[i]);
+    s.statics.CollectMoved(s.stepNumber, everything, moved);
     if (moved.empty()) return;
     s.syncedLastStep += static_cast<int>(moved.size());
     std::vector<ColliderProxy*> work;
@@ -137,7 +131,7 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush) {
     detail::PhysicsState& s = *s_;
     Transform& t = *p.transform;
     p.version = t.Version();
-    s.staticVersions[p.slot] = p.version;
+    s.statics.Placed(p.slot, s.stepNumber);
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
     const Vector3 scale = t.LossyScale();
@@ -186,12 +180,11 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush) {
         s.broadphase.setAabb(h, lo, hi, &s.dispatcher);
         return;
     }
+    // A new static is inserted by the flush; one coming back from a bad placement goes in now.
+    if (fromFlush) return;
     detail::InsertResting(s.broadphase, *p.object, static_cast<int>(LayerMask::Bit(layer)), static_cast<int>(s.matrix[layer]));
     p.inBroadphase = true;
-    if (fromFlush)
-        p.fresh = true;
-    else
-        PairWithBodies(p);
+    PairWithBodies(p);
 }
 
 void PhysicsWorld::WakeBodiesNear(const Bounds& area) {
@@ -491,7 +484,18 @@ void PhysicsWorld::SyncTransforms() {
     for (BodyProxy* b : s.bodies)
         if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) s.anySleeping = true;
     FlushStatics();
-    SyncStatics();
+    SyncStatics(true);
+    for (size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i], false);
+    FlushStatics();
+}
+
+void PhysicsWorld::SyncForStep() {
+    detail::PhysicsState& s = *s_;
+    s.anySleeping = false;
+    for (BodyProxy* b : s.bodies)
+        if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) s.anySleeping = true;
+    FlushStatics();
+    SyncStatics(false);
     for (size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i], false);
     FlushStatics();
 }
@@ -500,7 +504,8 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     detail::PhysicsState& s = *s_;
     s.syncedLastStep = 0;
-    SyncTransforms();
+    ++s.stepNumber;
+    SyncForStep();
     for (size_t i = 0; i < s.bodies.size(); ++i) {
         BodyProxy& b = *s.bodies[i];
         if (b.moveRequested || b.rotateRequested) ApplyMove(b);

@@ -76,7 +76,7 @@ PhysicsWorld::~PhysicsWorld() {
         p->collider->proxy_ = nullptr;
         delete p;
     };
-    for (ColliderProxy* p : s.statics) dropCollider(p);
+    for (ColliderProxy* p : s.statics.All()) dropCollider(p);
     for (BodyProxy* b : s.bodies) {
         for (ColliderProxy* p : b->triggers) dropCollider(p);
         for (ColliderProxy* p : b->shapes) dropCollider(p);
@@ -84,7 +84,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->rb->proxy_ = nullptr;
         delete b;
     }
-    s.statics.clear();
+    s.statics = detail::StaticList();
     s.bodies.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -129,7 +129,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         h->m_collisionFilterMask = solidless ? 0 : static_cast<int>(m[layer]);
         s_->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s_->dispatcher);
     };
-    for (ColliderProxy* p : s_->statics)
+    for (ColliderProxy* p : s_->statics.All())
         if (p->layer == a || p->layer == b) refresh(p->object.get(), p->layer, false);
     for (BodyProxy* bp : s_->bodies) {
         refresh(bp->inWorld ? bp->body.get() : nullptr, bp->layer, bp->shapes.empty());
@@ -146,7 +146,7 @@ void PhysicsWorld::SetAutoSyncTransforms(bool on) { s_->autoSync = on; }
 
 PhysicsCounters PhysicsWorld::Counters() const {
     PhysicsCounters c;
-    c.staticColliders = static_cast<int>(s_->statics.size());
+    c.staticColliders = static_cast<int>(s_->statics.Size());
     c.bodies = static_cast<int>(s_->bodies.size());
     for (BodyProxy* b : s_->bodies) {
         c.bodyColliders += static_cast<int>(b->shapes.size());
@@ -252,12 +252,7 @@ void PhysicsWorld::AttachCollider(ColliderProxy& p, BodyProxy* body) {
         p.object->setUserPointer(&p);
         p.object->setUserIndex(static_cast<int>(ProxyKind::Static));
         p.object->setUserIndex2(0);
-        p.slot = static_cast<int>(s.statics.size());
-        s.statics.push_back(&p);
-        s.staticTransforms.push_back(p.transform);
-        // Placed and put into the broadphase by the next flush; a version that never matches makes
-        // the first walk skip nothing.
-        s.staticVersions.push_back(p.version);
+        p.slot = s.statics.Add(&p, p.transform, s.stepNumber);
         p.inBroadphase = false;
         p.pendingIndex = static_cast<int>(s.pendingStatics.size());
         s.pendingStatics.push_back(&p);
@@ -300,17 +295,7 @@ void PhysicsWorld::DetachCollider(ColliderProxy& p) {
             }
             if (p.pendingIndex >= 0) s.pendingStatics[p.pendingIndex] = nullptr;
             p.pendingIndex = -1;
-            const int last = static_cast<int>(s.statics.size()) - 1;
-            if (p.slot != last) {
-                ColliderProxy* moved = s.statics[last];
-                s.statics[p.slot] = moved;
-                s.staticTransforms[p.slot] = s.staticTransforms[last];
-                s.staticVersions[p.slot] = s.staticVersions[last];
-                moved->slot = p.slot;
-            }
-            s.statics.pop_back();
-            s.staticTransforms.pop_back();
-            s.staticVersions.pop_back();
+            s.statics.Remove(p.slot);
             break;
         }
         case ProxyKind::BodyTrigger: {

@@ -7,8 +7,13 @@
 //
 // A fixed step, in order:
 //   1. placements are brought in: any collider or body whose transform moved since the last step
-//      (Transform::Version changed) is re-placed; idle objects cost nothing but a version check;
-//      pending MovePosition / MoveRotation requests are applied;
+//      (Transform::Version changed) is re-placed, and pending MovePosition / MoveRotation requests
+//      are applied. Bodies and their colliders are checked every step; static colliders are checked
+//      every step when they were added or moved within the last second or when their parent's
+//      placement changed (a moving piece or level carries its blocks at once), and otherwise in
+//      turns, so a static that starts moving on its own after resting is noticed within ten steps
+//      (0.2 s at the default step).
+//      This keeps a level's idle blocks nearly free. Ray casts bring everything in exactly first;
 //   2. Bullet steps once by the fixed step length;
 //   3. the placements of dynamic bodies are written back into their transforms;
 //   4. trigger and contact events are delivered, in order of the pair's collider ids.
@@ -153,7 +158,8 @@ private:
     void PlaceBodyFromTransform(detail::BodyProxy& b, bool keepVelocity);
     void PlaceBodyTriggers(detail::BodyProxy& b);
     void SyncBody(detail::BodyProxy& b, bool applyMoves);
-    void SyncStatics();
+    void SyncStatics(bool everything);
+    void SyncForStep();
     void WriteBack(detail::BodyProxy& b, float dt);
     void WakeBodiesNear(const Bounds& area);
     void EnsureBodyInWorld(detail::BodyProxy& b, bool inWorld);

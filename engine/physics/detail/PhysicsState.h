@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/ShapeCache.h"
+#include "engine/physics/detail/StaticList.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -100,11 +101,8 @@ struct PhysicsState {
     Vector3 gravity{0, -9.81f, 0};
     bool autoSync = true;
 
-    // Static colliders, walked each step to notice moves: transform and version side by side so
-    // the walk touches as little memory as possible.
-    std::vector<ColliderProxy*> statics;
-    std::vector<const Transform*> staticTransforms;
-    std::vector<uint32_t> staticVersions;
+    StaticList statics;
+    uint32_t stepNumber = 0;
     std::vector<ColliderProxy*> pendingStatics;   // waiting for the broadphase
     std::vector<BodyProxy*> bodies;
     std::vector<ColliderProxy*> scratch;
@@ -118,7 +116,7 @@ struct PhysicsState {
 // Places a static collision object straight into the broadphase's set of resting objects, skipping
 // the pair search and the later move out of the moving set that Bullet does for every new object.
 void InsertResting(btDbvtBroadphase& bp, btCollisionObject& object, int group, int mask);
-// Rebalances the resting set after a large batch of insertions.
-void RebalanceResting(btDbvtBroadphase& bp);
+// Inserts a batch of placed statics in an order that keeps the resting tree shallow.
+void InsertRestingBatch(btDbvtBroadphase& bp, std::vector<ColliderProxy*>& batch, const uint32_t* matrix);
 
 }  // namespace engine::detail
