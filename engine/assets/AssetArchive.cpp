@@ -155,6 +155,7 @@ void AssetArchive::Close() {
     zip_ = nullptr;
     bytes_.clear();
     bytes_.shrink_to_fit();
+    taken_.clear();  // the callers hold what they took
 }
 
 void AssetArchive::Error(const std::string& problem, std::string_view entry) const {

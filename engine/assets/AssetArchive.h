@@ -49,7 +49,8 @@ public:
     // The bytes of an entry; none, with one error, when it is missing or broken.
     std::optional<std::string> ReadEntry(std::string_view entry);
 
-    // Lets the file go. Templates already taken stay valid; nothing more can be taken.
+    // Lets the file go. Templates already taken stay valid for those holding them; nothing more
+    // can be taken.
     void Close();
 
 private:

@@ -121,6 +121,7 @@ std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Tra
     roots_.clear();
     fixups_.clear();
     objects_ = 0;
+    scene_ = false;
     auto fail = [&](std::string problem, std::string place) {
         ctx_.Fail(std::move(problem), std::move(place));
         return std::vector<SceneObject*>{};

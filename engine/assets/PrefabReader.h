@@ -25,7 +25,8 @@
 // the root itself; in a scene the first name picks the root); a segment "#3" means the fourth child,
 // for names that repeat or hold a "/". {"component": "<path>", "type": "BoxCollider", "index": 1}
 // names the second BoxCollider on that object ("type" defaults to the field's type, "index" to 0).
-// Assets are named by their store path ("Mesh/Cube").
+// Assets are named by their store path ("Mesh/Cube"); a field that refers to a template to place
+// copies of (an effect, a cell of a list) is a std::shared_ptr<Prefab> and names the prefab's path.
 //
 // Reading is all or nothing: malformed JSON, an unknown key, component type or field, a value of the
 // wrong type, a dangling reference, a missing asset, a prefab placed inside itself or a limit passed
