@@ -35,8 +35,8 @@
 // load fail with one logged error "<file>: <problem> (at <place>)". Extensions include the dot and
 // may have several parts (".prefab.json"); a path is tried with every extension in the order they
 // were registered, those of the asked type first. Registering an extension again replaces it.
-// The store itself registers ".prefab.json" (Prefab), ".scene.json" (scene documents, read by
-// scene loads), ".json" and ".txt" (TextAsset).
+// The store itself registers ".prefab.json" (Prefab), ".json" and ".txt" (TextAsset). Scene
+// documents ("Scenes/<name>.scene.json") are not assets: scene loads read them into the world.
 //
 // Assets made in code (built-in meshes, a default material) are added with AddBuiltin and are
 // found by their path like files; they are never released.
