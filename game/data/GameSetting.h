@@ -1,0 +1,22 @@
+// The player's settings: language and sound on or off. Saved in the save document's int list.
+#pragma once
+
+#include "game/flow/Singleton.h"
+#include "game/services/Language.h"
+
+namespace Quillon::Library {
+
+class GameSetting : public Singleton<GameSetting> {
+public:
+    enum class SoundState : int32_t { OFF = 0, ON = 1 };
+
+    Language language = Language::English;
+    SoundState soundState = SoundState::ON;
+
+    void NewData();
+    void SetData();
+    // Reads both values and tells the game: LANGUAGE_CHANGED, SOUND_CHANGED, MUSIC_CHANGED.
+    void GetData();
+};
+
+}  // namespace Quillon::Library

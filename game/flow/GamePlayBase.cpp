@@ -1,0 +1,217 @@
+#include "game/flow/GamePlayBase.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/ads_analytics/AnalyticsLog.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/PlayerPrefsForJsonData.h"
+#include "game/data/StaticTables.h"
+#include "game/flow/EventManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/EffectManager.h"
+#include "game/flow/MainProcessManager.h"
+#include "game/services/LocalizationManager.h"
+
+namespace Quillon::Library {
+
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Listener = Quillon::Game::EventListener;
+using State = MainProcessManager::State;
+
+GamePlayBase* GamePlayBase::Current() {
+    engine::World* w = engine::World::CurrentOrNull();
+    return w ? w->FindFirstActive<GamePlayBase>() : nullptr;
+}
+
+void GamePlayBase::OnCreate() {
+    mainProcessManager = Owner().GetComponent<MainProcessManager>();
+    Quillon::Game::AudioManager::Instance();
+    Quillon::Game::EffectManager::Instance();
+}
+
+void GamePlayBase::OnStart() {
+    EventManager::AddListener(QnEventType::GAME_OVER, Listener::Bind(this, &GamePlayBase::OnGameOver));
+    EventManager::AddListener(QnEventType::GAME_CLEAR, Listener::Bind(this, &GamePlayBase::OnGameClear));
+    EventManager::AddListener(QnEventType::RESTART, Listener::Bind(this, &GamePlayBase::OnRestart));
+    EventManager::AddListener(QnEventType::NEXT_LEVEL, Listener::Bind(this, &GamePlayBase::OnNextLevel));
+    EventManager::AddListener(QnEventType::TITLE_MENU, Listener::Bind(this, &GamePlayBase::OnTitleMenu));
+}
+
+void GamePlayBase::OnDestroy() {
+    EventManager::RemoveListener(QnEventType::GAME_OVER, Listener::Bind(this, &GamePlayBase::OnGameOver));
+    EventManager::RemoveListener(QnEventType::GAME_CLEAR, Listener::Bind(this, &GamePlayBase::OnGameClear));
+    EventManager::RemoveListener(QnEventType::RESTART, Listener::Bind(this, &GamePlayBase::OnRestart));
+    EventManager::RemoveListener(QnEventType::NEXT_LEVEL, Listener::Bind(this, &GamePlayBase::OnNextLevel));
+    EventManager::RemoveListener(QnEventType::TITLE_MENU, Listener::Bind(this, &GamePlayBase::OnTitleMenu));
+}
+
+bool GamePlayBase::isPlaying() const {
+    if (isEndGame || !mainProcessManager) return false;
+    return mainProcessManager->GetStateMachine().IsState(State::START_GAME);
+}
+
+static void Request(MainProcessManager* m, State s) {
+    if (m)
+        m->ChangeState(s);
+    else
+        engine::Log::Warning("The level controller has no main process to ask for {0}", MainProcessManager::StateName(s));
+}
+
+void GamePlayBase::Unload() {
+    Quillon::Game::EffectManager::Instance()->Clear();
+    engine::World::ReleaseUnusedAssets();
+}
+
+void GamePlayBase::EnterGame() { Request(mainProcessManager, State::LOAD); }
+
+void GamePlayBase::StartGame() {
+    Request(mainProcessManager, State::START_GAME);
+    EventManager::Notify(QnEventType::GAMETIME_START);
+}
+
+engine::Routine GamePlayBase::ShowSaveingInfo(std::function<void()> action) {
+    if (action) action();
+    co_return;
+}
+
+engine::Routine GamePlayBase::RequestGameOver() {
+    Request(mainProcessManager, State::GAME_OVER);
+    co_return;
+}
+
+void GamePlayBase::OnGameOver(const std::any&) {
+    engine::Log::Info("[Event] OnGameOver");
+    EventManager::Notify(QnEventType::GAMETIME_END);
+    PauseGame();
+    StartRoutine(RequestGameOver());
+}
+
+void GamePlayBase::OnGameClear(const std::any&) {
+    engine::Log::Info("[Event] OnGameClear");
+    EventManager::Notify(QnEventType::GAMETIME_END);
+    AnalyticsLog::Instance()->LogLevel(LogLevelName(), AnalyticsLog::LevelStatus::Clear);
+    PauseGame();
+    ToNextLevel();
+    Request(mainProcessManager, State::GAME_CLEAR);
+}
+
+void GamePlayBase::OnNextLevel(const std::any&) {
+    engine::Log::Info("[Event] OnNextLevel");
+    isEndGame = false;
+    PauseGame();
+    Unload();
+    // Saves at most once a second.
+    StartRoutine(ShowSaveingInfo([] { GamePlaySaveData::CheckTimeSaveData(); }));
+    Request(mainProcessManager, State::LOAD);
+}
+
+void GamePlayBase::OnRestart(const std::any&) {
+    engine::Log::Info("[Event] OnRestart");
+    isEndGame = false;
+    PauseGame();
+    Unload();
+    Request(mainProcessManager, State::LOAD);
+}
+
+void GamePlayBase::OnTitleMenu(const std::any&) {
+    isEndGame = false;
+    PauseGame();
+    Unload();
+    Request(mainProcessManager, State::MENU);
+}
+
+void GamePlayBase::ToNextLevel() {
+    if (levelIndex < maxLevel) {
+        levelIndex += 1;
+        if (levelIndex >= maxLevel) {
+            levelIndex = maxLevel;
+            randomLevelIndex = 0;
+        }
+    } else if (levelIndex == maxLevel) {
+        randomLevelIndex += 1;
+        if (randomLevelIndex >= randomLevelMax) {
+            randomLevelIndex = 0;
+            randomColorIndex += 1;
+            if (randomColorIndex >= randomColorMax) randomColorIndex = 0;
+            engine::Log::Info("Color Gropu {0}", randomColorIndex);
+        }
+    }
+    displayLevel += 1;
+}
+
+void GamePlayBase::GetCurrentLevel(int& levelPrefabID, std::string& size, int& colorGroupID) const {
+    auto* stages = StageInfoListDataManager::Instance();
+    if (!stages) {
+        engine::Log::Error("The stage table is not loaded");
+        return;
+    }
+    if (levelIndex == maxLevel) {
+        auto* randoms = RandomStageListDataManager::Instance();
+        int stageId = randoms ? randoms->Find(randomLevelIndex).LevelID : 0;
+        const StageInfoListData& stage = stages->Find(stageId);
+        levelPrefabID = stage.LevelPrefabID;
+        size = stage.Size;
+        switch (randomColorIndex) {
+            case 0: colorGroupID = stage.ColorGroupID1; break;
+            case 1: colorGroupID = stage.ColorGroupID2; break;
+            case 2: colorGroupID = stage.ColorGroupID3; break;
+            default: break;
+        }
+        return;
+    }
+    const StageInfoListData& stage = stages->Find(levelIndex);
+    levelPrefabID = stage.LevelPrefabID;
+    size = stage.Size;
+    colorGroupID = stage.ColorGroupID;
+}
+
+std::string GamePlayBase::LogLevelName() const { return fmt::format("Level-{0}", levelIndex + 1); }
+
+std::string GamePlayBase::LevelName() const {
+    std::string format = LocalizationManager::Instance()->GetLocalizedString(40222);
+    try {
+        return fmt::format(fmt::runtime(format), displayLevel);
+    } catch (const fmt::format_error&) {
+        // A translation with a broken placeholder still shows something sensible.
+        return format + " " + std::to_string(displayLevel);
+    }
+}
+
+void GamePlayBase::ResetProgress() {
+    levelIndex = 0;
+    randomLevelIndex = 0;
+    randomColorIndex = 0;
+    displayLevel = 1;
+    albumProgress = 0;
+}
+
+void GamePlayBase::NewData() {
+    ResetProgress();
+    SetData();
+}
+
+void GamePlayBase::SetData() {
+    PlayerPrefsForJsonData::SetInt("levelIndex", levelIndex);
+    PlayerPrefsForJsonData::SetInt("displayLevel", displayLevel);
+    PlayerPrefsForJsonData::SetInt("randomLevelIndex", randomLevelIndex);
+    PlayerPrefsForJsonData::SetInt("randomColorIndex", randomColorIndex);
+    if (PlayerPrefsForJsonData::GetInt("albumProgress", 0) < levelIndex) {
+        PlayerPrefsForJsonData::SetInt("albumProgress", levelIndex);
+        albumProgress = levelIndex;
+    }
+}
+
+void GamePlayBase::GetData() {
+    if (!useLevelIndex) {
+        levelIndex = PlayerPrefsForJsonData::GetInt("levelIndex", 0);
+        displayLevel = PlayerPrefsForJsonData::GetInt("displayLevel", 0);
+        randomLevelIndex = PlayerPrefsForJsonData::GetInt("randomLevelIndex", 0);
+        randomColorIndex = PlayerPrefsForJsonData::GetInt("randomColorIndex", 0);
+    }
+    albumProgress = PlayerPrefsForJsonData::GetInt("albumProgress", 0);
+}
+
+}  // namespace Quillon::Library

@@ -1,0 +1,85 @@
+// The level controller's base: the player's place in the level sequence (designed levels first,
+// then the random stages for ever with rotating colour groups), the answers to the flow events, and
+// the saved progress. It sits on the same object as MainProcessManager in the main scene; the
+// concrete controller implements Load.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Routine.h"
+
+namespace Quillon::Library {
+
+class MainProcessManager;
+
+class GamePlayBase : public engine::Component {
+public:
+    MainProcessManager* mainProcessManager = nullptr;
+    int levelIndex = 0;
+    int maxLevel = 0;
+    int randomLevelIndex = 0;
+    int randomLevelMax = 0;
+    int randomColorIndex = 0;
+    int randomColorMax = 3;
+    int displayLevel = 1;
+    bool isEndGame = false;
+    // Highest levelIndex ever saved; album pictures below it are unlocked.
+    int albumProgress = 0;
+    // Developer option: keep the authored levelIndex instead of the saved progress.
+    bool useLevelIndex = false;
+
+    // The level controller of the loaded scenes (the first active one), or none.
+    static GamePlayBase* Current();
+
+    bool isPlaying() const;
+    void ToNextLevel();
+    void GetCurrentLevel(int& levelPrefabID, std::string& size, int& colorGroupID) const;
+    std::string LogLevelName() const;
+
+    virtual void Load(std::function<void()> doneCallback) = 0;
+    virtual void Unload();
+    virtual void StartGame();
+    virtual void EnterGame();
+    virtual void PauseGame() {}
+    virtual void OnGameOver(const std::any& obj);
+    virtual void OnGameClear(const std::any& obj);
+    virtual void OnNextLevel(const std::any& obj);
+    virtual void OnRestart(const std::any& obj);
+    virtual void OnTitleMenu(const std::any& obj);
+    virtual std::string LevelName() const;
+    virtual int LevelProgress() const { return 0; }
+    // Fireworks over the finished model (the concrete controller draws them).
+    virtual void ShowFirework(bool enable) {}
+    // Whether the camera has finished its end-of-level flight (the clear state waits for it).
+    virtual bool EndCutFinished() const { return true; }
+
+    // Saved progress.
+    void ResetProgress();  // the values of a new game
+    void NewData();
+    void SetData();
+    void GetData();
+
+    static void Reflect(engine::TypeBuilder<GamePlayBase>& t) {
+        t.Field("levelIndex", &GamePlayBase::levelIndex)
+            .Field("randomColorMax", &GamePlayBase::randomColorMax)
+            .Field("displayLevel", &GamePlayBase::displayLevel)
+            .Field("useLevelIndex", &GamePlayBase::useLevelIndex);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    // Runs `action` at once (the save behind the next-level button) and ends.
+    engine::Routine ShowSaveingInfo(std::function<void()> action);
+
+private:
+    engine::Routine RequestGameOver();
+};
+
+}  // namespace Quillon::Library

@@ -1,0 +1,50 @@
+#include "game/flow/MainProcessManager.h"
+
+#include <memory>
+
+#include "engine/scene/World.h"
+#include "game/flow/MainProcessStates.h"
+
+namespace Quillon::Library {
+
+const char* ToString(MainProcessState state) {
+    switch (state) {
+        case MainProcessState::GAME_INIT: return "GAME_INIT";
+        case MainProcessState::MENU: return "MENU";
+        case MainProcessState::LOAD: return "LOAD";
+        case MainProcessState::TAP_TO_START: return "TAP_TO_START";
+        case MainProcessState::START_GAME: return "START_GAME";
+        case MainProcessState::GAME_OVER: return "GAME_OVER";
+        case MainProcessState::GAME_CLEAR: return "GAME_CLEAR";
+    }
+    return "UNKNOWN";
+}
+
+MainProcessManager* MainProcessManager::Current() {
+    engine::World* w = engine::World::CurrentOrNull();
+    return w ? w->FindFirstActive<MainProcessManager>() : nullptr;
+}
+
+std::string MainProcessManager::CurrentStateName() const {
+    IState* current = stateMachine.CurrentState();
+    if (!current) return {};
+    for (int i = 0; i <= static_cast<int>(State::GAME_CLEAR); ++i)
+        if (stateMachine.GetState(static_cast<State>(i)) == current) return StateName(static_cast<State>(i));
+    return {};
+}
+
+void MainProcessManager::OnEnable() {
+    if (registered_) return;
+    registered_ = true;
+    ProcessManagerBase::OnCreate();
+    stateMachine.AddState(State::GAME_INIT, std::make_shared<Main_GameInit>(this));
+    stateMachine.AddState(State::MENU, std::make_shared<Main_GameMenu>(this));
+    stateMachine.AddState(State::LOAD, std::make_shared<Main_Load>(this));
+    stateMachine.AddState(State::TAP_TO_START, std::make_shared<Main_TapToStart>(this));
+    stateMachine.AddState(State::START_GAME, std::make_shared<Main_PlayGame>(this));
+    stateMachine.AddState(State::GAME_OVER, std::make_shared<Main_GameOver>(this));
+    stateMachine.AddState(State::GAME_CLEAR, std::make_shared<Main_GameClear>(this));
+    SetInitialState(State::GAME_INIT);
+}
+
+}  // namespace Quillon::Library

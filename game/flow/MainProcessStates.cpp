@@ -1,0 +1,198 @@
+#include "game/flow/MainProcessStates.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/AdService.h"
+#include "engine/scene/Time.h"
+#include "game/ads_analytics/AnalyticsLog.h"
+#include "game/ads_analytics/QnIronsource.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/GameCore.h"
+#include "game/flow/GamePlayBase.h"
+#include "game/library/PlatformUtility.h"
+#include "game/ui/UIManager.h"
+
+namespace Quillon::Library {
+
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Listener = Quillon::Game::EventListener;
+
+namespace {
+
+UIManager* UI() { return UIManager::Instance(); }
+
+MainProcessManager* Manager(ProcessManagerBase<MainProcessState>* pm) { return static_cast<MainProcessManager*>(pm); }
+
+GamePlayBase* Level() { return GamePlayBase::Current(); }
+
+std::string LevelLogName() {
+    GamePlayBase* level = Level();
+    return level ? level->LogLevelName() : "Level-1";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GAME_INIT
+
+void Main_GameInit::OnEnter() {
+    UI()->Init();
+    GameCore::Instance()->Init();
+    if (!Level()) engine::Log::Warning("The main scene holds no level controller");
+    processManager->ChangeState(MainProcessState::MENU);
+}
+
+// ---------------------------------------------------------------- MENU
+
+void Main_GameMenu::OnEnter() {
+    UI()->Init();
+    GameCore::Instance()->Init();
+    GamePlaySaveData::LoadData(0);
+    UI()->LoadUI(UIGameTitleName, false);
+    UI()->ShowUI(UIGameTitleName);
+}
+
+void Main_GameMenu::OnExit() {
+    MainState::OnExit();
+    UI()->HideUI(UIGameTitleName);
+}
+
+// ---------------------------------------------------------------- LOAD
+
+void Main_Load::OnEnter() {
+    EventManager::Notify(QnEventType::ADS_OPEN_BANNER_AD);
+    GamePlayBase* level = Level();
+    if (!level) {
+        engine::Log::Error("There is no level controller to load a level");
+        return;
+    }
+    ProcessManagerBase<MainProcessState>* pm = processManager;
+    level->Load([pm] { pm->ChangeState(MainProcessState::TAP_TO_START); });
+}
+
+void Main_Load::OnExit() {
+    MainState::OnExit();
+    UI()->HideLoadingUI();
+}
+
+// ---------------------------------------------------------------- TAP_TO_START
+
+void Main_TapToStart::OnEnter() {
+    PlatformUtility::Instance();
+    BaseUI* play = UI()->LoadUI(Main_PlayGame::UIGamePlayName, false);
+    if (play && PlatformUtility::IsLandscape()) play->GetTransform().SetLocalPosition({-278.9f, -83.0f, 0.0f});
+    UI()->ShowUI(Main_PlayGame::UIGamePlayName);
+    UI()->LoadUI(UITapToStartName, false);
+    UI()->ShowUI(UITapToStartName);
+    AnalyticsLog::Instance()->LogLevel(LevelLogName(), AnalyticsLog::LevelStatus::Start);
+}
+
+void Main_TapToStart::OnExit() {
+    MainState::OnExit();
+    UI()->HideUI(UITapToStartName);
+}
+
+// ---------------------------------------------------------------- GAME_OVER
+
+void Main_GameOver::OnEnter() {
+    UI()->LoadUI(UIGameOverName, false);
+    UI()->ShowUI(UIGameOverName);
+    AnalyticsLog::Instance()->LogLevel(LevelLogName(), AnalyticsLog::LevelStatus::Fail);
+}
+
+void Main_GameOver::OnExit() {
+    MainState::OnExit();
+    UI()->HideUI(UIGameOverName);
+}
+
+// ---------------------------------------------------------------- GAME_CLEAR
+
+void Main_GameClear::OnEnter() {
+    UI()->LoadUI(UIGameClearName, false);
+    UI()->HideUI(UIGameClearName);
+    delayShowUI = false;
+    delayShowUITime = 0.0f;
+    waitingForAd_ = false;
+    UI()->HideUI(Main_PlayGame::UIGamePlayName);
+    GameCore::PlaySound("Sound/win");
+    hasShowADs = false;
+    QnIronsource::Instance()->enableEvent = true;
+    EventManager::AddListener(QnEventType::ADS_CLOSE_INTERSTITIAL_AD,
+                              Listener::Bind(this, &Main_GameClear::InterstitialOnAdClosed));
+}
+
+void Main_GameClear::OnProcess() {
+    GamePlayBase* level = Level();
+    if (!hasShowADs && !askingRating_ && (!level || level->EndCutFinished())) {
+        if (level && level->levelIndex == 3) {
+            askingRating_ = true;
+            UI()->ShowConfirmUI(
+                ConfirmUI::UIType::TwoBtn, "LOVE OUR GAME?", "Would You Like To\nLeave A Cool\nRating For Us?", "YES", "NO",
+                [this] {
+                    askingRating_ = false;
+                    hasShowADs = true;
+                    delayShowUI = true;
+                    PlatformUtility::StoreReview();
+                },
+                [this] {
+                    askingRating_ = false;
+                    hasShowADs = true;
+                    InterstitialStep();
+                });
+        } else {
+            hasShowADs = true;
+            InterstitialStep();
+        }
+    }
+    if (delayShowUI) {
+        delayShowUITime += engine::Time::DeltaTime();
+        if (delayShowUITime > 1.0f) {
+            delayShowUI = false;
+            ShowClearScreen();
+        }
+    }
+    // An ad that never reports its end must not freeze the game behind it.
+    if (waitingForAd_ && engine::Time::RealtimeSinceStartup() - adShownAt_ > interstitialTimeoutSeconds) {
+        engine::Log::Warning("The interstitial did not close within {0} s; showing the clear screen", interstitialTimeoutSeconds);
+        InterstitialOnAdClosed({});
+    }
+}
+
+void Main_GameClear::InterstitialStep() {
+    engine::AdService* ads = engine::AdService::Current();
+    if (ads && ads->IsInterstitialReady()) {
+        EventManager::Notify(QnEventType::ADS_OPEN_INTERSTITIAL_AD);
+        engine::Time::SetTimeScale(0.0f);
+        waitingForAd_ = true;
+        adShownAt_ = engine::Time::RealtimeSinceStartup();
+    } else {
+        delayShowUI = true;
+    }
+}
+
+void Main_GameClear::ShowClearScreen() {
+    UI()->ShowUI(UIGameClearName);
+    if (GamePlayBase* level = Level()) level->ShowFirework(true);
+}
+
+void Main_GameClear::InterstitialOnAdClosed(const std::any&) {
+    if (!waitingForAd_) return;
+    waitingForAd_ = false;
+    engine::Time::SetTimeScale(1.0f);
+    ShowClearScreen();
+}
+
+void Main_GameClear::OnExit() {
+    QnIronsource::Instance()->enableEvent = false;
+    EventManager::RemoveListener(QnEventType::ADS_CLOSE_INTERSTITIAL_AD,
+                                 Listener::Bind(this, &Main_GameClear::InterstitialOnAdClosed));
+    if (waitingForAd_) {
+        waitingForAd_ = false;
+        engine::Time::SetTimeScale(1.0f);
+    }
+    askingRating_ = false;
+    UI()->HideUI(UIGameClearName);
+    MainState::OnExit();
+}
+
+}  // namespace Quillon::Library

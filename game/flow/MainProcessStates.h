@@ -1,0 +1,91 @@
+// The seven states of the main process. Each opens and closes its screens through the UI manager;
+// "base exit" (releasing unreferenced assets) sits where the flow needs it in each exit.
+//
+//   Main_GameInit     one frame: managers made, then the title
+//   Main_GameMenu     the title screen; the save is loaded on the first visit of a run
+//   Main_Load         banner, then the level controller loads the level
+//   Main_TapToStart   play HUD and tap-to-start screen; reports the level start
+//   Main_PlayGame     the level controller runs the play
+//   Main_GameOver     the failure screen; reports the failure
+//   Main_GameClear    waits for the camera, asks for a rating after the third level or shows an
+//                     interstitial (time stands still meanwhile), then the clear screen
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "game/flow/BaseState.h"
+#include "game/flow/MainProcessManager.h"
+
+namespace Quillon::Library {
+
+using MainState = BaseState<MainProcessState>;
+
+class Main_GameInit : public MainState {
+public:
+    using MainState::MainState;
+    void OnEnter() override;
+};
+
+class Main_GameMenu : public MainState {
+public:
+    using MainState::MainState;
+    std::string UIGameTitleName = "UIGameTitle";
+    void OnEnter() override;
+    void OnExit() override;
+};
+
+class Main_Load : public MainState {
+public:
+    using MainState::MainState;
+    void OnEnter() override;
+    void OnExit() override;
+};
+
+class Main_PlayGame : public MainState {
+public:
+    using MainState::MainState;
+    static inline const std::string UIGamePlayName = "UIGamePlay";
+};
+
+class Main_TapToStart : public MainState {
+public:
+    using MainState::MainState;
+    std::string UITapToStartName = "UITapToStart";
+    static inline const std::string UIGamePlayName = "UIGamePlay";
+    void OnEnter() override;
+    void OnExit() override;
+};
+
+class Main_GameOver : public MainState {
+public:
+    using MainState::MainState;
+    std::string UIGameOverName = "UIGameOver";
+    void OnEnter() override;
+    void OnExit() override;
+};
+
+class Main_GameClear : public MainState {
+public:
+    using MainState::MainState;
+    std::string UIGameClearName = "UIGameClear";
+    bool hasShowADs = false;
+    bool delayShowUI = false;
+    float delayShowUITime = 0.0f;
+    // Real seconds to wait for an interstitial to close before showing the clear screen anyway.
+    static inline float interstitialTimeoutSeconds = 60.0f;
+
+    void OnEnter() override;
+    void OnProcess() override;
+    void OnExit() override;
+    void InterstitialOnAdClosed(const std::any& eventData);
+
+private:
+    void InterstitialStep();
+    void ShowClearScreen();
+    bool waitingForAd_ = false;
+    bool askingRating_ = false;
+    float adShownAt_ = 0.0f;
+};
+
+}  // namespace Quillon::Library

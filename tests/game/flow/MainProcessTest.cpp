@@ -1,0 +1,141 @@
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Time.h"
+#include "support/FlowFixture.h"
+#include "game/ads_analytics/QnIronsource.h"
+#include "game/flow/MainProcessStates.h"
+#include "game/ui/UIManager.h"
+
+using namespace Quillon::Library;
+using flowtest::FlowFixture;
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+
+TEST_F(FlowFixture, InitInTheFirstFrameMenuInTheSecondAndTheSaveLoadedOnce) {
+    engine::ScopedLogCapture log;
+    MakeMainObject();
+    Frame();
+    EXPECT_EQ(State(), "GAME_INIT");
+    Frame();
+    EXPECT_EQ(State(), "MENU");
+    EXPECT_TRUE(log->Contains("[GamePlaySaveData] Create New Game"));
+    EXPECT_TRUE(GamePlaySaveData::hasLoadData);
+    // Back to the title later: the save is not read again.
+    Frames(2);
+    level_->levelIndex = 5;
+    EventManager::Notify(QnEventType::TITLE_MENU);
+    Frames(2);
+    EXPECT_EQ(State(), "MENU");
+    EXPECT_EQ(level_->levelIndex, 5);
+}
+
+TEST_F(FlowFixture, ClearWithAnAdReadyStopsTimeUntilTheAdCloses) {
+    MakeMainObject();
+    QnIronsource::Instance();
+    Frames(3);
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    level_->StartGame();
+    Frames(10);
+    ASSERT_TRUE(ads_.IsInterstitialReady());
+    level_->endCutDone = false;
+    EventManager::Notify(QnEventType::GAME_CLEAR);
+    Frames(2);
+    ASSERT_EQ(State(), "GAME_CLEAR");
+    EXPECT_EQ(level_->levelIndex, 1) << "the clear advanced the sequence";
+    Frames(5);
+    EXPECT_FALSE(ads_.InterstitialOnScreen()) << "nothing happens before the camera's end flight";
+    level_->endCutDone = true;
+    Frame();
+    EXPECT_TRUE(ads_.InterstitialOnScreen());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(level_->fireworks, 0);
+    Frames(40);  // the ad closes by itself after a second of real time
+    EXPECT_FALSE(ads_.InterstitialOnScreen());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(level_->fireworks, 1);
+}
+
+TEST_F(FlowFixture, ClearWithoutAnAdShowsTheScreenASecondAfterTheCamera) {
+    MakeMainObject();
+    QnIronsource::Instance();
+    ads_.Init("");  // the bridge starts it; loads have not landed yet
+    Frames(3);
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    level_->StartGame();
+    Frame();
+    // Use up the loaded ad so none is ready at the clear.
+    ads_.ShowInterstitial("", 0, 0, false);
+    ads_.ClickInterstitial();
+    EventManager::Notify(QnEventType::GAME_CLEAR);
+    Frames(2);
+    ASSERT_EQ(State(), "GAME_CLEAR");
+    Frames(25);
+    EXPECT_EQ(level_->fireworks, 0);
+    Frames(10);
+    EXPECT_EQ(level_->fireworks, 1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevel) {
+    MakeMainObject();
+    QnIronsource::Instance();
+    Frames(3);
+    level_->levelIndex = 2;
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    level_->StartGame();
+    Frame();
+    EventManager::Notify(QnEventType::GAME_CLEAR);
+    Frames(3);
+    ASSERT_EQ(level_->levelIndex, 3);
+    auto* confirm = UIManager::Instance()->LoadUI<ConfirmUI>(UIManager::CONFIRM_UI, true);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->Owner().ActiveSelf()) << "the rating question is on screen";
+    EXPECT_FALSE(ads_.InterstitialOnScreen());
+    Frames(10);
+    EXPECT_EQ(level_->fireworks, 0) << "it waits for the answer";
+    engine::Device::ClearRecords();
+    confirm->OnConfirmButton();
+    ASSERT_FALSE(engine::Device::OpenedUrls().empty());
+    EXPECT_NE(engine::Device::OpenedUrls().back().find("id="), std::string::npos);
+    Frames(25);
+    EXPECT_EQ(level_->fireworks, 0);
+    Frames(10);
+    EXPECT_EQ(level_->fireworks, 1) << "YES shows the clear screen a second later";
+    EXPECT_FALSE(ads_.InterstitialOnScreen()) << "and no interstitial";
+}
+
+TEST_F(FlowFixture, AStuckInterstitialGivesUpAfterItsTimeout) {
+    MakeMainObject();
+    QnIronsource::Instance();
+    Frames(10);
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    level_->StartGame();
+    Frame();
+    ASSERT_TRUE(ads_.IsInterstitialReady());
+    const float saved = Main_GameClear::interstitialTimeoutSeconds;
+    Main_GameClear::interstitialTimeoutSeconds = 2.0f;
+    engine::AdServiceSettings stuck = FastAds();
+    stuck.interstitialCloses = false;
+    world_.RemoveSystem(&ads_);
+    engine::AdService stuckAds(stuck);
+    world_.AddSystem(&stuckAds);
+    stuckAds.Init("");
+    Frames(5);
+    ASSERT_TRUE(stuckAds.IsInterstitialReady());
+    engine::ScopedLogCapture log;
+    EventManager::Notify(QnEventType::GAME_CLEAR);
+    Frames(3);
+    ASSERT_TRUE(stuckAds.InterstitialOnScreen());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    Frames(70);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(level_->fireworks, 1);
+    EXPECT_TRUE(log->ContainsSubstring("did not close"));
+    Main_GameClear::interstitialTimeoutSeconds = saved;
+    world_.RemoveSystem(&stuckAds);
+    world_.AddSystem(&ads_);
+}
