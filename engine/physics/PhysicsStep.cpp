@@ -27,16 +27,21 @@ bool Overlaps(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, 
 
 bool PlacementIsNumber(Vector3 p, Quaternion q, Vector3 s) { return p.IsFinite() && q.IsFinite() && s.IsFinite(); }
 
-// Collects the fresh statics met by one body-side object while walking the resting set.
-struct FreshCollector : btDbvt::ICollide {
+// Adds the pairs of one body-side object with what it overlaps in a broadphase tree (only new
+// statics, or everything when the filter may have changed its mind).
+struct PairCollector : btDbvt::ICollide {
     btOverlappingPairCache* cache = nullptr;
     btBroadphaseProxy* mover = nullptr;
+    bool onlyFresh = true;
     bool found = false;
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() != static_cast<int>(ProxyKind::Static)) return;
-        if (!static_cast<ColliderProxy*>(o->getUserPointer())->fresh) return;
+        if (proxy == mover) return;
+        if (onlyFresh) {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() != static_cast<int>(ProxyKind::Static)) return;
+            if (!static_cast<ColliderProxy*>(o->getUserPointer())->fresh) return;
+        }
         if (cache->addOverlappingPair(mover, proxy)) found = true;
     }
 };
@@ -61,22 +66,25 @@ void PhysicsWorld::FlushStatics() {
     if (placed.empty()) return;
     for (ColliderProxy* p : placed) p->fresh = true;
     detail::InsertRestingBatch(s.broadphase, placed, s.matrix);
-    PairBodiesWithFresh();
+    PairBodies(true);
     for (ColliderProxy* p : placed) p->fresh = false;
 }
 
-void PhysicsWorld::PairBodiesWithFresh() {
+void PhysicsWorld::PairBodies(bool onlyFresh) {
     detail::PhysicsState& s = *s_;
-    btDbvt& resting = s.broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-    if (!resting.m_root) return;
-    FreshCollector collector;
+    PairCollector collector;
     collector.cache = s.broadphase.getOverlappingPairCache();
+    collector.onlyFresh = onlyFresh;
     auto visit = [&](btCollisionObject* o, btRigidBody* wake) {
         btBroadphaseProxy* h = o->getBroadphaseHandle();
         if (!h) return;
         collector.mover = h;
         collector.found = false;
-        resting.collideTV(resting.m_root, btDbvtVolume::FromMM(h->m_aabbMin, h->m_aabbMax), collector);
+        const btDbvtVolume volume = btDbvtVolume::FromMM(h->m_aabbMin, h->m_aabbMax);
+        for (int set = onlyFresh ? btDbvtBroadphase::FIXED_SET : 0; set <= btDbvtBroadphase::FIXED_SET; ++set) {
+            btDbvt& tree = s.broadphase.m_sets[set];
+            if (tree.m_root) tree.collideTV(tree.m_root, volume, collector);
+        }
         if (collector.found && wake) wake->activate(true);
     };
     for (BodyProxy* b : s.bodies) {

@@ -135,6 +135,9 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         refresh(bp->inWorld ? bp->body.get() : nullptr, bp->layer, bp->shapes.empty());
         for (ColliderProxy* t : bp->triggers) refresh(t->object.get(), t->layer, false);
     }
+    // Pairs that are allowed now are found without waiting for something to move.
+    FlushStatics();
+    PairBodies(false);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {

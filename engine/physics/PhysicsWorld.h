@@ -148,7 +148,7 @@ private:
     detail::BodyProxy* FindBodyFor(const Collider& c) const;
     void PlaceStatic(detail::ColliderProxy& p, bool fromFlush);
     void PairWithBodies(detail::ColliderProxy& p);
-    void PairBodiesWithFresh();
+    void PairBodies(bool onlyFresh);
     bool LocalPose(const detail::ColliderProxy& p, const detail::BodyProxy& b, btTransform& out) const;
     void ApplyMove(detail::BodyProxy& b);
     float BodyMass(detail::BodyProxy& b);

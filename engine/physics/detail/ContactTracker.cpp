@@ -117,11 +117,9 @@ void ContactTracker::Deliver() {
 }
 
 void ContactTracker::Send(const Event& e) {
+    // Both sides hear the event even when the first side's handler ends the pair; the end follows
+    // right after (it was queued), so each side hears a start before its end.
     Notify(*e.pair.a, *e.pair.b, e.pair.trigger, e.phase);
-    if (e.phase != Phase::End && !Has(e.pair.key)) {
-        // The first side's handler ended the pair: the second side hears only the end.
-        return;
-    }
     Notify(*e.pair.b, *e.pair.a, e.pair.trigger, e.phase);
 }
 
