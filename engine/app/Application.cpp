@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 #include "engine/app/AppHotkeys.h"
+#include "engine/app/RenderAssetKinds.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +129,7 @@ void Application::CreateServices() {
         ro.screenshot = options_.screenshot;
         ro.screenshotEvery = options_.screenshotEvery;
         RegisterRenderComponents();
+        if (AssetStore* store = AssetStore::Current()) RegisterRenderAssetKinds(*store);
         auto renderer = std::make_unique<Renderer>(ro);
         Renderer* r = renderer.get();
         summaryWriters.push_back([r](Json& j) {
