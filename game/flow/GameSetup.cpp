@@ -1,12 +1,69 @@
 #include "game/GameSetup.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/Analytics.h"
+#include "game/ads_analytics/AnalyticsLog.h"
+#include "game/ads_analytics/QnIronsource.h"
+#include "game/data/BlockColor.h"
+#include "game/data/GameStaticData.h"
+#include "game/data/StaticDataLoader.h"
+#include "game/data/TextLoader.h"
+#include "game/flow/GameCore.h"
+#include "game/flow/MainProcessManager.h"
+#include "game/geometry/GeometryComponents.h"
+#include "game/library/PlatformComponents.h"
+#include "game/services/AudioComponents.h"
+#include "game/services/EffectManager.h"
+#include "game/ui/UiRegistration.h"
 
 namespace Wirebuild {
 
+// The scene the program starts in: it waits for the ad service, then goes on to "Startup".
+static constexpr const char* FIRST_SCENE = "SDK";
+
+void RegisterGameComponents() {
+    using namespace Quillon::Library;
+    RegisterGeometryComponents();
+    RegisterPlatformComponents();
+    RegisterGameUiComponents();
+    Quillon::Game::RegisterGameAudioComponents();
+    Quillon::Game::RegisterEffectComponents();
+    engine::TypeRegistry::Ensure<InitSDK>();
+    engine::TypeRegistry::Ensure<Startup>();
+    engine::TypeRegistry::Ensure<Logo>();
+    engine::TypeRegistry::Ensure<GameCore>();
+    engine::TypeRegistry::Ensure<MainProcessManager>();
+    engine::TypeRegistry::Ensure<StaticDataLoader>();
+    engine::TypeRegistry::Ensure<AnalyticsLog>();
+    engine::TypeRegistry::Ensure<QnFacebook>();
+    engine::TypeRegistry::Ensure<QnAppsFlyer>();
+    engine::TypeRegistry::Ensure<QnGameAnalytics>();
+    engine::TypeRegistry::Ensure<QnIronsource>();
+    engine::TypeRegistry::Ensure<GameStaticData>();
+    engine::TypeRegistry::Ensure<BlockColor>();
+}
+
 void InstallGame(engine::Application& app) {
-    // The boot scenes register here as the game grows.
-    (void)app;
+    app.onStart = [](engine::Application& a) {
+        RegisterGameComponents();
+        Quillon::Library::TextLoader::SetFolders(a.AssetsRoot(), a.SaveDir());
+
+        // The ad and analytics services the flow talks to; their timings are a settings file.
+        std::string problem;
+        std::string adSettings = a.ResourcesRoot() + "/Settings/AdService.json";
+        engine::AdServiceSettings ads = engine::AdServiceSettings::Load(adSettings, &problem);
+        if (!problem.empty() && problem != "missing")
+            engine::Log::Warning("The ad settings {0} couldn't be read ({1}); using the defaults", adSettings, problem);
+        a.AddService(std::make_unique<engine::AdService>(ads));
+        a.AddService(std::make_unique<engine::AnalyticsJournal>(a.SaveDir()));
+
+        a.summaryWriters.push_back([](engine::Json& j) {
+            if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
+        });
+        a.GetWorld().LoadSceneNow(FIRST_SCENE);
+    };
 }
 
 }  // namespace Wirebuild
