@@ -64,6 +64,8 @@ cmd_test() {
   install_packages
   build release
   headless_env
+  # A short run of each fuzz target (clang with libFuzzer), then the whole suite.
+  fuzz/run.sh 20
   ctest --preset release -j "$(jobs)" --timeout 900
 }
 

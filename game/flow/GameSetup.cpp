@@ -11,11 +11,13 @@
 #include "game/data/StaticDataLoader.h"
 #include "game/data/TextLoader.h"
 #include "game/flow/GameCore.h"
+#include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
 #include "game/geometry/GeometryComponents.h"
 #include "game/library/PlatformComponents.h"
 #include "game/services/AudioComponents.h"
 #include "game/services/EffectManager.h"
+#include "game/ui/UIDev.h"
 #include "game/ui/UiRegistration.h"
 
 namespace Wirebuild {
@@ -59,6 +61,19 @@ void InstallGame(engine::Application& app) {
         a.AddService(std::make_unique<engine::AdService>(ads));
         a.AddService(std::make_unique<engine::AnalyticsJournal>(a.SaveDir()));
 
+        // What the developer overlay shows.
+        UIDev::stateNameSource = [] {
+            auto* m = Quillon::Library::MainProcessManager::Current();
+            return m ? m->CurrentStateName() : std::string();
+        };
+        UIDev::levelIndexSource = [] {
+            auto* g = Quillon::Library::GamePlayBase::Current();
+            return g ? g->levelIndex : 0;
+        };
+        UIDev::levelPlayingSource = [] {
+            auto* g = Quillon::Library::GamePlayBase::Current();
+            return g && g->isPlaying();
+        };
         a.summaryWriters.push_back([](engine::Json& j) {
             if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
         });
