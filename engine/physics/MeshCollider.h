@@ -1,6 +1,7 @@
 // A collider from authored geometry (ground strips, terrain pieces): `vertices` in the object's frame
 // and `triangles` (three vertex indices each). With `convex` the hull of the vertices is used, which
 // is what a dynamic body needs; otherwise the exact triangles, for static ground and kinematic bodies.
+// Without any vertices it has no mesh yet and quietly stays out of physics until SetMesh.
 #pragma once
 
 #include <vector>

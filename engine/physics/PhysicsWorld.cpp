@@ -174,6 +174,10 @@ BodyProxy* PhysicsWorld::FindBodyFor(const Collider& c) const {
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.proxy_) return;
     ColliderShape desc = c.LocalShape();
+    // A mesh collider without any vertices has no mesh yet (code adds it, then sets the mesh).
+    const bool meshless = (desc.kind == ShapeKind::ConvexMesh || desc.kind == ShapeKind::TriangleMesh) &&
+                          (!desc.vertices || desc.vertices->empty());
+    if (meshless) return;
     std::string problem;
     if (!detail::ShapeCache::Validate(desc, problem)) {
         Log::Warning("{0} on '{1}' was left out of physics: {2}", c.TypeName(), c.Owner().Name(), problem);
