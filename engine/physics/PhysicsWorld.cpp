@@ -55,6 +55,9 @@ PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) {
     g_current = this;
     // Colliders that were enabled before the physics world existed join now.
     if (World* w = World::CurrentOrNull()) {
+        // Handlers must not run while the whole world is torn down at exit (the game's managers
+        // may be gone already). The flag outlives this object, so the callback is always safe.
+        w->onQuit.push_back([flag = s_->quitting] { *flag = true; });
         for (Rigidbody* rb : w->FindAll<Rigidbody>())
             if (rb->IsActiveAndEnabled()) AddBody(*rb);
         for (Collider* c : w->FindAll<Collider>())
@@ -198,7 +201,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool reportEnds) {
     if (!p) return;
     // The pairs are taken out first and heard about last, when the collider is already gone, so a
     // handler that touches this collider again finds it out of the world.
-    if (reportEnds)
+    if (reportEnds && !*s_->quitting)
         s_->contacts.EndPairsOf(c);
     else
         s_->contacts.ForgetPairsOf(c);

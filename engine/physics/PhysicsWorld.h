@@ -32,7 +32,8 @@
 // enabled (a disabled collider's object does; a deactivated object does not). Inside an event
 // handler the ends are delivered right after that handler's event. So memberships kept by game
 // code (who is inside a volume, which platform carries the builder) never go stale; a collider that
-// comes back enters again on the next step.
+// comes back enters again on the next step. Once the application quits (World::onQuit), the final
+// teardown reports nothing.
 //
 // Layers. The 32 layers and their names are in LayerMask.h ("Default", "TransparentFX",
 // "Ignore Raycast", "Ground", "Water", "UI", "Player", "Block", "Trigger", "Effect", then free).

@@ -98,6 +98,8 @@ struct PhysicsState {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     uint32_t matrix[32];
+    // Set when the application quits: the final teardown removes colliders without events.
+    std::shared_ptr<bool> quitting = std::make_shared<bool>(false);
     Vector3 gravity{0, -9.81f, 0};
     bool autoSync = true;
 

@@ -204,6 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"BodyColliderDisabled", Leave::DisableOwnCollider, false, "start keep end", "start keep end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ContactTest, TheFinalTeardownAtQuitReportsNothing) {
+    Recorder* blockLog = Record(StaticBox("Block", {0, 0, 0}));
+    SceneObject* builder = Object("Builder", {0, 0.9f, 0});
+    builder->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    builder->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    Steps(2);
+    ASSERT_EQ(blockLog->Story("Builder"), "start keep");
+    for (auto& f : world.onQuit) f();
+    world.DestroyImmediate(builder);
+    EXPECT_EQ(blockLog->Story("Builder"), "start keep");
+    EXPECT_EQ(physics.Counters().pairs, 0);
+}
+
 // Switches its own collider off when first touched, like a one-shot switch.
 class OneShot : public Component {
 public:

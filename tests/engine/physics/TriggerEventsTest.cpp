@@ -84,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(Drives, RangeSweep,
                                            DriveCase{"KinematicMovedByCode", Drive::TransformByCode, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, GrowingTheRangeKeepsWhatIsInsideAndTakesInMore) {
+    Recorder* nearBlock = Record(StaticBox("Near", {1.2f, 0, 0}));
+    Recorder* farBlock = Record(StaticBox("Far", {2.7f, 0, 0}));
+    SceneObject* builder = Object("Builder", {0, 0, 0});
+    builder->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    SceneObject* range = Object("Range", {0, 0, 0}, &builder->GetTransform());
+    auto* capsule = range->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(1.0f);
+    capsule->SetIsTrigger(true);
+    Steps(3);
+    ASSERT_EQ(nearBlock->Story("Range"), "enter stay");
+    ASSERT_TRUE(farBlock->log.empty());
+    capsule->SetRadius(capsule->Radius() + 1.5f);
+    Steps(3);
+    EXPECT_EQ(nearBlock->Story("Range"), "enter stay");  // no leave and enter again
+    EXPECT_EQ(farBlock->Story("Range"), "enter stay");
+    capsule->SetRadius(0.9f);
+    Steps(2);
+    EXPECT_EQ(farBlock->Story("Range"), "enter stay leave");
+    EXPECT_EQ(nearBlock->Story("Range"), "enter stay");
+}
+
 TEST_F(PhysicsTest, TwoStaticCollidersNeverMeetButABodyDoes) {
     Recorder* volume = Record(StaticBox("Volume", {0, 0, 0}, {4, 4, 4}, true));
     Recorder* wall = Record(StaticBox("Wall", {1, 0, 0}, {1, 1, 1}));
