@@ -12,16 +12,17 @@
 //      every step when they were added or moved within the last second or when their parent's
 //      placement changed (a moving piece or level carries its blocks at once), and otherwise in
 //      turns, so a static that starts moving on its own after resting is noticed within ten steps
-//      (0.2 s at the default step).
-//      This keeps a level's idle blocks nearly free. Ray casts bring everything in exactly first;
-//   2. Bullet steps once by the fixed step length;
+//      (0.2 s at the default step). This keeps a level's idle blocks nearly free. Ray casts bring
+//      every placement in exactly before they look;
+//   2. Bullet steps once by the fixed step length (it finds contacts before it moves the dynamic
+//      bodies, so their events describe where they stood at the start of the step);
 //   3. the placements of dynamic bodies are written back into their transforms;
 //   4. trigger and contact events are delivered, in order of the pair's collider ids.
 //
 // Events. Reported for pairs of colliders of which at least one belongs to a Rigidbody (dynamic or
 // kinematic); two static colliders never meet. A pair with a trigger on either side is a trigger
 // pair (OnTriggerEnter / Stay / Leave, while the shapes overlap); otherwise a contact pair
-// (OnContactStart / Keep / End, while they touch). Stay and keep come every fixed step while the pair
+// (OnContactStart / Keep / End, while they touch, within Bullet's contact distance of 0.02). Stay and keep come every fixed step while the pair
 // lasts, also while a body sleeps. Each event goes to every active, enabled component of the
 // collider's own object (not to the body's object when the collider sits on a child), with the
 // other collider as argument. Colliders of one body never meet each other.
