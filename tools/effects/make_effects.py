@@ -134,11 +134,11 @@ def main():
 
     # 1. Revive at the start point: a column of light rising from a ring, a few cubes thrown up.
     write("Effect_BP_31_R", node("Effect_BP_31_R", [
-        particles(duration=0.45, emissionRate=90, shape=2, coneAngle=6, shapeRadius=0.5, startSpeed=2.5,
-                  startSpeedMax=4.0, startLifetime=0.35, startLifetimeMax=0.55, startSize=0.16, startSizeMax=0.3,
-                  endSize=0.2, startColor=MINT, startColor2=WHITE, material=dot)], [
-        node("Ring", [sparks(36, TEAL, MINT, speed=(2.2, 2.8), cone=88, gravity=0.0, life=(0.35, 0.5),
-                             size=(0.14, 0.22), radius=0.1)]),
+        particles(duration=0.45, emissionRate=150, shape=2, coneAngle=4, shapeRadius=0.6, startSpeed=3.0,
+                  startSpeedMax=5.0, startLifetime=0.35, startLifetimeMax=0.5, startSize=0.3, startSizeMax=0.5,
+                  endSize=0.3, startColor=TEAL, startColor2=WHITE, material=dot)], [
+        node("Ring", [sparks(40, WHITE, MINT, speed=(3.0, 3.6), cone=88, gravity=0.0, life=(0.35, 0.5),
+                             size=(0.3, 0.45), radius=0.1)]),
         node("Cubes", [cubes(10, MINT, TEAL, speed=(3.0, 4.5), cone=20, gravity=1.0, life=(0.6, 0.85))]),
         node("Flash", [flash("#CFFFF2B0", size=1.6, life=0.25)]),
     ]))
@@ -153,9 +153,9 @@ def main():
             {"type": "MeshFilter", "mesh": "Mesh/" + mesh},
             {"type": "MeshRenderer", "material": mat},
         ], [
-            node("Sparkles", [particles(duration=0.6, emissionRate=36, shape=1, shapeRadius=0.3, startSpeed=0.3,
-                                        startSpeedMax=0.8, startLifetime=0.3, startLifetimeMax=0.4, startSize=0.16,
-                                        startSizeMax=0.26, endSize=0.2, startColor=WHITE, startColor2=LEMON,
+            node("Sparkles", [particles(duration=0.6, emissionRate=40, shape=1, shapeRadius=0.85, startSpeed=0.3,
+                                        startSpeedMax=0.8, startLifetime=0.3, startLifetimeMax=0.4, startSize=0.25,
+                                        startSizeMax=0.4, endSize=0.2, startColor=WHITE, startColor2=LEMON,
                                         material=star)]),
         ]))
 
