@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/services/EffectManager.h"
@@ -232,6 +233,32 @@ TEST_F(EffectManagerTest, AsyncPreloadHasThePoolReadyWhenItEnds) {
     ASSERT_NE(pool->poolObjectTemplate, nullptr);
     EXPECT_FALSE(pool->poolObjectTemplate->ActiveSelf());
     EXPECT_EQ(pool->availableObjStack.size(), 1u);
+}
+
+TEST_F(EffectManagerTest, ConfiguredPoolsReadFromADocument) {
+    fs::path p = root / "Resources" / "Prefab" / "Pools.prefab.json";
+    std::ofstream(p) << R"({"format": "wirebuild-prefab", "version": 1, "root": {"name": "Pools",
+        "components": [{"type": "EasyObjectPool", "poolInfo": [
+            {"poolName": "Dust", "template": {"object": "Dust"}, "poolSize": 3, "fixedSize": true}]}],
+        "children": [{"name": "Dust", "components": [{"type": "EnableProbe"}]}]}})";
+    auto prefab = store->Load<Prefab>("Prefab/Pools");
+    ASSERT_NE(prefab, nullptr);
+    SceneObject* placed = prefab->Instantiate(world);
+    auto* pool = placed->GetComponent<EasyObjectPool>();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(EasyObjectPool::Instance(), pool);
+    Pool* dust = pool->GetPool("Dust");
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->poolObjectTemplate, &placed->GetTransform().Find("PoolFromRoot/Dust")->Owner());
+    EXPECT_EQ(dust->availableObjStack.size(), 3u);
+    EXPECT_TRUE(dust->fixedSize);
+
+    // A list entry of the wrong shape fails the document with one error.
+    std::ofstream(root / "Resources" / "Prefab" / "BadPools.prefab.json")
+        << R"({"root": {"name": "Bad", "components": [{"type": "EasyObjectPool", "poolInfo": [{"poolSize": "many"}]}]}})";
+    log->Clear();
+    EXPECT_EQ(store->Load<Prefab>("Prefab/BadPools"), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
 }
 
 }  // namespace
