@@ -83,3 +83,32 @@ TEST_F(FlowFixture, RestartReloadsWithoutSavingAndGameOverIsRequestedAtOnce) {
     EXPECT_TRUE(log->Contains("[Event] OnRestart"));
     EXPECT_FALSE(log->Contains("[GamePlaySaveData] Save Game"));
 }
+
+TEST_F(FlowFixture, RestartFromTheClearScreenLoadsTheNextLevelWithoutSaving) {
+    GamePlayBase* g = MakeMainObject(10, 4);
+    Frames(3);
+    g->EnterGame();
+    RunUntil("TAP_TO_START");
+    g->StartGame();
+    Frame();
+    engine::ScopedLogCapture log;
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::GAME_CLEAR);
+    Frame();
+    ASSERT_EQ(State(), "GAME_CLEAR");
+    EXPECT_EQ(g->levelIndex, 1);
+    EXPECT_EQ(g->displayLevel, 2);
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::RESTART);
+    RunUntil("TAP_TO_START");
+    EXPECT_EQ(State(), "TAP_TO_START");
+    EXPECT_EQ(g->levelIndex, 1) << "the clear already advanced the sequence";
+    EXPECT_FALSE(log->Contains("[GamePlaySaveData] Save Game"));
+    EXPECT_TRUE(log->Contains("[Event] OnGameClear"));
+    // Going on with the next-level button does save (throttled to one a second).
+    Frames(40);
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::GAME_CLEAR);
+    Frame();
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::NEXT_LEVEL);
+    EXPECT_TRUE(log->Contains("[GamePlaySaveData] Save Game"));
+    RunUntil("TAP_TO_START");
+    EXPECT_EQ(g->levelIndex, 2);
+}
