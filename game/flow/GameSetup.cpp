@@ -1,6 +1,7 @@
 #include "game/GameSetup.h"
 
 #include "engine/app/Application.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Analytics.h"
@@ -17,6 +18,7 @@
 #include "game/library/PlatformComponents.h"
 #include "game/services/AudioComponents.h"
 #include "game/services/EffectManager.h"
+#include "game/ui/TitleScreenRegistration.h"
 #include "game/ui/UIDev.h"
 #include "game/ui/UiRegistration.h"
 
@@ -30,6 +32,7 @@ void RegisterGameComponents() {
     RegisterGeometryComponents();
     RegisterPlatformComponents();
     RegisterGameUiComponents();
+    RegisterTitleScreenComponents();
     Quillon::Game::RegisterGameAudioComponents();
     Quillon::Game::RegisterEffectComponents();
     engine::TypeRegistry::Ensure<InitSDK>();
@@ -77,6 +80,13 @@ void InstallGame(engine::Application& app) {
         a.summaryWriters.push_back([](engine::Json& j) {
             if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
         });
+        // The boot scenes are documents; the log tells which one the game went through.
+        for (const char* scene : {"SDK", "Startup", "Main_Project_1"})
+            a.GetWorld().RegisterScene(scene, [](engine::World& w, engine::Scene& s) {
+                engine::Log::Info("[Scene] {0}", s.name);
+                engine::AssetStore* store = engine::AssetStore::Current();
+                return store && store->LoadSceneDocument(w, s.name);
+            });
         a.GetWorld().LoadSceneNow(FIRST_SCENE);
     };
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/flow/MainProcessStates.h"
 
@@ -44,6 +45,7 @@ void MainProcessManager::OnEnable() {
     stateMachine.AddState(State::START_GAME, std::make_shared<Main_PlayGame>(this));
     stateMachine.AddState(State::GAME_OVER, std::make_shared<Main_GameOver>(this));
     stateMachine.AddState(State::GAME_CLEAR, std::make_shared<Main_GameClear>(this));
+    stateMachine.StateEntered.Add([this](IState*) { engine::Log::Info("[MainProcessManager] {0}", CurrentStateName()); });
     SetInitialState(State::GAME_INIT);
 }
 

@@ -1,0 +1,37 @@
+#include "game/ui/TitleScreenRegistration.h"
+
+#include "engine/ui/UiCall.h"
+#include "game/ui/GameTitle.h"
+#include "game/ui/HouseAdOverlay.h"
+#include "game/ui/TitleShowcase.h"
+#include "game/ui/UIGameSetting.h"
+#include "game/ui/UIGameTitle.h"
+
+void RegisterTitleScreenComponents() {
+    engine::RegisterComponentType<UIGameTitle>();
+    engine::RegisterComponentType<UIGameSetting>();
+    engine::RegisterComponentType<GameTitle>();
+    engine::RegisterComponentType<TitleShowcase>();
+    engine::RegisterComponentType<HouseAdOverlay>();
+
+    engine::UiMethods::Register<UIGameTitle>("OnClick_Start", &UIGameTitle::OnClick_Start);
+    engine::UiMethods::Register<UIGameTitle>("OnClick_Setting", &UIGameTitle::OnClick_Setting);
+    engine::UiMethods::Register<UIGameTitle>("OnClick_PlayAD", &UIGameTitle::OnClick_PlayAD);
+    engine::UiMethods::Register<UIGameTitle>("OnCloseSettingPage", &UIGameTitle::OnCloseSettingPage);
+
+    // A button binding carries no value, so each bound value of the sound switch has its own name.
+    engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name, "OnChangeSoundVolume(true)",
+                           [](engine::Component& c, engine::SceneObject*) {
+                               static_cast<UIGameSetting&>(c).OnChangeSoundVolume(true);
+                           });
+    engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name, "OnChangeSoundVolume(false)",
+                           [](engine::Component& c, engine::SceneObject*) {
+                               static_cast<UIGameSetting&>(c).OnChangeSoundVolume(false);
+                           });
+    engine::UiMethods::Register<UIGameSetting>("OnClickExit", &UIGameSetting::OnClickExit);
+    engine::UiMethods::Register<UIGameSetting>("Init", &UIGameSetting::Init);
+    engine::UiMethods::Register<UIGameSetting>("UpdateColor", &UIGameSetting::UpdateColor);
+
+    engine::UiMethods::Register<GameTitle>("StartGame", &GameTitle::StartGame);
+    engine::UiMethods::Register<HouseAdOverlay>("OnClickInterstitial", &HouseAdOverlay::OnClickInterstitial);
+}

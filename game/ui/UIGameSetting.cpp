@@ -1,0 +1,96 @@
+#include "game/ui/UIGameSetting.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/flow/EventManager.h"
+#include "game/library/PlatformUtility.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/ButtonTool.h"
+#include "game/ui/UIGameTitle.h"
+
+using Quillon::Game::AudioManager;
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Quillon::Library::ButtonTool;
+using Quillon::Library::GameSetting;
+
+namespace {
+
+// The caption label of a button: the label on its child named "Text"; none when it has no such child.
+engine::Text* Caption(engine::Button* button) {
+    if (!button || button->IsDestroyed()) return nullptr;
+    engine::Transform* child = button->GetTransform().Find(UIGameSetting::CAPTION_NAME);
+    return child ? child->Owner().GetComponent<engine::Text>() : nullptr;
+}
+
+void Paint(engine::Button* button, engine::Color c) {
+    if (engine::Text* caption = Caption(button)) caption->color = c;
+}
+
+}  // namespace
+
+void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
+    t.Base<BaseUI>()
+        .Field("UIGameTitle", &UIGameSetting::UIGameTitle)
+        .Field("GameTitle", &UIGameSetting::GameTitle)
+        .Field("btn_SoundON", &UIGameSetting::btn_SoundON)
+        .Field("btn_SoundOFF", &UIGameSetting::btn_SoundOFF)
+        .Field("btn_Exit", &UIGameSetting::btn_Exit)
+        .Field("textColor", &UIGameSetting::textColor)
+        .Field("textColorSelected", &UIGameSetting::textColorSelected);
+}
+
+void UIGameSetting::OnStart() { Init(); }
+
+void UIGameSetting::Init() { UpdateColor(); }
+
+void UIGameSetting::OnChangeSoundVolume(bool value) {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    const float volume = value ? 1.0f : 0.0f;
+    EventManager::Notify(QnEventType::MUSIC_CHANGED, volume);
+    EventManager::Notify(QnEventType::SOUND_CHANGED, volume);
+    GameSetting::Instance()->soundState = value ? GameSetting::SoundState::ON : GameSetting::SoundState::OFF;
+    UpdateColor();
+}
+
+void UIGameSetting::OnChangeLanguage(int) {}
+
+void UIGameSetting::OnClickExit() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    Owner().SetActive(false);
+    if (UIGameTitle) UIGameTitle->OnCloseSettingPage();
+    Quillon::Library::GamePlaySaveData::CheckTimeSaveData();
+}
+
+void UIGameSetting::OnSelect(engine::Button* button) {
+    BaseUI::OnSelect(button);
+    UpdateColor();
+    if (!Quillon::Library::PlatformUtility::IsMobile()) AudioManager::Instance()->PlayUISound("Sound/select_01");
+}
+
+void UIGameSetting::UpdateColor() {
+    const bool on = GameSetting::Instance()->soundState == GameSetting::SoundState::ON;
+    const engine::Color white = engine::Color::White();
+    engine::Button* focused = ButtonTool::curButton();
+    // The sound buttons away from the focus show which state is in force.
+    const engine::Color onIdle = on ? textColorSelected : white;
+    const engine::Color offIdle = on ? white : textColorSelected;
+    if (focused && focused == btn_SoundON) {
+        Paint(btn_SoundON, textColor);
+        Paint(btn_SoundOFF, offIdle);
+        Paint(btn_Exit, white);
+    } else if (focused && focused == btn_SoundOFF) {
+        Paint(btn_SoundON, onIdle);
+        Paint(btn_SoundOFF, textColor);
+        Paint(btn_Exit, white);
+    } else if (focused && focused == btn_Exit) {
+        Paint(btn_SoundON, onIdle);
+        Paint(btn_SoundOFF, offIdle);
+        Paint(btn_Exit, textColor);
+    } else {
+        Paint(btn_SoundON, onIdle);
+        Paint(btn_SoundOFF, offIdle);
+    }
+}

@@ -1,0 +1,44 @@
+// The settings panel: sound on, sound off and exit. The title screen holds one copy laid out for
+// portrait and one for landscape and opens the one that fits. The captions show which sound state
+// is in force (textColorSelected) and which button has the key or controller focus (textColor).
+#pragma once
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "game/ui/BaseUI.h"
+
+namespace engine {
+class Button;
+}
+
+class UIGameTitle;
+
+class UIGameSetting : public Quillon::Library::BaseUI {
+public:
+    // The name of the caption object under each button.
+    static constexpr const char* CAPTION_NAME = "Text";
+
+    class UIGameTitle* UIGameTitle = nullptr;  // the title screen that opened the panel
+    engine::SceneObject* GameTitle = nullptr;  // the title screen's object
+    engine::Button* btn_SoundON = nullptr;
+    engine::Button* btn_SoundOFF = nullptr;
+    engine::Button* btn_Exit = nullptr;
+    engine::Color textColor{1.0f, 1.0f, 0.5f, 1.0f};           // caption of the focused button
+    engine::Color textColorSelected{0.4f, 1.0f, 0.85f, 1.0f};  // caption of the sound state in force
+
+    static void Reflect(engine::TypeBuilder<UIGameSetting>& t);
+
+    void Init();
+    // Switches all game sound on (true) or off (false); stored when the panel closes.
+    void OnChangeSoundVolume(bool value);
+    // A language choice, where the panel has one; it changes nothing.
+    void OnChangeLanguage(int index);
+    void OnClickExit();
+    void OnSelect(engine::Button* button) override;
+    void UpdateColor();
+
+protected:
+    // The captions start out matching the sound state read from the save.
+    void OnStart() override;
+};

@@ -1,0 +1,109 @@
+#include "game/ui/UIGameTitle.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/GamePlayBase.h"
+#include "game/library/PlatformUtility.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIGameSetting.h"
+#include "game/ui/UIManager.h"
+
+using Quillon::Game::AudioManager;
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Quillon::Library::PlatformUtility;
+using Quillon::Library::UIManager;
+
+namespace {
+
+// Places a UI element at a local position. The layout pass derives the local position of an
+// element from its rectangle, so the rectangle is moved by the same amount.
+void SetUiLocalPosition(engine::SceneObject& o, engine::Vector3 p) {
+    if (auto* rt = o.GetComponent<engine::RectTransform>()) {
+        engine::Vector2 now = rt->LocalPlacement();
+        rt->anchoredPosition = rt->anchoredPosition + engine::Vector2{p.x - now.x, p.y - now.y};
+    }
+    o.GetTransform().SetLocalPosition(p);
+}
+
+}  // namespace
+
+void UIGameTitle::Reflect(engine::TypeBuilder<UIGameTitle>& t) {
+    t.Base<BaseUI>()
+        .Field("BG", &UIGameTitle::BG)
+        .Field("spSwitchBG", &UIGameTitle::spSwitchBG)
+        .Field("buttons", &UIGameTitle::buttons)
+        .Field("Btn_Start", &UIGameTitle::Btn_Start)
+        .Field("Btn_Setting", &UIGameTitle::Btn_Setting)
+        .Field("uiGameTitle", &UIGameTitle::uiGameTitle)
+        .Field("uiGameSetting", &UIGameTitle::uiGameSetting)
+        .Field("uiGameSetting_LS", &UIGameTitle::uiGameSetting_LS)
+        .Field("textVersion", &UIGameTitle::textVersion)
+        .Field("textStart", &UIGameTitle::textStart)
+        .Field("textSetting", &UIGameTitle::textSetting);
+}
+
+void UIGameTitle::OnStart() {
+    if (textVersion) textVersion->SetText("ver. " + engine::Device::Version());
+    if (!PlatformUtility::IsLandscape()) return;
+    if (BG && spSwitchBG) BG->texture = spSwitchBG;
+    if (buttons) {
+        SetUiLocalPosition(*buttons, LANDSCAPE_BUTTONS_POSITION);
+        buttons->GetTransform().SetLocalScale(LANDSCAPE_BUTTONS_SCALE);
+    }
+    if (textSetting) textSetting->fontSize = LANDSCAPE_CAPTION_SIZE;
+    if (textStart) textStart->fontSize = LANDSCAPE_CAPTION_SIZE;
+}
+
+void UIGameTitle::OnClick_Start() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    StartRoutine(EnterGame());
+}
+
+engine::Routine UIGameTitle::EnterGame() {
+    UIManager::Instance()->ShowLoadingUI();
+    co_await engine::EndOfFrame{};
+    if (auto* level = Quillon::Library::GamePlayBase::Current()) {
+        level->EnterGame();
+    } else {
+        // Nothing would ever take the loading screen away again.
+        engine::Log::Error("[UIGameTitle] There is no level controller to enter the game");
+        UIManager::Instance()->HideLoadingUI();
+    }
+}
+
+void UIGameTitle::SetButtonsEnabled(bool enabled) {
+    if (Btn_Start) Btn_Start->SetEnabled(enabled);
+    if (Btn_Setting) Btn_Setting->SetEnabled(enabled);
+}
+
+void UIGameTitle::OnClick_Setting() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    SetButtonsEnabled(false);
+    UIGameSetting* panel = PlatformUtility::IsLandscape() ? uiGameSetting_LS : uiGameSetting;
+    if (!panel) {
+        engine::Log::Warning("[UIGameTitle] The title screen has no settings panel for this orientation");
+        SetButtonsEnabled(true);
+        return;
+    }
+    // The panel tells whoever opened it when it closes.
+    panel->UIGameTitle = this;
+    panel->Owner().SetActive(true);
+}
+
+void UIGameTitle::OnCloseSettingPage() { SetButtonsEnabled(true); }
+
+void UIGameTitle::OnSelect(engine::Button* button) {
+    BaseUI::OnSelect(button);
+    if (!PlatformUtility::IsMobile()) AudioManager::Instance()->PlayUISound("Sound/select_01");
+}
+
+void UIGameTitle::OnClick_PlayAD() {
+    engine::Log::Info("[AD] OnClick_PlayAD");
+    EventManager::Notify(QnEventType::ADS_OPEN_INTERSTITIAL_AD);
+}
