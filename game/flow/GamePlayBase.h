@@ -56,6 +56,10 @@ public:
     virtual void ShowFirework(bool enable) {}
     // Whether the camera has finished its end-of-level flight (the clear state waits for it).
     virtual bool EndCutFinished() const { return true; }
+    // The loaded level's built and total block counts (the concrete controller reads its level;
+    // 0 while no level is loaded).
+    virtual int CurrentBlocks() const { return 0; }
+    virtual int TotalBlocks() const { return 0; }
 
     // Saved progress.
     void ResetProgress();  // the values of a new game

@@ -10,7 +10,11 @@
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/library/PlatformUtility.h"
+#include "game/ui/UIGameClear.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIGamePlay.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UITapToStart.h"
 
 namespace Quillon::Library {
 
@@ -79,10 +83,11 @@ void Main_Load::OnExit() {
 
 void Main_TapToStart::OnEnter() {
     PlatformUtility::Instance();
-    BaseUI* play = UI()->LoadUI(Main_PlayGame::UIGamePlayName, false);
-    if (play && PlatformUtility::IsLandscape()) play->GetTransform().SetLocalPosition({-278.9f, -83.0f, 0.0f});
+    auto* play = UI()->LoadUI<UIGamePlay>(Main_PlayGame::UIGamePlayName, false);
+    if (play) play->Init();
+    if (play && PlatformUtility::IsLandscape()) play->SetLocalPosition({-278.9f, -83.0f, 0.0f});
     UI()->ShowUI(Main_PlayGame::UIGamePlayName);
-    UI()->LoadUI(UITapToStartName, false);
+    if (auto* tap = UI()->LoadUI<UITapToStart>(UITapToStartName, false)) tap->Init();
     UI()->ShowUI(UITapToStartName);
     AnalyticsLog::Instance()->LogLevel(LevelLogName(), AnalyticsLog::LevelStatus::Start);
 }
@@ -95,7 +100,7 @@ void Main_TapToStart::OnExit() {
 // ---------------------------------------------------------------- GAME_OVER
 
 void Main_GameOver::OnEnter() {
-    UI()->LoadUI(UIGameOverName, false);
+    if (auto* over = UI()->LoadUI<UIGameOver>(UIGameOverName, false)) over->Init();
     UI()->ShowUI(UIGameOverName);
     AnalyticsLog::Instance()->LogLevel(LevelLogName(), AnalyticsLog::LevelStatus::Fail);
 }
@@ -108,7 +113,7 @@ void Main_GameOver::OnExit() {
 // ---------------------------------------------------------------- GAME_CLEAR
 
 void Main_GameClear::OnEnter() {
-    UI()->LoadUI(UIGameClearName, false);
+    if (auto* clear = UI()->LoadUI<UIGameClear>(UIGameClearName, false)) clear->Init();
     UI()->HideUI(UIGameClearName);
     delayShowUI = false;
     delayShowUITime = 0.0f;

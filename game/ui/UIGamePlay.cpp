@@ -1,0 +1,110 @@
+#include "game/ui/UIGamePlay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/GamePlayBase.h"
+#include "game/library/PlatformUtility.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiPlacement.h"
+
+using Quillon::Game::AudioManager;
+using Quillon::Game::EventListener;
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Quillon::Library::GamePlayBase;
+using Quillon::Library::PlatformUtility;
+using Quillon::Library::UIManager;
+
+void UIGamePlay::Reflect(engine::TypeBuilder<UIGamePlay>& t) {
+    t.Base<BaseUI>()
+        .Field("textCurrentLevel", &UIGamePlay::textCurrentLevel)
+        .Field("textNextLevel", &UIGamePlay::textNextLevel)
+        .Field("imageBlockCount", &UIGamePlay::imageBlockCount)
+        .Field("textCurrentProcess", &UIGamePlay::textCurrentProcess)
+        .Field("albumGo", &UIGamePlay::albumGo);
+}
+
+int UIGamePlay::ProgressPercent(float fraction) { return static_cast<int>(fraction * 100.0f); }
+
+void UIGamePlay::OnCreate() {
+    // The bar is drawn part-way by its fill amount; an asset cannot say so, since a component's
+    // "type" key names the component itself.
+    if (imageBlockCount) imageBlockCount->type = engine::ImageType::Filled;
+}
+
+void UIGamePlay::Init() {
+    GamePlayBase* level = GamePlayBase::Current();
+    const int display = level ? level->displayLevel : 1;
+    if (textCurrentLevel) textCurrentLevel->SetText(std::to_string(display));
+    if (textNextLevel) textNextLevel->SetText(std::to_string(display + 1));
+    if (imageBlockCount) imageBlockCount->fillAmount = 0.0f;
+    if (textCurrentProcess) textCurrentProcess->SetText(fmt::format("{0}%", 0));
+    if (PlatformUtility::IsLandscape()) {
+        GetTransform().SetLocalScale(LANDSCAPE_SCALE);
+        SetLocalPosition(LANDSCAPE_POSITION);
+    }
+    lastCount = 0;
+    HideAlbumButton();
+}
+
+void UIGamePlay::SetLocalPosition(engine::Vector3 position) { Quillon::Library::SetUiLocalPosition(Owner(), position); }
+
+void UIGamePlay::OnEnable() {
+    // No default selection here: the HUD's only button must not take the keys from the level.
+    EventManager::AddListener(QnEventType::GAMETIME_START, EventListener::Bind(this, &UIGamePlay::ShowAlbumButton));
+    EventManager::AddListener(QnEventType::GAMETIME_END, EventListener::Bind(this, &UIGamePlay::HideAlbumButton));
+}
+
+void UIGamePlay::OnDisable() { Unsubscribe(); }
+
+void UIGamePlay::OnDestroy() {
+    Unsubscribe();  // a HUD destroyed while shown must not stay on the bus
+    BaseUI::OnDestroy();
+}
+
+void UIGamePlay::Unsubscribe() {
+    EventManager::RemoveListener(QnEventType::GAMETIME_START, EventListener::Bind(this, &UIGamePlay::ShowAlbumButton));
+    EventManager::RemoveListener(QnEventType::GAMETIME_END, EventListener::Bind(this, &UIGamePlay::HideAlbumButton));
+}
+
+void UIGamePlay::ShowAlbumButton() {
+    if (albumGo) albumGo->SetActive(true);
+}
+
+void UIGamePlay::HideAlbumButton() {
+    if (albumGo) albumGo->SetActive(false);
+}
+
+void UIGamePlay::OnUpdate() {
+    GamePlayBase* level = GamePlayBase::Current();
+    if (!level) return;
+    const int current = level->CurrentBlocks();
+    if (current == lastCount) return;
+    lastCount = current;
+    const int total = level->TotalBlocks();
+    // A level without blocks has no fraction to show; it reads as nothing built.
+    const float fraction = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 0.0f;
+    if (imageBlockCount) imageBlockCount->fillAmount = std::clamp(fraction, 0.0f, 1.0f);
+    if (textCurrentProcess) textCurrentProcess->SetText(fmt::format("{0}%", ProgressPercent(fraction)));
+}
+
+void UIGamePlay::OnClickAlbumButton() {
+    AudioManager::Instance()->PlayUISound("Sound/select_01");
+    engine::Time::SetTimeScale(0.0f);
+    UIManager* ui = UIManager::Instance();
+    if (!ui->LoadUI("UIAlbum", false)) {
+        // Nobody would ever start the level's clock again.
+        engine::Log::Error("[UIGamePlay] The album screen could not be opened");
+        engine::Time::SetTimeScale(1.0f);
+        return;
+    }
+    ui->ShowUI("UIAlbum");
+}

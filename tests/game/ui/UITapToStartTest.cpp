@@ -1,0 +1,97 @@
+// The tap-to-start screen: the first tap closes the adverts and starts the level once, the guard
+// runs on game time, and the layout and level name follow the orientation.
+#include "PlayScreenFixture.h"
+
+#include "game/ui/QuillonText.h"
+#include "game/ui/TapHintPulse.h"
+#include "game/ui/UITapToStart.h"
+
+using namespace gameuitest;
+
+namespace {
+
+class UITapToStartTest : public PlayScreenFixture {
+protected:
+    UITapToStart* Open() {
+        auto* tap = manager->LoadUI<UITapToStart>("UITapToStart");
+        EXPECT_NE(tap, nullptr);
+        if (!tap) return nullptr;
+        tap->Init();
+        manager->ShowUI(tap);
+        return tap;
+    }
+};
+
+}  // namespace
+
+TEST_F(UITapToStartTest, QuickTapsStartTheLevelOnceAndTheGuardRunsOnGameTime) {
+    UITapToStart* tap = Open();
+    ASSERT_NE(tap, nullptr);
+    SceneObject* area = Find(tap, "TapArea");
+    ASSERT_NE(area, nullptr);
+    ForgetSounds();
+    TapOn(area);
+    TapOn(area);
+    EXPECT_EQ(level->starts, 1);
+    EXPECT_EQ(sent[QnEventType::ADS_CLOSE_ALL], 1) << "the banner goes when play starts";
+    EXPECT_EQ(sent[QnEventType::GAMETIME_START], 1);
+    EXPECT_TRUE(SoundAsked("Sound/press_01"));
+    // Time standing still does not wear the guard down.
+    engine::Time::SetTimeScale(0.0f);
+    Frames(90);
+    tap->OnStartGame();
+    EXPECT_EQ(level->starts, 1);
+    engine::Time::SetTimeScale(1.0f);
+    Frames(59);  // 1.97 s
+    tap->OnStartGame();
+    EXPECT_EQ(level->starts, 1);
+    Frames(2);  // past 2 s
+    tap->OnStartGame();
+    EXPECT_EQ(level->starts, 2);
+    // Init clears the guard for the next level at once.
+    tap->Init();
+    tap->OnStartGame();
+    EXPECT_EQ(level->starts, 3);
+}
+
+TEST_F(UITapToStartTest, LayoutAndLevelNameFollowTheOrientation) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        Orient(landscape);
+        manager->DestroyAllUI();
+        level->displayLevel = 4;
+        UITapToStart* tap = Open();
+        ASSERT_NE(tap, nullptr);
+        ASSERT_NE(tap->UI_Mobile, nullptr);
+        ASSERT_NE(tap->UI_Landscape, nullptr);
+        ASSERT_NE(tap->textLevel, nullptr);
+        ASSERT_NE(tap->textLevel_Landscape, nullptr);
+        const std::string authoredPortrait = tap->textLevel->GetText();
+        EXPECT_EQ(tap->UI_Mobile->ActiveSelf(), !landscape);
+        EXPECT_EQ(tap->UI_Landscape->ActiveSelf(), landscape);
+        if (landscape) {
+            EXPECT_EQ(tap->textLevel_Landscape->GetText(), level->LevelName());
+            EXPECT_NE(tap->textLevel_Landscape->GetText().find('4'), std::string::npos);
+        }
+        EXPECT_EQ(tap->textLevel->GetText(), authoredPortrait) << "the portrait label is never written";
+    }
+}
+
+TEST_F(UITapToStartTest, TheCaptionPulsesGentlyInRealTime) {
+    UITapToStart* tap = Open();
+    ASSERT_NE(tap, nullptr);
+    auto* pulse = tap->UI_Mobile->GetComponentInChildren<TapHintPulse>();
+    ASSERT_NE(pulse, nullptr);
+    float lo = 10, hi = 0;
+    engine::Time::SetTimeScale(0.0f);  // the pulse keeps going while game time stands still
+    for (int i = 0; i < 45; ++i) {
+        Frame();
+        float s = pulse->GetTransform().LocalScale().x;
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+    EXPECT_GT(hi - lo, pulse->scaleAmount) << "it visibly swings";
+    EXPECT_LE(hi, 1.0f + pulse->scaleAmount + 1e-4f);
+    EXPECT_GE(lo, 1.0f - pulse->scaleAmount - 1e-4f);
+    EXPECT_NEAR(pulse->ScaleAt(pulse->period / 4), 1.0f + pulse->scaleAmount, 1e-5f);
+}

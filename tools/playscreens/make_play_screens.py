@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Writes the tap-to-start, play HUD, clear and failure screens as prefab documents under
+assets/Resources/Prefab/UI/. Run from anywhere; the output is deterministic, so the written files
+are committed and only regenerated when a layout changes.
+
+Canvas units of 720 x 1280 in portrait; a landscape canvas is 1280 tall and as wide as the screen's
+shape makes it (about 2276 at 16:9), so landscape layouts hang off the centre or the screen edges.
+"""
+import json
+import os
+
+FONT = "Font/CooperHewitt/CooperHewitt-Bold"
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Resources", "Prefab", "UI")
+
+# The game's accents (the confirm dialog uses the same ones).
+TEAL_EDGE, TEAL_FACE = "#2E8B7FFF", "#4DB6ACFF"
+CORAL_EDGE, CORAL_FACE = "#D2603FFF", "#FF8A65FF"
+CREAM_EDGE, CREAM_FACE = "#D8CCB6FF", "#FFF8EBFF"
+GOLD = "#FFC94AFF"
+WHITE = "#FFFFFFFF"
+NAVY = "#0B1A2E"
+TEXT_OUTLINE = "#1E3A4A99"
+
+CENTRE = (0.5, 0.5)
+TOP = (0.5, 1)
+BOTTOM = (0.5, 0)
+
+
+def rt(pos=(0, 0), size=(100, 100), anchor=CENTRE, pivot=(0.5, 0.5), stretch=False, anchor_max=None):
+    if stretch:
+        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [size[0], size[1]]
+                if size != (100, 100) else [0, 0], "anchoredPosition": list(pos)}
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def full():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def image(color, shape=0, radius=0, raycast=False, **extra):
+    c = {"type": "Image", "color": color}
+    if shape:
+        c["shape"] = shape
+    if radius:
+        c["cornerRadius"] = radius
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def label(text, size, color=WHITE, align=4, outline=TEXT_OUTLINE, best_fit_min=None):
+    comps = [{"type": "QuillonText", "text": text, "font": FONT, "fontSize": size, "alignment": align,
+              "color": color, "raycastTarget": False}]
+    if best_fit_min:
+        comps[0].update({"resizeTextForBestFit": True, "resizeTextMinSize": best_fit_min, "resizeTextMaxSize": size})
+    if outline:
+        comps.append({"type": "Outline", "effectColor": outline, "effectDistance": [3, -3]})
+    return comps
+
+
+def node(name, components, children=None, active=True):
+    n = {"name": name, "components": components}
+    if not active:
+        n["active"] = False
+    if children:
+        n["children"] = children
+    return n
+
+
+def text_node(name, text, size, pos, box, anchor=CENTRE, **kw):
+    return node(name, [rt(pos, box, anchor)] + label(text, size, **kw))
+
+
+def button(path, name, screen, method, pos, size, caption, caption_size, edge, face, caption_color=WHITE,
+           caption_outline="#00000066", anchor=CENTRE, icon=None):
+    """A rounded button with a darker bottom edge, a pressed look and a bright outline while selected.
+    `path` is the button's path from the screen root (bindings name objects by path)."""
+    h = size[1]
+    r = round(h / 4)
+    me = path + "/" + name if path else name
+    comps = [rt(pos, size, anchor), image(edge, 1, r, raycast=True),
+             {"type": "Button", "pressedScale": 0.95, "pressedColor": "#C8C8C8FF", "selectedColor": WHITE,
+              "highlightedColor": WHITE, "selectedLook": {"object": me + "/Glow"},
+              "onClick": [{"target": {"object": ""}, "component": screen, "method": method}],
+              "onSelect": [{"target": {"object": ""}, "component": screen, "method": "OnSelect",
+                            "argument": {"object": me}}]}]
+    face_children = []
+    if icon:
+        face_children.extend(icon)
+    face_children.append(node("Label", [full()] + label(caption, caption_size, caption_color, outline=caption_outline)))
+    children = [
+        node("Glow", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [22, 22]},
+                      image(GOLD, 1, r + 10)]),
+        node("Edge", [full(), image(edge, 1, r)]),
+        node("Face", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 6],
+                       "sizeDelta": [0, -12]}, image(face, 1, r - 2)], face_children),
+    ]
+    return node(name, comps, children)
+
+
+def shadowed(name, pos, size, color, radius, anchor=CENTRE, children=None, shadow="#0B1A2E44"):
+    """A rounded panel with a soft drop shadow under it (two siblings)."""
+    return [node(name + "Shadow", [rt((pos[0], pos[1] - 12), size, anchor), image(shadow, 1, radius)]),
+            node(name, [rt(pos, size, anchor), image(color, 1, radius)], children)]
+
+
+def write(name, root):
+    doc = {"format": "wirebuild-prefab", "version": 1, "root": root}
+    path = os.path.join(OUT, name + ".prefab.json")
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(path))
+
+
+# ------------------------------------------------------------------------------------------ HUD
+
+def level_circle(name, pos, disc, number_color, number_outline):
+    return node(name, [rt(pos, (124, 124)), image(WHITE, 2)], [
+        node("Disc", [rt((0, 0), (104, 104)), image(disc, 2)]),
+        node("Number", [rt((0, 2), (104, 80))] + label("1", 48, number_color, outline=number_outline)),
+    ])
+
+
+def album_icon():
+    """A little framed picture: a sky with a sun over a green hill."""
+    return [node("Icon", [rt((0, 12), (64, 52)), image(TEAL_EDGE, 1, 8)], [
+        node("Picture", [rt((0, 0), (54, 42)), image("#6EC6E8FF", 1, 5), {"type": "Mask"}], [
+            node("Sun", [rt((14, 9), (14, 14)), image(GOLD, 2)]),
+            node("Hill", [rt((-8, -26), (60, 36)), image("#7FD1AEFF", 2)]),
+            node("Hill2", [rt((20, -30), (50, 34)), image("#52B788FF", 2)]),
+        ]),
+    ])]
+
+
+def play_hud():
+    bar_children = [
+        # The track: a white capsule with a muted inside; the fill is clipped to the same capsule.
+        node("TrackBorder", [rt((0, 24), (380, 58)), image(WHITE, 1, 29)]),
+        node("Track", [rt((0, 24), (364, 42)), image("#B9D3DBFF", 1, 21)]),
+        node("Fill", [rt((0, 24), (364, 42)),
+                      image(CORAL_FACE, 1, 21, fillMethod=0, fillOrigin=0, fillAmount=0)]),
+        node("Shine", [rt((0, 35), (340, 8)), image("#FFFFFF40", 1, 4)]),
+        level_circle("CurrentLevel", (-262, 24), CORAL_FACE, WHITE, "#8A331F99"),
+        level_circle("NextLevel", (262, 24), CREAM_FACE, TEAL_EDGE, None),
+        node("Percent", [rt((0, -44), (300, 64))] + label("0%", 48)),
+    ]
+    album = button("", "AlbumButton", "UIGamePlay", "OnClickAlbumButton", (-262, -330), (124, 124), "ALBUM", 22,
+                   TEAL_EDGE, TEAL_FACE, anchor=TOP, icon=album_icon())
+    # The caption sits under the icon.
+    album["children"][2]["children"][-1]["components"][0] = rt((0, -36), (120, 30))
+    album["active"] = False
+    root = node("UIGamePlay", [full(), {
+        "type": "UIGamePlay",
+        "textCurrentLevel": {"component": "TopBar/CurrentLevel/Number", "type": "Text"},
+        "textNextLevel": {"component": "TopBar/NextLevel/Number", "type": "Text"},
+        "imageBlockCount": {"component": "TopBar/Fill", "type": "Image"},
+        "textCurrentProcess": {"component": "TopBar/Percent", "type": "Text"},
+        "albumGo": {"object": "AlbumButton"},
+    }], [
+        node("TopBar", [rt((0, -70), (660, 170), TOP, (0.5, 1))], bar_children),
+        album,
+    ])
+    write("UIGamePlay", root)
+
+
+# ------------------------------------------------------------------------------------------ Tap to start
+
+def touch_hint(pos, scale_text, anchor=CENTRE):
+    """A finger-tip ring with the pulsing caption under it."""
+    return [
+        node("TouchRing", [rt((pos[0], pos[1] + 150), (150, 150), anchor), image("#FFFFFF55", 2)], [
+            node("TouchDot", [rt((0, 0), (78, 78)), image("#FFFFFFE6", 2)]),
+        ]),
+        node("TapText", [rt(pos, (640, 110), anchor)] + label("TAP TO START", scale_text) +
+             [{"type": "TapHintPulse", "period": 1.2, "scaleAmount": 0.07, "minAlpha": 0.7}]),
+    ]
+
+
+def tap_to_start():
+    mobile = node("UI_Mobile", [full()], [
+        node("Heading", [rt((0, -330), (640, 120), TOP)] + label("BUILD IT!", 96, best_fit_min=60)),
+        node("Help", [rt((0, -430), (600, 60), TOP)] + label("Walk into the wireframe to build it", 32, "#FFF8EBFF")),
+    ] + touch_hint((0, 240), 72, BOTTOM))
+    mobile["children"][0]["name"] = "TextLevel"
+    landscape = node("UI_Landscape", [full()], [
+        node("NameCard", [rt((400, 170), (720, 170)), image("#0B1A2E40", 1, 60)], [
+            node("TextLevel_Landscape", [rt((0, 0), (680, 150))] + label("LEVEL 1", 110, best_fit_min=60)),
+        ]),
+        node("Help", [rt((400, 50), (720, 60))] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF")),
+    ] + touch_hint((400, -250), 80), active=False)
+    root = node("UITapToStart", [full(), {
+        "type": "UITapToStart",
+        "UI_Mobile": {"object": "UI_Mobile"},
+        "UI_Landscape": {"object": "UI_Landscape"},
+        "textLevel": {"component": "UI_Mobile/TextLevel", "type": "QuillonText"},
+        "textLevel_Landscape": {"component": "UI_Landscape/NameCard/TextLevel_Landscape", "type": "QuillonText"},
+        "defaultButton": {"component": "TapArea", "type": "Button"},
+    }], [
+        # The whole screen takes the tap; it draws nothing itself.
+        node("TapArea", [full(), image("#00000000", raycast=True),
+                         {"type": "Button", "pressedColor": WHITE, "selectedColor": WHITE, "highlightedColor": WHITE,
+                          "onClick": [{"target": {"object": ""}, "component": "UITapToStart",
+                                       "method": "OnStartGame"}]}]),
+        mobile,
+        landscape,
+    ])
+    write("UITapToStart", root)
+
+
+# ------------------------------------------------------------------------------------------ Results
+
+def ribbon(name, pos, size, color, edge, text, text_size, anchor):
+    w, h = size
+    return node(name, [rt(pos, size, anchor), image(edge, 1, h / 3)], [
+        node("Face", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 6],
+                       "sizeDelta": [0, -12]}, image(color, 1, h / 3 - 2)]),
+        node("Caption", [rt((0, 6), (w - 60, h - 20))] + label(text, text_size, outline="#8A331F99", best_fit_min=40)),
+    ])
+
+
+def sparkles(centre, spread, anchor):
+    dots = [(-0.52, 0.2, 26), (-0.44, -0.35, 16), (0.5, 0.3, 22), (0.45, -0.3, 14), (-0.2, 0.62, 14), (0.25, 0.6, 18)]
+    return [node("Spark%d" % i, [rt((centre[0] + dx * spread, centre[1] + dy * 160), (s, s), anchor),
+                                  image(GOLD if i % 2 == 0 else WHITE, 2)]) for i, (dx, dy, s) in enumerate(dots)]
+
+
+def clear_layout(name, landscape):
+    prefix = name
+    if landscape:
+        header = ribbon("Ribbon", (0, -170), (900, 160), CORAL_FACE, CORAL_EDGE, "LEVEL COMPLETE", 84, TOP)
+        sub = node("Subtitle", [rt((0, -290), (700, 60), TOP)] + label("WELL BUILT!", 44, CREAM_FACE))
+        nxt = button(prefix, "NextButton", "UIGameClear", "ToNextLevel", (170, 180), (460, 150), "NEXT", 76,
+                     TEAL_EDGE, TEAL_FACE, anchor=BOTTOM)
+        rst = button(prefix, "RestartButton", "UIGameClear", "Restart", (-260, 170), (300, 104), "RESTART", 44,
+                     CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None, anchor=BOTTOM)
+        sp = sparkles((0, -170), 900, TOP)
+    else:
+        header = ribbon("Ribbon", (0, -250), (640, 150), CORAL_FACE, CORAL_EDGE, "LEVEL COMPLETE", 72, TOP)
+        sub = node("Subtitle", [rt((0, -365), (600, 60), TOP)] + label("WELL BUILT!", 44, CREAM_FACE))
+        nxt = button(prefix, "NextButton", "UIGameClear", "ToNextLevel", (0, 330), (460, 150), "NEXT", 76,
+                     TEAL_EDGE, TEAL_FACE, anchor=BOTTOM)
+        rst = button(prefix, "RestartButton", "UIGameClear", "Restart", (0, 170), (300, 104), "RESTART", 44,
+                     CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None, anchor=BOTTOM)
+        sp = sparkles((0, -250), 640, TOP)
+    return node(name, [full()], sp + [header, sub, nxt, rst], active=not landscape)
+
+
+def game_clear():
+    root = node("UIGameClear", [full(), {
+        "type": "UIGameClear",
+        "UI_Mobile": {"object": "UI_Mobile"},
+        "UI_NS": {"object": "UI_NS"},
+        "defaultButton": {"component": "UI_NS/NextButton", "type": "Button"},
+    }], [
+        # Light shading at the top and bottom only: the finished model stays in full view.
+        node("TopShade", [rt((0, 0), (0, 520), TOP, (0.5, 1), anchor_max=None) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
+                          image("#0B1A2E38")]),
+        node("BottomShade", [rt((0, 0), (0, 520), BOTTOM, (0.5, 0)) | {"anchorMin": [0, 0], "anchorMax": [1, 0]},
+                             image("#0B1A2E38")]),
+        clear_layout("UI_Mobile", False),
+        clear_layout("UI_NS", True),
+    ])
+    write("UIGameClear", root)
+
+
+def over_layout(name, landscape):
+    if landscape:
+        gx, bx = -360, 380
+        card = shadowed("Card", (gx, 40), (620, 520), CREAM_FACE, 60)
+        texts = [
+            node("Title", [rt((gx, 230), (560, 80))] + label("OH NO!", 64, CORAL_EDGE, outline=None)),
+            node("Caption", [rt((gx, 150), (560, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
+            node("TextLevelProgress_NS", [rt((gx, 10), (580, 190))] + label("0.0%", 170, TEAL_EDGE, outline=None,
+                                                                             best_fit_min=80)),
+            node("Hint", [rt((gx, -140), (560, 60))] + label("Mind the red blocks!", 34, "#37474FB3", outline=None)),
+        ]
+        retry = button(name, "RetryButton", "UIGameOver", "Restart", (bx, 90), (460, 150), "RETRY", 76,
+                       TEAL_EDGE, TEAL_FACE)
+        home = button(name, "HomeButton", "UIGameOver", "ToTitle", (bx, -90), (300, 104), "HOME", 44,
+                      CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None)
+    else:
+        card = shadowed("Card", (0, 230), (600, 560), CREAM_FACE, 60)
+        texts = [
+            node("Title", [rt((0, 440), (540, 90))] + label("OH NO!", 72, CORAL_EDGE, outline=None)),
+            node("Caption", [rt((0, 355), (540, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
+            node("TextLevelProgress", [rt((0, 210), (560, 200))] + label("0.0%", 180, TEAL_EDGE, outline=None,
+                                                                          best_fit_min=80)),
+            node("Hint", [rt((0, 50), (540, 60))] + label("Mind the red blocks!", 34, "#37474FB3", outline=None)),
+        ]
+        retry = button(name, "RetryButton", "UIGameOver", "Restart", (0, -180), (460, 150), "RETRY", 76,
+                       TEAL_EDGE, TEAL_FACE)
+        home = button(name, "HomeButton", "UIGameOver", "ToTitle", (0, -350), (300, 104), "HOME", 44,
+                      CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None)
+    return node(name, [full()], card + texts + [retry, home], active=not landscape)
+
+
+def game_over():
+    root = node("UIGameOver", [full(), {
+        "type": "UIGameOver",
+        "UI_Mobile": {"object": "UI_Mobile"},
+        "UI_NS": {"object": "UI_NS"},
+        "textLevelProgress": {"component": "UI_Mobile/TextLevelProgress", "type": "QuillonText"},
+        "textLevelProgress_NS": {"component": "UI_NS/TextLevelProgress_NS", "type": "QuillonText"},
+        "DefaultButton": {"component": "UI_NS/RetryButton", "type": "Button"},
+    }], [
+        node("Dim", [full(), image("#0B1A2E8C", raycast=True)]),
+        over_layout("UI_Mobile", False),
+        over_layout("UI_NS", True),
+    ])
+    write("UIGameOver", root)
+
+
+if __name__ == "__main__":
+    play_hud()
+    tap_to_start()
+    game_clear()
+    game_over()
