@@ -65,7 +65,10 @@ bool LevelService::PlaceBuffer(Transform* transParent, float z, float& after) {
     if (!buffer) return false;
     buffer->SetName("Area_00_0000");
     float length = 0.0f;
-    if (!AreaLength(*buffer, length)) return false;
+    if (!AreaLength(*buffer, length)) {
+        buffer->GetWorld().DestroyImmediate(buffer);  // not left loose outside the level
+        return false;
+    }
     const Vector3 p = ParentPosition(transParent);
     buffer->GetTransform().SetPosition({p.x, p.y, z + length * 0.5f});
     buffer->GetTransform().SetParent(transParent, true);
@@ -108,7 +111,10 @@ void LevelService::CreateLevelByAreasString(const std::string& strAreas, Transfo
         if (!area) return;
         area->SetName(item);
         float length = 0.0f;
-        if (!AreaLength(*area, length)) return;
+        if (!AreaLength(*area, length)) {
+            area->GetWorld().DestroyImmediate(area);  // not left loose outside the level
+            return;
+        }
         Transform& t = area->GetTransform();
         t.SetPosition({base.x, base.y, nowZpos + length * 0.5f});
         t.SetParent(transParent, true);
@@ -118,7 +124,7 @@ void LevelService::CreateLevelByAreasString(const std::string& strAreas, Transfo
         nowZpos += length;
     }
     if (!PlaceBuffer(transParent, nowZpos, nowZpos)) return;
-    PlaceEnd(transParent, nowZpos + 2.5f);
+    PlaceEnd(transParent, nowZpos);  // 2.5 beyond the last buffer
 }
 
 bool LevelService::EditeCreateLevelByLevel(int level, Transform* transParent) {
