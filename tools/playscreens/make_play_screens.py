@@ -106,7 +106,22 @@ def shadowed(name, pos, size, color, radius, anchor=CENTRE, children=None, shado
             node(name, [rt(pos, size, anchor), image(color, 1, radius)], children)]
 
 
+def fit_text_boxes(n):
+    """A label drops a line its box cannot hold, so every fixed-size label box is made at least one
+    line (about 1.45 times the font size) tall."""
+    comps = n.get("components", [])
+    txt = next((c for c in comps if c.get("type") == "QuillonText"), None)
+    rect = next((c for c in comps if c.get("type") == "RectTransform"), None)
+    if txt and rect and rect.get("anchorMin") == rect.get("anchorMax") and "sizeDelta" in rect:
+        need = round(txt["fontSize"] * 1.45)
+        if rect["sizeDelta"][1] < need:
+            rect["sizeDelta"][1] = need
+    for c in n.get("children", []):
+        fit_text_boxes(c)
+
+
 def write(name, root):
+    fit_text_boxes(root)
     doc = {"format": "wirebuild-prefab", "version": 1, "root": root}
     path = os.path.join(OUT, name + ".prefab.json")
     with open(path, "w") as f:
@@ -150,7 +165,7 @@ def play_hud():
     album = button("", "AlbumButton", "UIGamePlay", "OnClickAlbumButton", (-262, -330), (124, 124), "ALBUM", 22,
                    TEAL_EDGE, TEAL_FACE, anchor=TOP, icon=album_icon())
     # The caption sits under the icon.
-    album["children"][2]["children"][-1]["components"][0] = rt((0, -36), (120, 30))
+    album["children"][2]["children"][-1]["components"][0] = rt((0, -38), (120, 34))
     album["active"] = False
     root = node("UIGamePlay", [full(), {
         "type": "UIGamePlay",
@@ -255,11 +270,8 @@ def game_clear():
         "UI_NS": {"object": "UI_NS"},
         "defaultButton": {"component": "UI_NS/NextButton", "type": "Button"},
     }], [
-        # Light shading at the top and bottom only: the finished model stays in full view.
-        node("TopShade", [rt((0, 0), (0, 520), TOP, (0.5, 1), anchor_max=None) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
-                          image("#0B1A2E38")]),
-        node("BottomShade", [rt((0, 0), (0, 520), BOTTOM, (0.5, 0)) | {"anchorMin": [0, 0], "anchorMax": [1, 0]},
-                             image("#0B1A2E38")]),
+        # A light veil only: the finished model behind stays in full view.
+        node("Veil", [full(), image("#0B1A2E26", raycast=True)]),
         clear_layout("UI_Mobile", False),
         clear_layout("UI_NS", True),
     ])
@@ -275,7 +287,7 @@ def over_layout(name, landscape):
             node("Caption", [rt((gx, 150), (560, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
             node("TextLevelProgress_NS", [rt((gx, 10), (580, 190))] + label("0.0%", 170, TEAL_EDGE, outline=None,
                                                                              best_fit_min=80)),
-            node("Hint", [rt((gx, -140), (560, 60))] + label("Mind the red blocks!", 34, "#37474FB3", outline=None)),
+            node("Hint", [rt((gx, -140), (560, 60))] + label("So close! Give it another go", 34, "#37474FB3", outline=None)),
         ]
         retry = button(name, "RetryButton", "UIGameOver", "Restart", (bx, 90), (460, 150), "RETRY", 76,
                        TEAL_EDGE, TEAL_FACE)
@@ -288,7 +300,7 @@ def over_layout(name, landscape):
             node("Caption", [rt((0, 355), (540, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
             node("TextLevelProgress", [rt((0, 210), (560, 200))] + label("0.0%", 180, TEAL_EDGE, outline=None,
                                                                           best_fit_min=80)),
-            node("Hint", [rt((0, 50), (540, 60))] + label("Mind the red blocks!", 34, "#37474FB3", outline=None)),
+            node("Hint", [rt((0, 50), (540, 60))] + label("So close! Give it another go", 34, "#37474FB3", outline=None)),
         ]
         retry = button(name, "RetryButton", "UIGameOver", "Restart", (0, -180), (460, 150), "RETRY", 76,
                        TEAL_EDGE, TEAL_FACE)
