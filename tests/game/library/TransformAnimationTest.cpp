@@ -4,6 +4,9 @@
 #include <string>
 
 #include "game/library/ConstantMoveingTo.h"
+#include "engine/assets/PrefabReader.h"
+#include "engine/core/Log.h"
+#include "game/library/MoveingBezier.h"
 #include "game/library/MoveingTo.h"
 #include "game/library/RotationAdd.h"
 #include "game/library/RotationAround2.h"
@@ -148,6 +151,77 @@ TEST_F(TransformAnimationTest, CloningCarriesTheSettings) {
     EXPECT_EQ(c->curveSpeed, m->curveSpeed);
     EXPECT_TRUE(c->useUnscaleTime);
     EXPECT_EQ(c->target, copy);  // a reference inside the tree points at the copy
+}
+
+}  // namespace
+
+namespace {
+
+// A model piece as a level file holds it: switched-off tweens with their settings and references.
+constexpr const char* PIECE = R"({"root": {"name": "Windmill", "children": [
+    {"name": "Track", "position": [0, 1, 0],
+     "components": [{"type": "BezierSplineBehaviour"},
+                    {"type": "MoveingBezier", "enabled": false, "timeSpeed": 0.5, "loop": true,
+                     "bezierSplineBehaviour": {"component": "Track"}, "target": {"object": "Cart"}}]},
+    {"name": "Cart"},
+    {"name": "Sails", "components": [
+        {"type": "MoveingTo", "enabled": false, "toPosition": [0, 3, 0], "curveSpeed": [[0, 0], [0.5, 1], [1, 1]],
+         "useUnscaleTime": true}]},
+    {"name": "Moon", "components": [
+        {"type": "RotationAround2", "orbiterObject": {"object": "Track"}, "nowAngle": 90, "nowRadius": 2,
+         "constantRotateSpeed": false}]}]}})";
+
+class TweenPrefabTest : public TweenTest {
+protected:
+    engine::AssetSettings settings;
+    std::vector<SceneObject*> Read(const std::string& doc, engine::AssetLoadContext& ctx) {
+        RegisterTweenComponents();
+        auto parsed = engine::PrefabReader::Parse(doc, ctx);
+        if (!parsed) return {};
+        engine::PrefabReader reader(ctx);
+        return reader.Build(*parsed, world);
+    }
+};
+
+TEST_F(TweenPrefabTest, ALevelPieceSetsTheTweensAndTheirReferences) {
+    engine::AssetLoadContext ctx(nullptr, "Piece", "piece.json", settings);
+    auto roots = Read(PIECE, ctx);
+    ASSERT_EQ(roots.size(), 1u) << ctx.Problem();
+    engine::Transform& root = roots[0]->GetTransform();
+    SceneObject& track = root.Find("Track")->Owner();
+    SceneObject& cart = root.Find("Cart")->Owner();
+    SceneObject& sails = root.Find("Sails")->Owner();
+    SceneObject& moon = root.Find("Moon")->Owner();
+
+    auto* bezier = track.GetComponent<MoveingBezier>();
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_FALSE(bezier->IsEnabled());
+    EXPECT_EQ(bezier->bezierSplineBehaviour, track.GetComponent<BezierSplineBehaviour>());
+    EXPECT_EQ(bezier->target, &cart);
+    EXPECT_EQ(bezier->timeSpeed, 0.5f);
+
+    auto* mover = sails.GetComponent<MoveingTo>();
+    EXPECT_NEAR(mover->curveSpeed.Evaluate(0.25f), 0.5f, 1e-6f);
+    EXPECT_TRUE(mover->useUnscaleTime);
+    // Created with its fields: the orbiter already stands on its circle around the track.
+    EXPECT_VEC_NEAR(moon.GetTransform().Position(), Vector3(2, 1, 0), 1e-5f);
+
+    // The piece comes alive.
+    bezier->SetEnabled(true);
+    mover->SetEnabled(true);
+    Frames(4);  // a quarter: the curve is already at half
+    EXPECT_VEC_NEAR(cart.GetTransform().LocalPosition(), Vector3(0, 1, 1), 1e-4f);
+    EXPECT_NEAR(sails.GetTransform().LocalPosition().y, 1.5f, 1e-5f);
+}
+
+TEST_F(TweenPrefabTest, ABrokenCurveRefusesTheFile) {
+    std::string doc = PIECE;
+    doc.replace(doc.find("[[0, 0], [0.5, 1], [1, 1]]"), 26, "[[0, 0], [0.5]]");
+    engine::ScopedLogCapture log;
+    engine::AssetLoadContext ctx(nullptr, "Piece", "piece.json", settings);
+    EXPECT_TRUE(Read(doc, ctx).empty());
+    EXPECT_TRUE(ctx.Failed());
+    EXPECT_NE(ctx.Place().find("curveSpeed"), std::string::npos) << ctx.Place();
 }
 
 }  // namespace
