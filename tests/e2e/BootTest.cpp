@@ -1,0 +1,486 @@
+// The boot to the title as a player sees it: the binary walks the three scenes to the menu and
+// leaves its save, analytics journal and summary; in this process, the game's own scenes (with a
+// level controller that loads nothing) are worked by synthetic clicks through the input service:
+// switching the sound off in the settings survives a restart, and the title, the open settings
+// panels and an interstitial are drawn offscreen and checked at sample points.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/GameSetup.h"
+#include "game/ads_analytics/QnIronsource.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/data/PlayerPrefsForJsonData.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/MainProcessManager.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIGameSetting.h"
+#include "game/ui/UIGameTitle.h"
+#include "support/FlowFixture.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+const char* const SAVE_KEY = "DATA_SLOT_0_JSON_DATA_KEY";
+const char* const NEW_GAME_KEYS[] = {"levelIndex",       "displayLevel", "albumProgress", "randomLevelIndex",
+                                     "randomColorIndex", "language",     "soundState"};
+
+// The ints of the stored save document, by key (empty when there is none).
+std::map<std::string, int> StoredInts(const fs::path& saveDir) {
+    std::map<std::string, int> out;
+    std::ifstream in(saveDir / "settings.json");
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded()) return out;
+    auto entry = settings["values"][SAVE_KEY];
+    if (!entry.is_object() || !entry["value"].is_string()) return out;
+    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
+    if (doc.is_discarded()) return out;
+    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
+    return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---------------------------------------------------------------- the game in this process
+
+// A script of steps run one per frame until each reports done; input queued in a step reaches the
+// game at the next frame, like a device's.
+class Driver : public System {
+public:
+    using Step = std::function<bool(World&)>;
+    std::vector<Step> steps;
+    size_t next = 0;
+    int frames = 0;
+
+    void BeginFrame() override {
+        ++frames;
+        World& w = World::Current();
+        while (next < steps.size() && steps[next](w)) ++next;
+        if (next == steps.size()) w.RequestQuit();
+    }
+    bool Finished() const { return next == steps.size(); }
+
+    void Then(Step s) { steps.push_back(std::move(s)); }
+    // Lets `n` whole frames pass (counted from the frame after this step is reached).
+    void WaitFrames(int n) {
+        auto start = std::make_shared<int>(-1);
+        Then([this, start, n](World&) {
+            if (*start < 0) *start = frames;
+            return frames - *start >= n;
+        });
+    }
+    void WaitForState(const std::string& state) {
+        Then([state](World&) {
+            auto* m = Quillon::Library::MainProcessManager::Current();
+            return m && m->CurrentStateName() == state;
+        });
+    }
+    // Presses and releases the primary pointer on the middle of an active, clickable button.
+    void Click(std::string path) {
+        Then([path](World& w) {
+            SceneObject* o = w.Find(path);
+            auto* b = o ? o->GetComponent<Button>() : nullptr;
+            if (!b || !o->ActiveInHierarchy() || !b->IsActiveAndEnabled()) return false;
+            Input::Current()->SimulatePointerDown(o->GetComponent<RectTransform>()->WorldRect().Center());
+            return true;
+        });
+        Then([](World&) {
+            Input::Current()->SimulatePointerUp();
+            return true;
+        });
+        WaitFrames(2);
+    }
+};
+
+const std::string TITLE = "UICanvas/UIGameTitle/";
+const std::string BUTTONS = TITLE + "uiGameTitle/ButtonsHolder/buttons/";
+
+class BootTest : public ::testing::Test {
+protected:
+    BootTest() {
+        dir = fs::temp_directory_path() /
+              ("wb-boot-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "xdg");
+        fs::permissions(dir / "xdg", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    ~BootTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // What a fresh process starts with: nothing loaded, the settings' defaults, no listeners.
+    static void FreshProcess() {
+        using namespace Quillon::Library;
+        GamePlaySaveData::ResetForTests();
+        PlayerPrefsForJsonData::PlayerPrefsData = {};
+        Quillon::Game::EventManager::Clear();
+        GameSetting::Instance()->language = Language::English;
+        GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
+    }
+
+    // Runs the game as main() does, with a level controller on the main process's object, until
+    // the driver's script ends (or the frame limit). Returns the exit code.
+    int RunInProcess(Driver& driver, AppOptions o) {
+        FreshProcess();
+        o.headless = true;
+        o.fixedFps = 30;
+        if (o.frames < 0) o.frames = 900;
+        if (o.saveDir.empty()) o.saveDir = (dir / "save").string();
+        Application app;
+        app.Configure(o);
+        Wirebuild::InstallGame(app);
+        auto boot = app.onStart;
+        app.onStart = [boot, &driver](Application& a) {
+            boot(a);
+            a.GetWorld().RegisterScene("Main_Project_1", [](World& w, Scene& s) {
+                Log::Info("[Scene] {0}", s.name);
+                if (!AssetStore::Current()->LoadSceneDocument(w, s.name)) return false;
+                SceneObject* main = w.Find("MainProcess");
+                if (!main) return false;
+                main->AddComponent<flowtest::TestLevelController>();
+                return true;
+            });
+            a.GetWorld().AddSystem(&driver);
+        };
+        int code = app.Run();
+        app.GetWorld().RemoveSystem(&driver);
+        return code;
+    }
+
+    // The binary, run as a user runs it, from the test's folder.
+    int RunBinary(const std::string& args, std::string* output = nullptr) {
+        std::string cmd = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + (dir / "xdg").string() +
+                          "' XDG_DATA_HOME='" + (dir / "data").string() + "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
+                          std::string(WIREBUILD_BINARY_DIR) + "/wirebuild' " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        std::array<char, 4096> buf;
+        size_t n;
+        std::string out;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        int status = pclose(p);
+        if (output) *output = out;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::shared_ptr<Texture> ReadPicture(const fs::path& p) {
+        std::string bytes = ReadFile(p);
+        if (bytes.empty()) return nullptr;
+        return Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), p.string());
+    }
+    // A pixel at a screen position (bottom-left origin).
+    static Color At(const Texture& t, Vector2 p) { return t.GetPixel(int(p.x), t.Height() - 1 - int(p.y)); }
+    static std::string Shot(const std::string& name) { return std::string(WIREBUILD_BINARY_DIR) + "/e2e_" + name + ".png"; }
+
+    fs::path dir;
+};
+
+// ---------------------------------------------------------------- the binary
+
+TEST_F(BootTest, TheBinaryBootsThroughTheThreeScenesToTheTitle) {
+    ASSERT_TRUE(fs::exists(std::string(WIREBUILD_BINARY_DIR) + "/wirebuild"));
+    std::string out;
+    ASSERT_EQ(RunBinary("--headless --frames 90 --fixed-fps 30 --save-dir D --summary S --log L", &out), 0) << out;
+
+    // The summary: 90 frames of 1/30 s, in the menu.
+    nlohmann::json summary = nlohmann::json::parse(ReadFile(dir / "S"), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << "no summary\n" << out;
+    EXPECT_EQ(summary.value("frames", -1), 90);
+    EXPECT_NEAR(summary.value("game_seconds", -1.0), 3.0, 1e-6);
+    EXPECT_EQ(summary.value("state", ""), "MENU");
+
+    // The log: the scenes, then the first two states, in this order, and the new game.
+    const std::string log = ReadFile(dir / "L");
+    size_t at = 0;
+    for (const char* line : {"[Scene] SDK", "[QnIronsource] Init", "[Scene] Startup", "[Scene] Main_Project_1",
+                             "[MainProcessManager] GAME_INIT", "[GamePlaySaveData] Create New Game",
+                             "[MainProcessManager] MENU"}) {
+        size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+    // The save holds the new game's settings (the progress comes with the level controller).
+    auto ints = StoredInts(dir / "D");
+    EXPECT_EQ(ints["language"], 0);
+    EXPECT_EQ(ints["soundState"], 1);
+
+    // The analytics journal: one JSON object per line, the session and the social SDK's start.
+    std::ifstream journal(dir / "D" / "analytics.jsonl");
+    ASSERT_TRUE(journal.good());
+    std::vector<std::string> events;
+    for (std::string line; std::getline(journal, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        events.push_back(j.value("event", ""));
+    }
+    for (const char* e : {"session_start", "sdk_initialized", "fb_mobile_activate_app"})
+        EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+}
+
+TEST_F(BootTest, TheTitleIsDrawnInBothOrientations) {
+    struct Case {
+        const char* name;
+        const char* args;
+        int w, h;
+    } cases[] = {{"title_portrait", "--window 720x1280", 720, 1280},
+                 {"title_landscape", "--window 1280x720 --orientation landscape", 1280, 720}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        ASSERT_EQ(RunBinary(std::string("--headless --frames 60 --fixed-fps 30 --save-dir D ") + c.args +
+                                " --screenshot '" + Shot(c.name) + "'",
+                            &out),
+                  0)
+            << out;
+        auto shot = ReadPicture(Shot(c.name));
+        if (!shot) GTEST_SKIP() << "no picture was drawn (no OpenGL here?)\n" << out;
+        ASSERT_EQ(shot->Width(), c.w);
+        ASSERT_EQ(shot->Height(), c.h);
+        // The start button's orange below the middle, on the vertical middle line.
+        bool orange = false;
+        for (int y = c.h / 20; y < c.h / 2 && !orange; y += 4) {
+            Color p = At(*shot, {c.w / 2.0f - 20, float(y)});
+            orange = p.r > 0.9f && p.g > 0.4f && p.g < 0.7f && p.b < 0.45f;
+        }
+        EXPECT_TRUE(orange);
+        // White letters of the name in the upper third.
+        int white = 0;
+        for (int x = c.w / 4; x < c.w * 3 / 4; x += 2) {
+            Color p = At(*shot, {float(x), c.h * 0.74f});
+            white += p.r > 0.95f && p.g > 0.95f && p.b > 0.95f;
+        }
+        EXPECT_GT(white, 10);
+    }
+}
+
+// ---------------------------------------------------------------- the game in this process
+
+TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
+    const fs::path save = dir / "save";
+    Rect card, offButton;
+    {
+        Driver d;
+        d.WaitForState("MENU");
+        d.WaitFrames(3);
+        d.Click(BUTTONS + "Btn_Setting");
+        d.Then([&](World& w) {
+            SceneObject* panel = w.Find(TITLE + "uiGameSetting");
+            return panel && panel->ActiveInHierarchy();
+        });
+        d.Click(TITLE + "uiGameSetting/Card/btn_SoundOFF");
+        d.WaitFrames(3);
+        d.Then([&](World& w) {
+            card = w.Find(TITLE + "uiGameSetting/Card")->GetComponent<RectTransform>()->WorldRect();
+            offButton = w.Find(TITLE + "uiGameSetting/Card/btn_SoundOFF")->GetComponent<RectTransform>()->WorldRect();
+            return true;
+        });
+        AppOptions o;
+        o.screenshot = Shot("settings_portrait");
+        ASSERT_EQ(RunInProcess(d, o), 0);
+        ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+        // The picture of the open panel: a cream card over the dimmed title.
+        if (auto shot = ReadPicture(Shot("settings_portrait"))) {
+            Color inCard = At(*shot, {card.x + 30, card.Center().y});
+            EXPECT_GT(inCard.r, 0.9f);
+            EXPECT_GT(inCard.g, 0.9f);
+            Color beside = At(*shot, {card.x / 2, card.Center().y});
+            EXPECT_LT(beside.b, 0.75f);
+            Color face = At(*shot, {offButton.x + 12, offButton.Center().y});
+            EXPECT_LT(face.r, 0.4f);  // the navy face of the button
+        }
+    }
+    // Switching alone stores nothing: the setting is written when the panel closes.
+    EXPECT_EQ(StoredInts(save)["soundState"], 1);
+    {
+        Driver d;
+        d.WaitForState("MENU");
+        d.Click(BUTTONS + "Btn_Setting");
+        d.Click(TITLE + "uiGameSetting/Card/btn_SoundOFF");
+        d.Click(TITLE + "uiGameSetting/Card/btn_Exit");
+        d.Then([](World& w) { return w.Find(BUTTONS + "Btn_Start")->GetComponent<Button>()->IsEnabled(); });
+        ASSERT_EQ(RunInProcess(d, {}), 0);
+        ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+    }
+    auto ints = StoredInts(save);
+    // The new game's seven keys are all there, and the sound is off.
+    for (const char* key : NEW_GAME_KEYS) EXPECT_TRUE(ints.count(key)) << key;
+    EXPECT_EQ(ints.size(), std::size(NEW_GAME_KEYS));
+    EXPECT_EQ(ints["soundState"], 0);
+    EXPECT_EQ(ints["levelIndex"], 0);
+    EXPECT_EQ(ints["displayLevel"], 1);
+
+    // A restart reads it: the game is silent and the panel shows "sound off" as the state in force.
+    {
+        bool silent = false, setting = false;
+        Color offCaption, onCaption, selected;
+        Driver d;
+        d.WaitForState("MENU");
+        d.WaitFrames(2);
+        d.Then([&](World&) {
+            auto* audio = Quillon::Game::AudioManager::GetCurrentInstance();
+            float db = 0;
+            silent = audio && audio->audioMixer && audio->audioMixer->GetFloat("SoundVol", db) && db <= -59.9f;
+            setting = Quillon::Library::GameSetting::Instance()->soundState == Quillon::Library::GameSetting::SoundState::OFF;
+            return true;
+        });
+        d.Click(BUTTONS + "Btn_Setting");
+        d.Then([&](World& w) {
+            auto* panel = w.Find(TITLE + "uiGameSetting")->GetComponent<UIGameSetting>();
+            offCaption = panel->btn_SoundOFF->GetTransform().Find("Text")->Owner().GetComponent<Text>()->color;
+            onCaption = panel->btn_SoundON->GetTransform().Find("Text")->Owner().GetComponent<Text>()->color;
+            selected = panel->textColorSelected;
+            return true;
+        });
+        ASSERT_EQ(RunInProcess(d, {}), 0);
+        ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+        EXPECT_TRUE(setting);
+        EXPECT_TRUE(silent);
+        EXPECT_EQ(offCaption, selected);
+        EXPECT_EQ(onCaption, Color::White());
+    }
+    // And the shipped binary, started on the same save, leaves it off.
+    std::string out;
+    ASSERT_EQ(RunBinary("--headless --frames 60 --fixed-fps 30 --save-dir '" + save.string() + "' --log L2", &out), 0) << out;
+    EXPECT_EQ(ReadFile(dir / "L2").find("Create New Game"), std::string::npos);
+    EXPECT_EQ(StoredInts(save)["soundState"], 0);
+}
+
+TEST_F(BootTest, TheLandscapeSettingsPanelIsAWideCardOpenedByAClick) {
+    Rect card;
+    bool portraitPanelStayedShut = false;
+    Driver d;
+    d.WaitForState("MENU");
+    d.WaitFrames(3);
+    d.Click(BUTTONS + "Btn_Setting");
+    d.Then([&](World& w) {
+        SceneObject* panel = w.Find(TITLE + "uiGameSetting_LS");
+        if (!panel || !panel->ActiveInHierarchy()) return false;
+        portraitPanelStayedShut = !w.Find(TITLE + "uiGameSetting");
+        card = w.Find(TITLE + "uiGameSetting_LS/Card")->GetComponent<RectTransform>()->WorldRect();
+        return true;
+    });
+    d.WaitFrames(3);
+    AppOptions o;
+    o.windowWidth = 1280;
+    o.windowHeight = 720;
+    o.orientation = "landscape";
+    o.screenshot = Shot("settings_landscape");
+    ASSERT_EQ(RunInProcess(d, o), 0);
+    ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+    EXPECT_TRUE(portraitPanelStayedShut);
+    // A wide card in the middle of the screen.
+    EXPECT_GT(card.width, card.height);
+    EXPECT_NEAR(card.Center().x, 640.0f, 1.0f);
+    if (auto shot = ReadPicture(Shot("settings_landscape"))) {
+        Color inCard = At(*shot, {card.x + 12, card.Center().y});
+        EXPECT_GT(inCard.r, 0.9f);
+        EXPECT_GT(inCard.g, 0.9f);
+    }
+}
+
+TEST_F(BootTest, TheTitlesAdvertButtonShowsTheHouseInterstitialOverEverything) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        Rect card;
+        bool shown = false;
+        Driver d;
+        d.WaitForState("MENU");
+        d.Then([](World&) { return AdService::Current() && AdService::Current()->IsInterstitialReady(); });
+        d.Click(TITLE + "uiGameTitle/Btn_AD");
+        d.Then([&](World& w) {
+            SceneObject* ad = w.Find("AdCanvas/HouseAdOverlay/Interstitial");
+            shown = ad && ad->ActiveInHierarchy() && AdService::Current()->InterstitialOnScreen();
+            if (!shown) return false;
+            card = w.Find("AdCanvas/HouseAdOverlay/Interstitial/Card")->GetComponent<RectTransform>()->WorldRect();
+            return true;
+        });
+        d.WaitFrames(15);
+        AppOptions o;
+        if (landscape) {
+            o.windowWidth = 1280;
+            o.windowHeight = 720;
+            o.orientation = "landscape";
+        }
+        const std::string name = landscape ? "interstitial_landscape" : "interstitial_portrait";
+        o.screenshot = Shot(name);
+        ASSERT_EQ(RunInProcess(d, o), 0);
+        ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+        EXPECT_TRUE(shown);
+        if (auto shot = ReadPicture(Shot(name))) {
+            // Dark all around the card, the card's cream inside it.
+            Color outside = At(*shot, {card.x / 2, card.Center().y});
+            EXPECT_LT(outside.r + outside.g + outside.b, 0.9f);
+            Color inCard = At(*shot, {card.x + 20, card.y + card.height * 0.3f});
+            EXPECT_GT(inCard.r, 0.9f);
+        }
+    }
+}
+
+TEST_F(BootTest, TheBannerStripIsDrawnAlongTheBottomEdge) {
+    Rect strip;
+    Driver d;
+    d.WaitForState("MENU");
+    // The first request loads the banner (which the bridge keeps hidden once loaded, as on a
+    // phone); the next one, as the next level load makes it, shows it.
+    auto openBanner = [](World&) {
+        Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::ADS_OPEN_BANNER_AD);
+        return true;
+    };
+    d.Then(openBanner);
+    d.Then([](World&) { return Quillon::Library::QnIronsource::Instance()->bannerAd.loaded; });
+    d.Then(openBanner);
+    d.Then([&](World& w) {
+        SceneObject* banner = w.Find("AdCanvas/HouseAdOverlay/Banner");
+        if (!banner || !banner->ActiveInHierarchy()) return false;
+        strip = banner->GetComponent<RectTransform>()->WorldRect();
+        return true;
+    });
+    d.WaitFrames(3);
+    AppOptions o;
+    o.screenshot = Shot("banner_portrait");
+    ASSERT_EQ(RunInProcess(d, o), 0);
+    ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+    EXPECT_NEAR(strip.y, 0.0f, 0.5f);
+    EXPECT_NEAR(strip.width, 720.0f, 0.5f);
+    if (auto shot = ReadPicture(Shot("banner_portrait"))) {
+        Color inStrip = At(*shot, {8, strip.height / 2});
+        EXPECT_LT(inStrip.r, 0.25f);  // the strip's navy over the green hills
+        EXPECT_LT(inStrip.g, 0.3f);
+    }
+}
+
+}  // namespace
