@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     else if (!LevelService::EditeCreateLevelByLevel(level, &root->GetTransform())) return 1;
     for (engine::Transform* piece : root->GetTransform().Children())
         std::cout << piece->Owner().Name() << " z " << piece->Position().z << "\n";
+    if (root->GetTransform().ChildCount() == 0) return 1;
     if (out.empty()) return 0;
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file << engine::PrefabWriter::ToText(engine::PrefabWriter::WritePrefab(*root));
