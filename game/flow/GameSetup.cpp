@@ -14,7 +14,10 @@
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
+#include "game/geometry/AuthoringComponents.h"
 #include "game/geometry/GeometryComponents.h"
+#include "game/library/TweenComponents.h"
+#include "game/ui/PlayScreensRegistration.h"
 #include "game/library/PlatformComponents.h"
 #include "game/services/AudioComponents.h"
 #include "game/services/EffectManager.h"
@@ -33,6 +36,9 @@ void RegisterGameComponents() {
     RegisterPlatformComponents();
     RegisterGameUiComponents();
     RegisterTitleScreenComponents();
+    RegisterPlayScreenComponents();
+    RegisterTweenComponents();
+    RegisterAuthoringComponents();
     Quillon::Game::RegisterGameAudioComponents();
     Quillon::Game::RegisterEffectComponents();
     engine::TypeRegistry::Ensure<InitSDK>();

@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/TextLoader.h"
+#include "game/ui/PlayScreensRegistration.h"
 #include "game/ui/UiRegistration.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/World.h"
@@ -97,6 +98,7 @@ protected:
         Quillon::Library::TextLoader::SetFolders(assets, dir_.string());
         assetStore_ = std::make_unique<engine::AssetStore>(assets + "/Resources", assets + "/data");
         RegisterGameUiComponents();
+        RegisterPlayScreenComponents();
         engine::SceneObject* cam = world_.CreateObject("UICamera");
         cam->SetTag("UICameraCanvas");
         cam->AddComponent<engine::Camera>();
