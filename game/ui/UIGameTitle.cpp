@@ -4,7 +4,6 @@
 #include "engine/platform/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/GamePlayBase.h"
@@ -12,26 +11,14 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/UIGameSetting.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiPlacement.h"
 
 using Quillon::Game::AudioManager;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 using Quillon::Library::PlatformUtility;
+using Quillon::Library::SetUiLocalPosition;
 using Quillon::Library::UIManager;
-
-namespace {
-
-// Places a UI element at a local position. The layout pass derives the local position of an
-// element from its rectangle, so the rectangle is moved by the same amount.
-void SetUiLocalPosition(engine::SceneObject& o, engine::Vector3 p) {
-    if (auto* rt = o.GetComponent<engine::RectTransform>()) {
-        engine::Vector2 now = rt->LocalPlacement();
-        rt->anchoredPosition = rt->anchoredPosition + engine::Vector2{p.x - now.x, p.y - now.y};
-    }
-    o.GetTransform().SetLocalPosition(p);
-}
-
-}  // namespace
 
 void UIGameTitle::Reflect(engine::TypeBuilder<UIGameTitle>& t) {
     t.Base<BaseUI>()

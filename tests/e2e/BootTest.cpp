@@ -37,6 +37,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/UIGameSetting.h"
 #include "game/ui/UIGameTitle.h"
+#include "game/ui/UIManager.h"
 #include "support/FlowFixture.h"
 
 namespace fs = std::filesystem;
@@ -481,6 +482,39 @@ TEST_F(BootTest, TheBannerStripIsDrawnAlongTheBottomEdge) {
         EXPECT_LT(inStrip.r, 0.25f);  // the strip's navy over the green hills
         EXPECT_LT(inStrip.g, 0.3f);
     }
+}
+
+TEST_F(BootTest, PlayOnTheTitleLoadsALevelBehindTheLoadingScreen) {
+    std::vector<std::string> states;
+    bool loadingDuringLoad = false;
+    Driver d;
+    d.WaitForState("MENU");
+    d.Click(BUTTONS + "Btn_Start");
+    d.Then([&](World&) {
+        auto* m = Quillon::Library::MainProcessManager::Current();
+        const std::string now = m ? m->CurrentStateName() : "";
+        if (states.empty() || states.back() != now) states.push_back(now);
+        if (now == "LOAD") {
+            // The loading screen's object is named after its screen name, "Common/UILoading".
+            auto* ui = Quillon::Library::UIManager::Instance();
+            const char* name = Quillon::Library::UIManager::LOADING_UI;
+            loadingDuringLoad = loadingDuringLoad || (ui->HasUI(name) && ui->LoadUI(name, true)->Owner().ActiveInHierarchy());
+        }
+        return now == "TAP_TO_START";
+    });
+    d.WaitFrames(2);
+    ScopedLogCapture log;
+    ASSERT_EQ(RunInProcess(d, {}), 0);
+    ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+    EXPECT_EQ(states, (std::vector<std::string>{"MENU", "LOAD", "TAP_TO_START"}));
+    EXPECT_TRUE(loadingDuringLoad);
+    // The log tells the states in the order they came, with nothing going wrong on the way.
+    std::vector<std::string> entered;
+    for (auto& e : log->Entries()) {
+        if (e.message.rfind("[MainProcessManager] ", 0) == 0) entered.push_back(e.message.substr(21));
+        EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    }
+    EXPECT_EQ(entered, (std::vector<std::string>{"GAME_INIT", "MENU", "LOAD", "TAP_TO_START"}));
 }
 
 }  // namespace
