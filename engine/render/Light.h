@@ -35,7 +35,7 @@ public:
     float intensity = 1.0f;
 
     static void Reflect(TypeBuilder<Light>& t) {
-        t.Field("type", &Light::type).Field("color", &Light::color).Field("intensity", &Light::intensity);
+        t.Field("lightType", &Light::type).Field("color", &Light::color).Field("intensity", &Light::intensity);
     }
 
     // The directional light that lights the scene: the enabled one created first; none when none.

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cassert>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -259,6 +260,9 @@ public:
     template <typename B> TypeBuilder& Base();
     template <typename F, typename C> TypeBuilder& Field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the type or a base");
+        // Documents use "type" and "enabled" for the component itself; a field of that name could
+        // never be written.
+        assert(name != "type" && name != "enabled" && "choose another name for this field");
         FieldInfo f;
         f.name = std::move(name);
         f.copy = [member](const Component& s, Component& d, const RefMap& m) {

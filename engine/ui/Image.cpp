@@ -18,7 +18,7 @@ Rect WhiteUv() {
 void Image::Reflect(TypeBuilder<Image>& t) {
     t.Base<Graphic>()
         .Field("texture", &Image::texture)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)
         .Field("shape", &Image::shape)
         .Field("cornerRadius", &Image::cornerRadius)
         .Field("border", &Image::border)
