@@ -55,7 +55,11 @@ TEST(StoredSettingsKillTest, KilledMidSaveLeavesTheOldOrTheNewDocument) {
     const fs::path dir = fs::temp_directory_path() / ("wb-settings-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    // The kill lands somewhere in the first few milliseconds of the child's life; on a slow or busy
+    // machine (sanitizers, two loaded cores) that may be before any save can finish, so the window
+    // widens while saves are not getting through.
+    int maxDelayUs = 6000;
+    int knownAtCheck = 0;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
     int known = 0;  // the newest document the child reported as saved
@@ -70,7 +74,11 @@ TEST(StoredSettingsKillTest, KilledMidSaveLeavesTheOldOrTheNewDocument) {
             Child(dir.string(), fds[1]);
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        if (kills > 0 && kills % 20 == 0) {
+            if (known == knownAtCheck && maxDelayUs < 400000) maxDelayUs *= 2;
+            knownAtCheck = known;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelayUs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
