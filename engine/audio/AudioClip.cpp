@@ -76,21 +76,21 @@ bool Convert(SDL_AudioFormat format, int channels, int rate, const void* data, s
 
 std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, std::string* error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
         if (error) *error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes <= 0 || len / frameBytes > MAX_FRAMES * int64_t(spec.freq) / AUDIO_SAMPLE_RATE + 1) {
+    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes <= 0 || len / frameBytes > MAX_FRAMES * int64_t(wav.freq) / AUDIO_SAMPLE_RATE + 1) {
         SDL_FreeWAV(buf);
         if (error) *error = "the WAV file is too long";
         return nullptr;
     }
     std::vector<float> out;
-    bool ok = Convert(spec.format, spec.channels, spec.freq, buf, len, out, error);
+    bool ok = Convert(wav.format, wav.channels, wav.freq, buf, len, out, error);
     SDL_FreeWAV(buf);
     return ok ? std::make_shared<AudioClip>(std::move(out)) : nullptr;
 }

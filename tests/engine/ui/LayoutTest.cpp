@@ -53,7 +53,7 @@ TEST_F(UiFixture, AnchorsPivotsAndOffsetsPlaceRectangles) {
     SetScreen(1440, 2560);  // scale 2
     struct Case {
         const char* name;
-        RectSpec spec;
+        RectSpec layout;
         Rect world;  // pixels
     } cases[] = {
         // top-left anchor, top-left pivot, 20 right and 30 down
@@ -68,7 +68,7 @@ TEST_F(UiFixture, AnchorsPivotsAndOffsetsPlaceRectangles) {
         {"topBar", {{0, 1}, {1, 1}, {0, 0}, {0, 100}, {0.5f, 1}}, {0, 2360, 1440, 200}},
     };
     for (const auto& c : cases) {
-        SceneObject* o = Make(c.name, nullptr, c.spec);
+        SceneObject* o = Make(c.name, nullptr, c.layout);
         Layout();
         ExpectRect(o->GetComponent<RectTransform>()->WorldRect(), c.world, c.name);
     }
