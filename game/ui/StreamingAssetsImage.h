@@ -1,0 +1,45 @@
+// Fills a raw image with one album picture read from the read-only data folder, in the background.
+// Loaded pictures go into the shared album texture map, so a cell that scrolls back finds its
+// picture there instead of reading the file again.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+class RawImage;
+}
+
+class StreamingAssetsImage : public engine::Component {
+public:
+    static constexpr const char* JAR_SCHEME = "jar:file://";
+
+    std::string url;                     // path relative to the data folder ("Album/Level_007.png")
+    engine::RawImage* image = nullptr;   // the raw image it fills
+    int levelIndex = -1;                 // -1: nothing loaded yet
+    bool isLoading = false;
+    engine::RoutineHandle currentCoroutine;
+
+    static void Reflect(engine::TypeBuilder<StreamingAssetsImage>& t);
+
+    // Set when a load finished, also after a failed one.
+    bool hasLoad() const { return hasLoad_; }
+
+    // Shows the level's picture: at once from the shared map, otherwise after reading `url`.
+    // Does nothing while a load is in progress.
+    void Load(int levelIndex, const std::string& url);
+    // Takes this image's level out of the shared map and frees the texture it shows; nothing when
+    // the map does not hold the level.
+    void Release();
+
+protected:
+    void OnCreate() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine LoadRoutine(std::string location, int forLevel);
+    bool hasLoad_ = false;
+};
