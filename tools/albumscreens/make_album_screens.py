@@ -68,11 +68,11 @@ def close_button(path, screen, method, pos, anchor):
 
 def header(title):
     return [
-        node("HeaderShadow", [rt((0, -62), (470, 130), TOP, (0.5, 1)), image("#8A331F40", 1, 40)]),
-        node("Header", [rt((0, -50), (470, 130), TOP, (0.5, 1)), image(CORAL_EDGE, 1, 40)], [
+        node("HeaderShadow", [rt((0, -62), (400, 130), TOP, (0.5, 1)), image("#8A331F40", 1, 40)]),
+        node("Header", [rt((0, -50), (400, 130), TOP, (0.5, 1)), image(CORAL_EDGE, 1, 40)], [
             node("Face", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                            "anchoredPosition": [0, 6], "sizeDelta": [0, -12]}, image(CORAL_FACE, 1, 38)]),
-            node("Title", [rt((0, 6), (430, 110))] + label(title, 84, outline="#8A331F99")),
+            node("Title", [rt((0, 6), (370, 110))] + label(title, 80, outline="#8A331F99")),
         ]),
     ]
 
@@ -88,7 +88,7 @@ def big_head_view(screen_path):
     return node("BigHeadView", [full(), image("#0B1A2EC8", raycast=True),
                                 {"type": "BigHeadView", "bigHead": {"object": me + "/BigHead"},
                                  "defaultButton": {"component": me + "/CloseButton", "type": "Button"}}], [
-        node("Hint", [rt((0, -120), (640, 60), TOP)] + label("Drag to spin", 36, CREAM_FACE)),
+        node("Hint", [rt((0, 430), (640, 60))] + label("Drag to spin", 40, CREAM_FACE)),
         node("BigHead", [rt((0, 60), (600, 640))], [
             node("Shadow", [rt((10, -14), (600, 640)), image("#00000055", 1, 26)]),
             node("Frame", [rt((0, 0), (600, 640)), image(FRAME, 1, 26)]),
