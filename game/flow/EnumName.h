@@ -34,7 +34,16 @@ template <auto V> constexpr std::string_view RawValueName() {
 
 // An unnamed value is spelt as a cast, "(ns::E)3"; a named one ends in an identifier.
 constexpr std::string_view NameOnly(std::string_view raw) {
-    if (raw.empty() || raw.front() == '(') return {};
+    if (raw.empty()) return {};
+    // "(ns::E)3" or "(E)-1": a cast of a number. ("(anonymous namespace)::E::NAME" is a name.)
+    size_t close = raw.rfind(')');
+    if (close != std::string_view::npos) {
+        std::string_view rest = raw.substr(close + 1);
+        if (!rest.empty() && rest.front() == '-') rest.remove_prefix(1);
+        bool number = !rest.empty();
+        for (char d : rest) number = number && d >= '0' && d <= '9';
+        if (number) return {};
+    }
     size_t colon = raw.rfind("::");
     std::string_view n = colon == std::string_view::npos ? raw : raw.substr(colon + 2);
     if (n.empty()) return {};

@@ -26,7 +26,6 @@ namespace {
 
 UIManager* UI() { return UIManager::Instance(); }
 
-MainProcessManager* Manager(ProcessManagerBase<MainProcessState>* pm) { return static_cast<MainProcessManager*>(pm); }
 
 GamePlayBase* Level() { return GamePlayBase::Current(); }
 

@@ -20,7 +20,8 @@ namespace {
 // The exact outline type (a plain Shadow is not an outline).
 Outline* OutlineOf(const SceneObject& o) {
     for (auto& c : o.Components())
-        if (!c->IsDestroyed() && typeid(*c) == typeid(Outline)) return static_cast<Outline*>(c.get());
+        if (const Component& comp = *c; !comp.IsDestroyed() && typeid(comp) == typeid(Outline))
+            return static_cast<Outline*>(c.get());
     return nullptr;
 }
 

@@ -25,7 +25,6 @@ public:
     void NoteFrame(const std::string& label) { Note(label + "@" + std::to_string(engine::Time::FrameCount())); }
 };
 
-engine::Routine Waits(RoutineTest& t, std::function<engine::Routine(RoutineTest&)> body) { return body(t); }
 
 TEST_F(RoutineTest, TheFirstStepRunsAtOnceAndEachWaitResumesInItsPhase) {
     world.Step(0.1);  // frame 1
