@@ -17,6 +17,7 @@
 #include "game/geometry/AuthoringComponents.h"
 #include "game/geometry/GeometryComponents.h"
 #include "game/library/TweenComponents.h"
+#include "game/ui/AlbumRegistration.h"
 #include "game/ui/PlayScreensRegistration.h"
 #include "game/library/PlatformComponents.h"
 #include "game/services/AudioComponents.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents() {
     RegisterGameUiComponents();
     RegisterTitleScreenComponents();
     RegisterPlayScreenComponents();
+    RegisterAlbumComponents();
     RegisterTweenComponents();
     RegisterAuthoringComponents();
     Quillon::Game::RegisterGameAudioComponents();
