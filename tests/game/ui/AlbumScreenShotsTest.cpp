@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
+#include "support/OffscreenUi.h"
 #include "game/data/StaticTables.h"
 #include "game/ui/AlbumRegistration.h"
 #include "game/ui/AlbumTextureMap.h"
@@ -34,23 +35,11 @@ protected:
         width = landscape ? 1280 : 720;
         height = landscape ? 720 : 1280;
         Orient(landscape);
-        std::string dir = "/tmp/xdg-wirebuild-ui-tests";
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-        std::system(("mkdir -p " + dir + " && chmod 700 " + dir).c_str());
-        RendererOptions o;
-        o.headless = true;
-        o.width = width;
-        o.height = height;
-        renderer = std::make_unique<Renderer>(o);
-        world.AddSystem(renderer.get());
-        ui = std::make_unique<UiSystem>();
-        world.AddSystem(ui.get());
-        world.CreateObject("Main Camera")->AddComponent<Camera>()->backgroundColor = {0.55f, 0.8f, 0.95f, 1};
+        testsupport::OpenOffscreenUi(world, width, height, {0.55f, 0.8f, 0.95f, 1}, renderer, ui, false);
     }
     void TearDown() override {
         Quillon::Library::MapAlbumTextures().clear();
-        if (ui) world.RemoveSystem(ui.get());
-        if (renderer) world.RemoveSystem(renderer.get());
+        testsupport::CloseOffscreenUi(world, renderer, ui);
         PlayScreenFixture::TearDown();
     }
     bool Shot(const std::string& name) {
@@ -63,11 +52,7 @@ protected:
                                  (landscape ? "landscape" : "portrait") + ".png");
         return true;
     }
-    Color At(Vector2 p) const {
-        int x = std::clamp(int(p.x), 0, width - 1), y = std::clamp(int(p.y), 0, height - 1);
-        const uint8_t* px = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-        return Color::FromBytes(px[0], px[1], px[2], px[3]);
-    }
+    Color At(Vector2 p) const { return testsupport::PixelAt(pixels, width, height, int(p.x), int(p.y)); }
     static float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
     Rect RectOf(Component* c) { return c->Owner().GetComponent<RectTransform>()->WorldRect(); }
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/Render.h"
 #include "engine/ui/UiSystem.h"
+#include "support/OffscreenUi.h"
 #include "game/ui/ConfirmUI.h"
 
 using Quillon::Library::BaseUI;
@@ -16,31 +17,12 @@ namespace {
 
 class OverlayShots : public GameUiFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    void Open(int w, int h) {
-        std::string dir = "/tmp/xdg-wirebuild-ui-tests";
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-        std::system(("mkdir -p " + dir + " && chmod 700 " + dir).c_str());
-        RendererOptions o;
-        o.headless = true;
-        o.width = w;
-        o.height = h;
-        renderer = std::make_unique<Renderer>(o);
-        world.AddSystem(renderer.get());
-        ui = std::make_unique<UiSystem>();
-        world.AddSystem(ui.get());
-        SceneObject* cam = world.CreateObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>()->backgroundColor = {0.55f, 0.8f, 0.95f, 1};
-    }
+    void Open(int w, int h) { testsupport::OpenOffscreenUi(world, w, h, {0.55f, 0.8f, 0.95f, 1}, renderer, ui); }
     void TearDown() override {
-        if (ui) world.RemoveSystem(ui.get());
-        if (renderer) world.RemoveSystem(renderer.get());
+        testsupport::CloseOffscreenUi(world, renderer, ui);
         GameUiFixture::TearDown();
     }
-    Color At(int x, int y) const {
-        const uint8_t* p = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-        return Color::FromBytes(p[0], p[1], p[2], p[3]);
-    }
+    Color At(int x, int y) const { return testsupport::PixelAt(pixels, width, height, x, y); }
     bool Shot(const std::string& name) {
         Frame();
         Frame();

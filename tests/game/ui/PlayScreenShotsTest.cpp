@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "support/OffscreenUi.h"
 #include "game/ui/QuillonText.h"
 #include "game/ui/UIGameClear.h"
 #include "game/ui/UIGameOver.h"
@@ -27,31 +28,13 @@ protected:
         width = landscape ? 1280 : 720;
         height = landscape ? 720 : 1280;
         Orient(landscape);
-        std::string dir = "/tmp/xdg-wirebuild-ui-tests";
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
-        std::system(("mkdir -p " + dir + " && chmod 700 " + dir).c_str());
-        RendererOptions o;
-        o.headless = true;
-        o.width = width;
-        o.height = height;
-        renderer = std::make_unique<Renderer>(o);
-        world.AddSystem(renderer.get());
-        ui = std::make_unique<UiSystem>();
-        world.AddSystem(ui.get());
-        SceneObject* cam = world.CreateObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>()->backgroundColor = SKY;
+        testsupport::OpenOffscreenUi(world, width, height, SKY, renderer, ui);
     }
     void TearDown() override {
-        if (ui) world.RemoveSystem(ui.get());
-        if (renderer) world.RemoveSystem(renderer.get());
+        testsupport::CloseOffscreenUi(world, renderer, ui);
         PlayScreenFixture::TearDown();
     }
-    Color At(Vector2 p) const {
-        int x = std::clamp(int(p.x), 0, width - 1), y = std::clamp(int(p.y), 0, height - 1);
-        const uint8_t* px = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-        return Color::FromBytes(px[0], px[1], px[2], px[3]);
-    }
+    Color At(Vector2 p) const { return testsupport::PixelAt(pixels, width, height, int(p.x), int(p.y)); }
     bool IsSky(Color c) const {
         return std::fabs(c.r - SKY.r) < 0.03f && std::fabs(c.g - SKY.g) < 0.03f && std::fabs(c.b - SKY.b) < 0.03f;
     }
