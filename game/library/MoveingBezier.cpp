@@ -59,20 +59,7 @@ void MoveingBezier::OnUpdate() {
         return;
     }
     float step = GetDeltaTime() * timeSpeed;
-    bool ended = false;
-    if (forward_) {
-        time += step;
-        if (time >= 1.0f) {
-            time = 1.0f;
-            ended = true;
-        }
-    } else {
-        time -= step;
-        if (time <= 0.0f) {
-            time = 0.0f;
-            ended = true;
-        }
-    }
+    bool ended = AdvanceTime(time, step, forward_);
     if (ended) isPlaying = false;
 
     engine::Vector3 point, direction;

@@ -27,11 +27,7 @@ void RotationTo::OnUpdate() {
     engine::SceneObject* t = Target();
     if (!t) return;
     float step = GetDeltaTime() * timeSpeed;
-    time += step;
-    if (time >= 1.0f) {
-        time = 1.0f;
-        isTimeup = true;
-    }
+    if (AdvanceTime(time, step)) isTimeup = true;
     t->GetTransform().SetLocalRotation(engine::Quaternion::Lerp(start, to, curveSpeed.Evaluate(time)));
     if (!isTimeup) return;
     if (loop) {

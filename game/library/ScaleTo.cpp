@@ -29,11 +29,7 @@ void ScaleTo::OnUpdate() {
     engine::SceneObject* t = Target();
     if (!t) return;
     float step = GetDeltaTime() * timeSpeed;
-    time += step;
-    if (time >= 1.0f) {
-        time = 1.0f;
-        isTimeup = true;
-    }
+    if (AdvanceTime(time, step)) isTimeup = true;
     t->GetTransform().SetLocalScale(engine::Vector3::Lerp(start, to, engine::Mathf::Clamp01(curveSpeed.Evaluate(time))));
     if (!isTimeup) return;
     if (loop) {

@@ -25,6 +25,21 @@ public:
     }
 
 protected:
+    // Moves a tween's time by `step` toward 1 (forward) or 0 and stops it there; true when it
+    // reached that end this frame.
+    static bool AdvanceTime(float& time, float step, bool forward = true) {
+        if (forward) {
+            time += step;
+            if (time < 1.0f) return false;
+            time = 1.0f;
+        } else {
+            time -= step;
+            if (time > 0.0f) return false;
+            time = 0.0f;
+        }
+        return true;
+    }
+
     // The straight line (0, 0)-(1, 1), the curve every tween starts with.
     static AnimationCurve DefaultCurve() { return AnimationCurve::Linear(0, 0, 1, 1); }
 
