@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/platform/AdService.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/EventManager.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Library {
 

@@ -1,7 +1,7 @@
 #include "game/data/GameSetting.h"
 
 #include "game/data/PlayerPrefsForJsonData.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 
 namespace Quillon::Library {
 

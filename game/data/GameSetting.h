@@ -1,7 +1,7 @@
 // The player's settings: language and sound on or off. Saved in the save document's int list.
 #pragma once
 
-#include "game/flow/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/services/Language.h"
 
 namespace Quillon::Library {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Library {
 

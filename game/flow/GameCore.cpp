@@ -7,7 +7,7 @@
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameStaticData.h"
 #include "game/data/StaticDataLoader.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/library/InputAdaptor.h"
 #include "game/library/NintendoSwitchCore.h"
 #include "game/services/AudioManager.h"

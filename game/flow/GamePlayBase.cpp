@@ -8,7 +8,7 @@
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 #include "game/data/StaticTables.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EffectManager.h"
 #include "game/flow/MainProcessManager.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/flow/ProcessManagerBase.h"
+#include "game/core/ProcessManagerBase.h"
 
 namespace Quillon::Library {
 

@@ -6,7 +6,7 @@
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/ads_analytics/QnIronsource.h"
 #include "game/data/GamePlaySaveData.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/library/PlatformUtility.h"

@@ -14,7 +14,7 @@
 #include <any>
 #include <string>
 
-#include "game/flow/BaseState.h"
+#include "game/core/BaseState.h"
 #include "game/flow/MainProcessManager.h"
 
 namespace Quillon::Library {

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/gameplay/PlayerInputController.h"
 
 class InputManager : public Quillon::Library::MonoBehaviorSingleton<InputManager> {

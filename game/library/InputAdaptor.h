@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/library/GeneralInput.h"
 
 namespace Quillon::Library {

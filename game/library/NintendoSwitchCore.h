@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Library {
 

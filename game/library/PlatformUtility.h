@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Library {
 

@@ -14,8 +14,8 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/EventManager.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Game {
 

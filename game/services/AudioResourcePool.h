@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Game {
 

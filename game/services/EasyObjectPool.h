@@ -19,7 +19,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/services/Pool.h"
 #include "game/services/PoolInfo.h"
 #include "game/services/PoolObject.h"

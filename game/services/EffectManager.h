@@ -12,7 +12,7 @@
 
 #include "engine/core/Vector.h"
 #include "engine/scene/Routine.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/services/EasyObjectPool.h"
 #include "game/services/PoolObject.h"
 #include "game/services/ReturnToPoolAfterTime.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "game/flow/CallbackList.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/CallbackList.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/services/Language.h"
 #include "game/services/LocalizedTextData.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/scene/Asset.h"
 #include "engine/scene/Routine.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 
 namespace Quillon::Library {
 

@@ -14,7 +14,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/scene/Routine.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/services/ResourcesTask.h"
 
 namespace Quillon::Library {

@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Routine.h"
-#include "game/flow/CallbackList.h"
+#include "game/core/CallbackList.h"
 
 namespace engine {
 class Button;

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AlbumTextureMap.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/flow/CallbackList.h"
+#include "game/core/CallbackList.h"
 #include "game/ui/BaseUI.h"
 
 namespace engine {

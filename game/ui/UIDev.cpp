@@ -8,7 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 
 using Quillon::Game::EventListener;
 using Quillon::Game::EventManager;

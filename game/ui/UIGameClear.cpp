@@ -1,7 +1,7 @@
 #include "game/ui/UIGameClear.h"
 
 #include "engine/scene/Time.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 

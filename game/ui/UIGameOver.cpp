@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/Button.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/ButtonTool.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/StaticTables.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AlbumTextureMap.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/scene/Transform.h"
-#include "game/flow/MonoBehaviorSingleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
 #include "game/ui/BaseUI.h"
 #include "game/ui/ConfirmUI.h"
 

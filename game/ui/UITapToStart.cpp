@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"

@@ -32,7 +32,7 @@
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
 #include "game/data/PlayerPrefsForJsonData.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/MainProcessManager.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIGameSetting.h"

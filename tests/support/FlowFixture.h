@@ -27,7 +27,7 @@
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 #include "game/data/StaticTables.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/AudioResourcePool.h"
 #include "game/services/SoundEffect.h"

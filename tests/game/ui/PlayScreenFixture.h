@@ -8,7 +8,7 @@
 
 #include "GameUiFixture.h"
 #include "engine/scene/Time.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/services/AudioResourcePool.h"
 #include "game/ui/ButtonTool.h"

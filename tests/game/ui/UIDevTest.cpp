@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 #include "game/ui/UIDev.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/scene/World.h"
-#include "game/flow/IState.h"
+#include "game/core/IState.h"
 
 namespace Quillon::Library {
 
@@ -26,4 +26,4 @@ protected:
 
 }  // namespace Quillon::Library
 
-#include "game/flow/ProcessManagerBase.h"
+#include "game/core/ProcessManagerBase.h"

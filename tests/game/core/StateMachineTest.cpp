@@ -9,9 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "game/flow/BaseState.h"
-#include "game/flow/ProcessManagerBase.h"
-#include "game/flow/StateMachine.h"
+#include "game/core/BaseState.h"
+#include "game/core/ProcessManagerBase.h"
+#include "game/core/StateMachine.h"
 
 using Quillon::Library::IState;
 using Quillon::Library::StateMachine;

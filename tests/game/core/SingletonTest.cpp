@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/World.h"
-#include "game/flow/MonoBehaviorSingleton.h"
-#include "game/flow/Singleton.h"
+#include "game/core/MonoBehaviorSingleton.h"
+#include "game/core/Singleton.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "game/flow/CallbackList.h"
-#include "game/flow/EnumName.h"
-#include "game/flow/IState.h"
+#include "game/core/CallbackList.h"
+#include "game/core/EnumName.h"
+#include "game/core/IState.h"
 
 namespace Quillon::Library {
 

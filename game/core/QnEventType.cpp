@@ -1,4 +1,4 @@
-#include "game/flow/QnEventType.h"
+#include "game/core/QnEventType.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "game/flow/EventManager.h"
+#include "game/core/EventManager.h"
 
 using Quillon::Game::EventListener;
 using Quillon::Game::EventManager;

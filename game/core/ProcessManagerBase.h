@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "game/flow/StateMachine.h"
+#include "game/core/StateMachine.h"
 
 namespace Quillon::Library {
 

@@ -5,8 +5,8 @@
 //   EventManager::Notify(QnEventType::GAME_CLEAR);
 #pragma once
 
-#include "game/flow/EventCenter.h"
-#include "game/flow/QnEventType.h"
+#include "game/core/EventCenter.h"
+#include "game/core/QnEventType.h"
 
 namespace Quillon::Game {
 
