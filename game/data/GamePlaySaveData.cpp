@@ -2,14 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
+#include "game/core/ILevelController.h"
 #include "game/data/GameSetting.h"
 #include "game/data/PlayerPrefsForJsonData.h"
-#include "game/flow/GamePlayBase.h"
 
 namespace Quillon::Library {
 
-static GamePlayBase* LevelController() {
-    GamePlayBase* c = GamePlayBase::Current();
+static ILevelController* LevelController() {
+    ILevelController* c = ILevelController::Current();
     if (!c) engine::Log::Warning("[GamePlaySaveData] no level controller is loaded; only the settings are saved");
     return c;
 }
@@ -17,16 +17,16 @@ static GamePlayBase* LevelController() {
 void GamePlaySaveData::LoadData(int slotIndex) {
     if (hasLoadData) return;
     hasLoadData = true;
-    GamePlayBase* game = LevelController();
+    ILevelController* game = LevelController();
     if (PlayerPrefsForJsonData::Load(slotIndex)) {
-        if (game) game->GetData();
+        if (game) game->RestoreProgress();
         GameSetting::Instance()->GetData();
         return;
     }
     engine::Log::Info("[GamePlaySaveData] Create New Game");
     if (game) {
-        game->ResetProgress();
-        game->SetData();
+        game->ResetStoredProgress();
+        game->StoreProgress();
     }
     GameSetting::Instance()->language = Language::English;
     GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
@@ -35,7 +35,7 @@ void GamePlaySaveData::LoadData(int slotIndex) {
 }
 
 void GamePlaySaveData::SaveData() {
-    if (GamePlayBase* game = LevelController()) game->SetData();
+    if (ILevelController* game = LevelController()) game->StoreProgress();
     GameSetting::Instance()->SetData();
     PlayerPrefsForJsonData::Save();
     engine::Log::Info("[GamePlaySaveData] Save Game");
@@ -57,9 +57,9 @@ void GamePlaySaveData::CheckNeededSaveToSaveData() {
 
 void GamePlaySaveData::DeleteData(int slotIndex) {
     PlayerPrefsForJsonData::Delete(slotIndex);
-    if (GamePlayBase* game = LevelController()) {
-        game->ResetProgress();
-        game->SetData();
+    if (ILevelController* game = LevelController()) {
+        game->ResetStoredProgress();
+        game->StoreProgress();
     }
     engine::Log::Info("[GamePlaySaveData] Delete Save Game");
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/core/Singleton.h"
-#include "game/services/Language.h"
+#include "game/data/Language.h"
 
 namespace Quillon::Library {
 

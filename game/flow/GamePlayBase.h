@@ -1,7 +1,8 @@
 // The level controller's base: the player's place in the level sequence (designed levels first,
 // then the random stages for ever with rotating colour groups), the answers to the flow events, and
 // the saved progress. It sits on the same object as MainProcessManager in the main scene; the
-// concrete controller implements Load.
+// concrete controller implements Load. The screens and the save code below the flow reach it
+// through ILevelController.
 #pragma once
 
 #include <any>
@@ -11,12 +12,13 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Routine.h"
+#include "game/core/ILevelController.h"
 
 namespace Quillon::Library {
 
 class MainProcessManager;
 
-class GamePlayBase : public engine::Component {
+class GamePlayBase : public engine::Component, public ILevelController {
 public:
     MainProcessManager* mainProcessManager = nullptr;
     int levelIndex = 0;
@@ -66,6 +68,17 @@ public:
     void NewData();
     void SetData();
     void GetData();
+
+    // ILevelController: the members above, as the lower folders see them.
+    Progress CurrentProgress() const override { return {maxLevel, albumProgress, displayLevel}; }
+    std::string CurrentLevelName() const override { return LevelName(); }
+    int BuiltBlockCount() const override { return CurrentBlocks(); }
+    int LevelBlockCount() const override { return TotalBlocks(); }
+    void EnterLevel() override { EnterGame(); }
+    void BeginLevel() override { StartGame(); }
+    void StoreProgress() override { SetData(); }
+    void RestoreProgress() override { GetData(); }
+    void ResetStoredProgress() override { ResetProgress(); }
 
     static void Reflect(engine::TypeBuilder<GamePlayBase>& t) {
         t.Field("levelIndex", &GamePlayBase::levelIndex)

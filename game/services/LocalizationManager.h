@@ -15,7 +15,7 @@
 
 #include "game/core/CallbackList.h"
 #include "game/core/MonoBehaviorSingleton.h"
-#include "game/services/Language.h"
+#include "game/data/Language.h"
 #include "game/services/LocalizedTextData.h"
 
 namespace Quillon::Library {

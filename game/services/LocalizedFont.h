@@ -5,7 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
-#include "game/services/Language.h"
+#include "game/data/Language.h"
 
 namespace engine {
 class Text;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/services/Language.h"
+#include "game/data/Language.h"
 
 namespace Quillon::Library {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AlbumTextureMap.h"
 #include "game/ui/BigHeadView.h"
@@ -16,7 +16,7 @@
 using Quillon::Game::AudioManager;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
-using Quillon::Library::GamePlayBase;
+using Quillon::Library::ILevelController;
 using Quillon::Library::MapAlbumTextures;
 
 void UIAlbum::Reflect(engine::TypeBuilder<UIAlbum>& t) {
@@ -54,9 +54,9 @@ void UIAlbum::Init() {
         engine::Log::Error("[UIAlbum] columnCount must be positive, not {0}; using 3", columnCount);
         columnCount = 3;
     }
-    GamePlayBase* level = GamePlayBase::Current();
-    const int maxLevel = level ? level->maxLevel : 0;
-    const int progress = level ? level->albumProgress : 0;
+    ILevelController* level = ILevelController::Current();
+    const int maxLevel = level ? level->CurrentProgress().levelCount : 0;
+    const int progress = level ? level->CurrentProgress().albumProgress : 0;
     if (!gridContent || !gridPrefab) {
         engine::Log::Error("[UIAlbum] The album has no grid content or cell asset");
         return;
@@ -87,8 +87,8 @@ void UIAlbum::Init() {
 
 void UIAlbum::RefreshUI() {
     if (!gridContent) return;
-    GamePlayBase* level = GamePlayBase::Current();
-    const int progress = level ? level->albumProgress : 0;
+    ILevelController* level = ILevelController::Current();
+    const int progress = level ? level->CurrentProgress().albumProgress : 0;
     const auto& children = gridContent->GetTransform().Children();
     for (size_t i = 0; i < children.size(); ++i) {
         auto* grid = children[i]->Owner().GetComponent<UIAlbum_Grid>();

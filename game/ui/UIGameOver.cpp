@@ -6,7 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/ButtonTool.h"
@@ -17,7 +17,7 @@ using Quillon::Game::AudioManager;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 using Quillon::Library::ButtonTool;
-using Quillon::Library::GamePlayBase;
+using Quillon::Library::ILevelController;
 using Quillon::Library::PlatformUtility;
 using Quillon::Library::UIManager;
 
@@ -38,9 +38,9 @@ std::string UIGameOver::FormatProgress(float fraction) {
 void UIGameOver::Init() {
     hasPress = false;
     UIManager::Instance()->HideUI("UIGamePlay");
-    GamePlayBase* level = GamePlayBase::Current();
-    const int current = level ? level->CurrentBlocks() : 0;
-    const int total = level ? level->TotalBlocks() : 0;
+    ILevelController* level = ILevelController::Current();
+    const int current = level ? level->BuiltBlockCount() : 0;
+    const int total = level ? level->LevelBlockCount() : 0;
     // A level without blocks reads as nothing built rather than a division by zero.
     const float fraction = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 0.0f;
     const std::string text = FormatProgress(fraction);

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
@@ -19,7 +19,7 @@ using Quillon::Game::AudioManager;
 using Quillon::Game::EventListener;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
-using Quillon::Library::GamePlayBase;
+using Quillon::Library::ILevelController;
 using Quillon::Library::PlatformUtility;
 using Quillon::Library::UIManager;
 
@@ -41,8 +41,8 @@ void UIGamePlay::OnCreate() {
 }
 
 void UIGamePlay::Init() {
-    GamePlayBase* level = GamePlayBase::Current();
-    const int display = level ? level->displayLevel : 1;
+    ILevelController* level = ILevelController::Current();
+    const int display = level ? level->CurrentProgress().displayLevel : 1;
     if (textCurrentLevel) textCurrentLevel->SetText(std::to_string(display));
     if (textNextLevel) textNextLevel->SetText(std::to_string(display + 1));
     if (imageBlockCount) imageBlockCount->fillAmount = 0.0f;
@@ -84,12 +84,12 @@ void UIGamePlay::HideAlbumButton() {
 }
 
 void UIGamePlay::OnUpdate() {
-    GamePlayBase* level = GamePlayBase::Current();
+    ILevelController* level = ILevelController::Current();
     if (!level) return;
-    const int current = level->CurrentBlocks();
+    const int current = level->BuiltBlockCount();
     if (current == lastCount) return;
     lastCount = current;
-    const int total = level->TotalBlocks();
+    const int total = level->LevelBlockCount();
     // A level without blocks has no fraction to show; it reads as nothing built.
     const float fraction = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 0.0f;
     if (imageBlockCount) imageBlockCount->fillAmount = std::clamp(fraction, 0.0f, 1.0f);

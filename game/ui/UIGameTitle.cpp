@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIGameSetting.h"
@@ -55,8 +55,8 @@ void UIGameTitle::OnClick_Start() {
 engine::Routine UIGameTitle::EnterGame() {
     UIManager::Instance()->ShowLoadingUI();
     co_await engine::EndOfFrame{};
-    if (auto* level = Quillon::Library::GamePlayBase::Current()) {
-        level->EnterGame();
+    if (auto* level = Quillon::Library::ILevelController::Current()) {
+        level->EnterLevel();
     } else {
         // Nothing would ever take the loading screen away again.
         engine::Log::Error("[UIGameTitle] There is no level controller to enter the game");

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/StaticTables.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AlbumTextureMap.h"
 #include "game/ui/BigHeadView.h"
@@ -22,20 +22,20 @@
 using Quillon::Game::AudioManager;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
-using Quillon::Library::GamePlayBase;
+using Quillon::Library::ILevelController;
 using Quillon::Library::MapAlbumTextures;
 using Quillon::Library::StageInfoListDataManager;
 
 namespace {
 
 int MaxLevel() {
-    GamePlayBase* level = GamePlayBase::Current();
-    return level ? level->maxLevel : 0;
+    ILevelController* level = ILevelController::Current();
+    return level ? level->CurrentProgress().levelCount : 0;
 }
 
 int AlbumProgress() {
-    GamePlayBase* level = GamePlayBase::Current();
-    return level ? level->albumProgress : 0;
+    ILevelController* level = ILevelController::Current();
+    return level ? level->CurrentProgress().albumProgress : 0;
 }
 
 }  // namespace

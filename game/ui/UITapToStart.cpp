@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "game/core/EventManager.h"
-#include "game/flow/GamePlayBase.h"
+#include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/QuillonText.h"
@@ -11,7 +11,7 @@
 using Quillon::Game::AudioManager;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
-using Quillon::Library::GamePlayBase;
+using Quillon::Library::ILevelController;
 using Quillon::Library::PlatformUtility;
 
 void UITapToStart::Reflect(engine::TypeBuilder<UITapToStart>& t) {
@@ -27,8 +27,8 @@ void UITapToStart::Init() {
     if (!PlatformUtility::IsLandscape()) return;  // the portrait layout stays as authored
     if (UI_Mobile) UI_Mobile->SetActive(false);
     if (UI_Landscape) UI_Landscape->SetActive(true);
-    GamePlayBase* level = GamePlayBase::Current();
-    if (textLevel_Landscape && level) textLevel_Landscape->SetText(level->LevelName());
+    ILevelController* level = ILevelController::Current();
+    if (textLevel_Landscape && level) textLevel_Landscape->SetText(level->CurrentLevelName());
 }
 
 void UITapToStart::OnStartGame() {
@@ -37,7 +37,7 @@ void UITapToStart::OnStartGame() {
     pressTime = 0.0f;
     hasPress = true;
     AudioManager::Instance()->PlayUISound("Sound/press_01");
-    if (GamePlayBase* level = GamePlayBase::Current()) level->StartGame();
+    if (ILevelController* level = ILevelController::Current()) level->BeginLevel();
     else engine::Log::Error("[UITapToStart] There is no level controller to start");
 }
 
