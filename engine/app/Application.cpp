@@ -3,6 +3,7 @@
 #include "engine/app/RenderAssetKinds.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -42,6 +44,10 @@ std::optional<int> Application::Configure(int argc, char** argv) {
     AppOptions o;
     if (auto code = ParseCommandLine(argc, argv, o)) return code;
     Configure(o);
+    if (!startupError_.empty()) {
+        std::fprintf(stderr, "wirebuild: %s\n", startupError_.c_str());
+        return 2;
+    }
     FindAssetsRoot(argc > 0 ? argv[0] : nullptr);
     return std::nullopt;
 }
@@ -50,8 +56,52 @@ void Application::Configure(const AppOptions& options) {
     options_ = options;
     if (!options_.logFile.empty() && !Log::OpenFile(options_.logFile))
         Log::Warning("The log file {0} couldn't be opened", options_.logFile);
+    startupError_.clear();
+    if (!OpenTape(startupError_)) Log::Error("{0}", startupError_);
     if (options_.seed) Random::Global().Seed(*options_.seed);
     if (assetsRoot_.empty()) FindAssetsRoot(nullptr);
+}
+
+bool Application::OpenTape(std::string& error) {
+    tape_.reset();
+    if (!options_.replayFile.empty()) {
+        tape_ = InputTape::Replay(options_.replayFile, error);
+        if (!tape_) return false;
+        // The run is rebuilt from what the recording says; the devices stay silent.
+        const Json& h = tape_->Header();
+        options_.autoplay = false;
+        if (h.contains("seed") && h["seed"].is_number_unsigned()) options_.seed = h["seed"].get<uint64_t>();
+        else options_.seed.reset();
+        if (h.contains("fixed_fps") && h["fixed_fps"].is_number()) options_.fixedFps = h["fixed_fps"].get<double>();
+        if (h.contains("window_width") && h["window_width"].is_number_integer() && h.contains("window_height") &&
+            h["window_height"].is_number_integer()) {
+            options_.windowWidth = h["window_width"].get<int>();
+            options_.windowHeight = h["window_height"].get<int>();
+        }
+        if (h.contains("orientation") && h["orientation"].is_string())
+            options_.orientation = h["orientation"].get<std::string>();
+        if (h.contains("levels") && h["levels"].is_number_integer()) options_.levels = h["levels"].get<int>();
+        if (options_.frames < 0 && h.contains("frames") && h["frames"].is_number_integer())
+            options_.frames = h["frames"].get<int>();
+        if (options_.fixedFps <= 0)
+            Log::Warning("The input recording {0} was made without --fixed-fps; its replay may differ",
+                         options_.replayFile);
+        return true;
+    }
+    if (!options_.recordFile.empty()) {
+        Json h = Json::object();
+        if (options_.seed) h["seed"] = *options_.seed;
+        h["fixed_fps"] = options_.fixedFps;
+        h["window_width"] = options_.windowWidth;
+        h["window_height"] = options_.windowHeight;
+        h["orientation"] = options_.orientation;
+        h["levels"] = options_.levels;
+        h["frames"] = options_.frames;
+        h["autoplay"] = options_.autoplay;
+        tape_ = InputTape::Record(options_.recordFile, h, error);
+        return tape_ != nullptr;
+    }
+    return true;
 }
 
 void Application::FindAssetsRoot(const char* argv0) {
@@ -103,7 +153,9 @@ void Application::CreateServices() {
         if ((options_.orientation == "landscape" && in.screenWidth < in.screenHeight) ||
             (options_.orientation == "portrait" && in.screenWidth > in.screenHeight))
             std::swap(in.screenWidth, in.screenHeight);
-        AddService(std::make_unique<Input>(in));
+        auto input = std::make_unique<Input>(in);
+        if (tape_) input->SetTape(std::move(tape_));
+        AddService(std::move(input));
         AddService(std::make_unique<AppHotkeys>());
     }
 
@@ -163,6 +215,7 @@ std::string Application::SaveDir() const {
 int Application::Run() {
     using clock = std::chrono::steady_clock;
     auto start = clock::now();
+    if (!startupError_.empty()) return 2;
     World& world = *world_;
     world.MakeCurrent();
     CreateServices();

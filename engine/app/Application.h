@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class InputTape;
+
 class Application {
 public:
     Application();
@@ -56,11 +58,15 @@ private:
     void CreateServices();
     void WriteSummary(double wallSeconds);
     void FindAssetsRoot(const char* argv0);
+    // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
+    bool OpenTape(std::string& error);
 
     AppOptions options_;
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<System>> services_;
     std::string assetsRoot_;
+    std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
+    std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
 };
 
 }  // namespace engine

@@ -29,6 +29,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--log", o.logFile, "Write the log to FILE");
     app.add_option("--summary", o.summaryFile, "Write a JSON summary at exit");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_option("--levels", o.levels, "With --autoplay: quit after N cleared levels")->check(CLI::PositiveNumber);
+    app.add_option("--record", o.recordFile, "Write the run's input (with its seed and step) to FILE");
+    auto* replayOpt = app.add_option("--replay", o.replayFile,
+                                     "Replay the input recorded in FILE (its seed, step and window too)");
+    replayOpt->excludes(app.get_option("--autoplay"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

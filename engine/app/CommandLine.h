@@ -23,6 +23,9 @@ struct AppOptions {
     std::string logFile;
     std::string summaryFile;
     std::optional<uint64_t> seed;
+    int levels = -1;              // the autoplay stops after this many level clears (-1: never)
+    std::string recordFile;       // write the run's input stream here
+    std::string replayFile;       // feed the input stream of this recording instead of the devices
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help / --version, 2 on bad usage), or

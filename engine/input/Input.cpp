@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputTape.h"
 #include "engine/input/SdlEvents.h"
 #include "engine/input/detail/InputEvents.h"
 
@@ -64,6 +65,8 @@ Input::~Input() {
 
 Input* Input::Current() { return g_current; }
 
+void Input::SetTape(std::unique_ptr<InputTape> tape) { tape_ = std::move(tape); }
+
 const std::vector<SDL_Event>& FrameSdlEvents(Input& input) { return input.GetDevices().frameEvents; }
 
 // ---------------------------------------------------------------- frame
@@ -83,9 +86,16 @@ void Input::Update(float dt) {
 
     std::vector<RawEvent> events;
     if (options_.useDevices) InputSdlBridge::Poll(*this, events);
+    if (tape_ && !tape_->Recording()) {
+        // A replay listens to the devices only for a closed window.
+        std::erase_if(events, [](const RawEvent& e) { return e.kind != RawEvent::Kind::Quit; });
+        tape_->Read(frameIndex_, events);
+    }
     for (RawEvent& e : queued_) events.push_back(std::move(e));
     queued_.clear();
     for (const RawEvent& e : events) Apply(e);
+    if (tape_ && tape_->Recording()) tape_->Write(frameIndex_, events);
+    ++frameIndex_;
     UpdateAxes(dt);
 }
 

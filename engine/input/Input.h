@@ -62,6 +62,8 @@ struct InputOptions {
     bool useDevices = true;
 };
 
+class InputTape;
+
 class Input : public System {
 public:
     explicit Input(InputOptions options = {});
@@ -131,6 +133,14 @@ public:
     void SimulatePadButton(int pad, int button, bool down);
     void SimulatePadAxis(int pad, PadAxis axis, float value);
 
+    // ------------------------------------------------------------ recording and replay
+    // Recording: every event applied from now on goes to the tape. Replaying: the tape's events are
+    // fed frame by frame instead of the devices' (a closed window still quits). See InputTape.h.
+    void SetTape(std::unique_ptr<InputTape> tape);
+    InputTape* Tape() const { return tape_.get(); }
+    // Frames processed so far (the tape's frame numbers).
+    int64_t FrameIndex() const { return frameIndex_; }
+
     // ------------------------------------------------------------ screen
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
@@ -192,6 +202,8 @@ private:
 
     std::vector<RawEvent> queued_;
     std::unique_ptr<Devices> devices_;
+    std::unique_ptr<InputTape> tape_;
+    int64_t frameIndex_ = 0;
     Input* previous_ = nullptr;
 
     friend struct InputSdlBridge;

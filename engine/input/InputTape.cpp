@@ -1,0 +1,222 @@
+#include "engine/input/InputTape.h"
+
+#include <filesystem>
+
+#include "engine/input/detail/InputEvents.h"
+
+namespace engine {
+
+struct InputTape::Stored {
+    int64_t frame = 0;
+    Input::RawEvent event;
+};
+
+namespace {
+using K = Input::RawEvent::Kind;
+
+struct KindName {
+    K kind;
+    const char* name;
+};
+constexpr KindName KIND_NAMES[] = {
+    {K::KeyDown, "key_down"},       {K::KeyUp, "key_up"},
+    {K::PointerDown, "pointer_down"}, {K::PointerMove, "pointer_move"},
+    {K::PointerUp, "pointer_up"},   {K::MouseButton, "mouse_button"},
+    {K::Scroll, "scroll"},          {K::PadConnect, "pad_connect"},
+    {K::PadDisconnect, "pad_disconnect"}, {K::PadButton, "pad_button"},
+    {K::PadAxis, "pad_axis"},       {K::Resize, "resize"},
+    {K::Quit, "quit"},
+};
+
+const char* NameOf(K kind) {
+    for (const KindName& k : KIND_NAMES)
+        if (k.kind == kind) return k.name;
+    return "quit";
+}
+
+bool KindOf(const std::string& name, K& out) {
+    for (const KindName& k : KIND_NAMES)
+        if (name == k.name) {
+            out = k.kind;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+InputTape::~InputTape() {
+    if (out_.is_open()) out_.flush();
+}
+
+std::unique_ptr<InputTape> InputTape::Record(const std::string& path, Json header, std::string& error) {
+    std::unique_ptr<InputTape> tape(new InputTape());
+    tape->recording_ = true;
+    header["wirebuild_input"] = VERSION;
+    tape->header_ = header;
+    tape->out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!tape->out_) {
+        error = "the input recording " + path + " couldn't be created";
+        return nullptr;
+    }
+    tape->out_ << tape->header_.dump() << "\n";
+    return tape;
+}
+
+std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::string& error) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "the input recording " + path + " couldn't be read";
+        return nullptr;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = "the input recording " + path + " is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "the input recording " + path + " couldn't be read";
+        return nullptr;
+    }
+    std::unique_ptr<InputTape> tape(new InputTape());
+    std::string line;
+    int lineNo = 0;
+    int64_t lastFrame = -1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        Json j = Json::parse(line, nullptr, false);
+        auto bad = [&](const std::string& what) {
+            error = path + ":" + std::to_string(lineNo) + ": " + what;
+        };
+        if (j.is_discarded()) {
+            bad("not JSON");
+            return nullptr;
+        }
+        if (lineNo == 1) {
+            if (!j.is_object() || !j.contains("wirebuild_input")) {
+                bad("not a wirebuild input recording");
+                return nullptr;
+            }
+            if (j["wirebuild_input"] != VERSION) {
+                bad("a recording of another version");
+                return nullptr;
+            }
+            tape->header_ = j;
+            continue;
+        }
+        Stored s;
+        if (!EventFromJson(j, s.frame, s.event)) {
+            bad("not an input event");
+            return nullptr;
+        }
+        if (s.frame < lastFrame) {
+            bad("an event out of frame order");
+            return nullptr;
+        }
+        lastFrame = s.frame;
+        tape->events_.push_back(std::move(s));
+    }
+    if (lineNo == 0) {
+        error = "the input recording " + path + " is empty";
+        return nullptr;
+    }
+    return tape;
+}
+
+void InputTape::Write(int64_t frame, const std::vector<Input::RawEvent>& events) {
+    if (!recording_ || events.empty()) return;
+    for (const Input::RawEvent& e : events) out_ << EventToJson(frame, e).dump() << "\n";
+    // A run that ends by a crash or a kill still leaves the input up to its last frame.
+    out_.flush();
+}
+
+int64_t InputTape::LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+void InputTape::Read(int64_t frame, std::vector<Input::RawEvent>& out) {
+    while (next_ < events_.size() && events_[next_].frame < frame) ++next_;
+    while (next_ < events_.size() && events_[next_].frame == frame) out.push_back(events_[next_++].event);
+}
+
+Json InputTape::EventToJson(int64_t frame, const Input::RawEvent& e) {
+    Json j = Json::array({frame, NameOf(e.kind)});
+    switch (e.kind) {
+        case K::KeyDown:
+        case K::KeyUp: j.push_back(KeyName(e.code)); break;
+        case K::MouseButton: j.push_back(KeyName(e.code)), j.push_back(e.down); break;
+        case K::PointerDown:
+        case K::PointerMove:
+        case K::PointerUp:
+            j.push_back(e.position.x), j.push_back(e.position.y), j.push_back(e.pointerId);
+            break;
+        case K::Scroll: j.push_back(e.position.x), j.push_back(e.position.y); break;
+        case K::PadConnect: j.push_back(e.pad), j.push_back(e.name), j.push_back(e.down); break;
+        case K::PadDisconnect: j.push_back(e.pad); break;
+        case K::PadButton: j.push_back(e.pad), j.push_back(e.button), j.push_back(e.down); break;
+        case K::PadAxis: j.push_back(e.pad), j.push_back(static_cast<int>(e.axis)), j.push_back(e.value); break;
+        case K::Resize: j.push_back(e.width), j.push_back(e.height); break;
+        case K::Quit: break;
+    }
+    return j;
+}
+
+bool InputTape::EventFromJson(const Json& j, int64_t& frame, Input::RawEvent& e) {
+    if (!j.is_array() || j.size() < 2 || !j[0].is_number_integer() || !j[1].is_string()) return false;
+    frame = j[0].get<int64_t>();
+    if (frame < 0 || !KindOf(j[1].get<std::string>(), e.kind)) return false;
+    auto num = [&](size_t i) { return i < j.size() && j[i].is_number(); };
+    auto str = [&](size_t i) { return i < j.size() && j[i].is_string(); };
+    auto boolean = [&](size_t i) { return i < j.size() && j[i].is_boolean(); };
+    switch (e.kind) {
+        case K::KeyDown:
+        case K::KeyUp:
+            if (!str(2)) return false;
+            e.code = KeyFromName(j[2].get<std::string>());
+            return e.code != KeyCode::None;
+        case K::MouseButton:
+            if (!str(2) || !boolean(3)) return false;
+            e.code = KeyFromName(j[2].get<std::string>());
+            e.down = j[3].get<bool>();
+            return e.code != KeyCode::None;
+        case K::PointerDown:
+        case K::PointerMove:
+        case K::PointerUp:
+            if (!num(2) || !num(3) || !num(4)) return false;
+            e.position = {j[2].get<float>(), j[3].get<float>()};
+            e.pointerId = j[4].get<int64_t>();
+            return true;
+        case K::Scroll:
+            if (!num(2) || !num(3)) return false;
+            e.position = {j[2].get<float>(), j[3].get<float>()};
+            return true;
+        case K::PadConnect:
+            if (!num(2) || !str(3) || !boolean(4)) return false;
+            e.pad = j[2].get<int>(), e.name = j[3].get<std::string>(), e.down = j[4].get<bool>();
+            return e.pad >= 1 && e.pad <= MAX_PADS;
+        case K::PadDisconnect:
+            if (!num(2)) return false;
+            e.pad = j[2].get<int>();
+            return e.pad >= 1 && e.pad <= MAX_PADS;
+        case K::PadButton:
+            if (!num(2) || !num(3) || !boolean(4)) return false;
+            e.pad = j[2].get<int>(), e.button = j[3].get<int>(), e.down = j[4].get<bool>();
+            return e.pad >= 1 && e.pad <= MAX_PADS && e.button >= 0 && e.button < PAD_BUTTONS;
+        case K::PadAxis: {
+            if (!num(2) || !num(3) || !num(4)) return false;
+            e.pad = j[2].get<int>();
+            int axis = j[3].get<int>();
+            if (axis < 0 || axis >= static_cast<int>(PadAxis::Count)) return false;
+            e.axis = static_cast<PadAxis>(axis);
+            e.value = j[4].get<float>();
+            return e.pad >= 0 && e.pad <= MAX_PADS;
+        }
+        case K::Resize:
+            if (!num(2) || !num(3)) return false;
+            e.width = j[2].get<int>(), e.height = j[3].get<int>();
+            return e.width > 0 && e.height > 0;
+        case K::Quit: return true;
+    }
+    return false;
+}
+
+}  // namespace engine
