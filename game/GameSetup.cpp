@@ -14,6 +14,10 @@
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
+#include "game/flow/MainProcessStates.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/GameplayRegistration.h"
 #include "game/geometry/AuthoringComponents.h"
 #include "game/geometry/GeometryComponents.h"
 #include "game/library/TweenComponents.h"
@@ -41,6 +45,7 @@ void RegisterGameComponents() {
     RegisterAlbumComponents();
     RegisterTweenComponents();
     RegisterAuthoringComponents();
+    RegisterGameplayComponents();
     Quillon::Game::RegisterGameAudioComponents();
     Quillon::Game::RegisterEffectComponents();
     engine::TypeRegistry::Ensure<InitSDK>();
@@ -85,6 +90,19 @@ void InstallGame(engine::Application& app) {
             auto* g = Quillon::Library::GamePlayBase::Current();
             return g && g->isPlaying();
         };
+        // GAME_INIT makes the dispatcher and the level controller (the main scene carries the controller).
+        Quillon::Library::Main_GameInit::ensureGameplay = [] {
+            GameTriggerManager::Instance();
+            // A scene (or a test) that brings its own controller keeps it.
+            if (!Quillon::Library::GamePlayBase::Current()) GamePlay::Instance();
+        };
+        GamePlay::devBuild = a.Options().devBuild;
+        GamePlay::totalBlocksBuilt = 0;
+        GamePlay::levelsCleared = 0;
+        a.summaryWriters.push_back([](engine::Json& j) {
+            j["levels_cleared"] = GamePlay::levelsCleared;
+            j["blocks_built"] = GamePlay::totalBlocksBuilt;
+        });
         a.summaryWriters.push_back([](engine::Json& j) {
             if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
         });

@@ -17,6 +17,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o) {
     app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     app.add_option("--fixed-fps", o.fixedFps, "Deterministic frames of exactly 1/F seconds")->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "Play the game through synthetic input");
+    app.add_flag("--dev-build", o.devBuild,
+                 "Developer switch: while a level plays, build the unbuilt block nearest the builder every few frames");
     app.add_option("--window", window, "Window size WxH (default 720x1280)");
     app.add_option("--orientation", o.orientation, "portrait or landscape")
         ->check(CLI::IsMember({"portrait", "landscape"}));

@@ -12,6 +12,7 @@ struct AppOptions {
     int frames = -1;              // stop after this many frames (-1: until quit)
     double fixedFps = 0;          // > 0: deterministic frames of exactly 1/F s
     bool autoplay = false;
+    bool devBuild = false;        // developer switch: build the nearest unbuilt block every few frames
     int windowWidth = 720;
     int windowHeight = 1280;
     std::string orientation;      // "", "portrait" or "landscape"

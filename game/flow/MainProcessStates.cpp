@@ -41,7 +41,10 @@ std::string LevelLogName() {
 void Main_GameInit::OnEnter() {
     UI()->Init();
     GameCore::Instance()->Init();
-    if (!Level()) engine::Log::Warning("The main scene holds no level controller");
+    if (ensureGameplay)
+        ensureGameplay();
+    else if (!Level())
+        engine::Log::Warning("The main scene holds no level controller");
     processManager->ChangeState(MainProcessState::MENU);
 }
 

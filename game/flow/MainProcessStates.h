@@ -12,6 +12,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <string>
 
 #include "game/core/BaseState.h"
@@ -24,6 +25,9 @@ using MainState = BaseState<MainProcessState>;
 class Main_GameInit : public MainState {
 public:
     using MainState::MainState;
+    // Makes sure the trigger dispatcher and the level controller exist. They live above the flow,
+    // so the game root sets this; without it the state only warns when no controller is loaded.
+    static inline std::function<void()> ensureGameplay;
     void OnEnter() override;
 };
 

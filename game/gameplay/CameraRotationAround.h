@@ -1,0 +1,66 @@
+// The orbit camera on the main camera. During play it keeps the camera behind the builder on the
+// line from the builder to the level's centre, at a fixed pitch, so it swings around the level as
+// the builder walks; when the level is complete it flies to a framing shot chosen by the level's
+// scene size and may then turn slowly around the finished model (or as the player drags).
+#pragma once
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+
+class CameraRotationAround : public engine::Component {
+public:
+    bool enableCameraRotation = false;
+    engine::Vector3 orbiterCenter;
+    engine::SceneObject* orbiterObject = nullptr;
+    engine::Vector3 orbiterCenterOffset;
+    float radius = 0.0f;
+    float xAngle = 0.0f;
+    float addRadius = 0.0f;
+    float speed = 1.0f;
+    engine::Vector3 mVelocity;
+    float startRotationRadius = 5.0f;
+    float moveSpeed = 1.0f;
+    engine::Vector3 endCutLookAtPositonSmall, endCutPositionSmall;
+    engine::Vector3 endCutLookAtPositonMid, endCutPositionMid;
+    engine::Vector3 endCutLookAtPositonLarge, endCutPositionLarge;
+    engine::Vector3 endCutLookAtPositon;
+    engine::Vector3 endCutPositionFrom;
+    engine::Vector3 endCutPositionTo;
+    float endCutTimeSpeed = 1.0f;
+    float endCutDist = 0.0f;
+    float endCutTime = 0.0f;
+    bool hasEndCutMoveEnd = false;
+    bool enableEndAutoRotate = false;
+    float endCutAutoRotateAngle = 1.0f;
+    float currentEndCutAutoRotateAngle = 0.0f;
+    bool enableCutAutoRotateByUser = false;
+    bool endCutLerp = false;
+    bool hasLastTouchPos = false;
+    engine::Vector3 lastTouchPos;
+    engine::Vector3 lastMoveDelta;
+    float userRotateSpeed = 0.5f;
+
+    void Init();
+    void SetOrbiterObject(engine::SceneObject* orbiter);
+    // Places the camera at once.
+    void UpdatePosition();
+    // One smoothing step toward the place behind the builder.
+    void UpdatePositionSlerp();
+    // Starts the flight to the framing shot of the finished level.
+    void StartEndCut();
+    // The flight has reached its end (the clear screen waits for this).
+    bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
+
+    static void Reflect(engine::TypeBuilder<CameraRotationAround>& t);
+
+protected:
+    void OnUpdate() override;
+
+private:
+    engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder) const;
+    void EndStep();
+    void TurnAround(float degrees);
+    void UserTurn();
+};

@@ -1,0 +1,572 @@
+#include "game/gameplay/GamePlay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/assets/AssetArchive.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/World.h"
+#include "game/core/EventManager.h"
+#include "game/data/StaticTables.h"
+#include "game/flow/MainProcessManager.h"
+#include "game/flow/MainProcessStates.h"
+#include "game/gameplay/BlockAction.h"
+#include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/CameraRotationAround.h"
+#include "game/gameplay/Firework.h"
+#include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/Level.h"
+#include "game/gameplay/LevelObjectPath.h"
+#include "game/gameplay/LevelSetting.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/geometry/GpuReflush.h"
+#include "game/services/AudioManager.h"
+#include "game/services/AudioResourcePool.h"
+#include "game/services/EffectManager.h"
+#include "game/services/ResourceAsyncLoader.h"
+#include "game/ui/UIManager.h"
+
+using Quillon::Game::AudioManager;
+using Quillon::Game::EffectManager;
+using Quillon::Game::EventManager;
+using Quillon::Game::QnEventType;
+using Quillon::Library::MainProcessManager;
+using Quillon::Library::UIManager;
+using State = MainProcessManager::State;
+
+namespace {
+
+void ResetLocal(engine::SceneObject* o) {
+    engine::Transform& t = o->GetTransform();
+    t.SetLocalPositionAndRotation({0, 0, 0}, engine::Quaternion::Identity());
+    t.SetLocalScale({1, 1, 1});
+}
+
+// What the load routine shows the player when a level cannot be placed.
+constexpr const char* LEVEL_LOAD_NOTICE = "This level could not be loaded";
+
+}  // namespace
+
+GamePlay::GamePlay() : mapAlbumTextures(Quillon::Library::MapAlbumTextures()) {
+    randomColorMax = 3;
+    displayLevel = 1;
+}
+
+void GamePlay::Reflect(engine::TypeBuilder<GamePlay>& t) {
+    t.Base<GamePlayBase>()
+        .Field("maxLevelIndex", &GamePlay::maxLevelIndex)
+        .Field("arrMeshName", &GamePlay::arrMeshName)
+        .Field("arrModels", &GamePlay::arrModels)
+        .Field("arrBlockEffect", &GamePlay::arrBlockEffect)
+        .Field("materialWireframe", &GamePlay::materialWireframe)
+        .Field("materialGround", &GamePlay::materialGround)
+        .Field("materialBackground", &GamePlay::materialBackground)
+        .Field("materialWall", &GamePlay::materialWall)
+        .Field("gravity", &GamePlay::gravity)
+        .Field("weatherVaneTipTime", &GamePlay::weatherVaneTipTime)
+        .Field("rebornMode", &GamePlay::rebornMode)
+        .Field("maxSoundCount", &GamePlay::maxSoundCount)
+        .Field("sceneSize", &GamePlay::sceneSize)
+        .Field("colorGroupID", &GamePlay::colorGroupID);
+}
+
+// ---------------------------------------------------------------- the singleton
+
+GamePlay* GamePlay::GetCurrentInstance() {
+    if (!_instance || _instanceId == 0) return nullptr;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world || world->FindComponent(_instanceId) != static_cast<engine::Component*>(_instance)) return nullptr;
+    return _instance;
+}
+
+GamePlay* GamePlay::Instance() {
+    if (GamePlay* live = GetCurrentInstance()) return live;
+    _instance = nullptr;
+    _instanceId = 0;
+    engine::World& world = engine::World::Current();
+    GamePlay* found = world.FindFirstActive<GamePlay>();
+    if (!found) found = world.CreateObject("(singleton)GamePlay")->AddComponent<GamePlay>();
+    _instance = found;
+    _instanceId = found->GetInstanceId();
+    return found;
+}
+
+// ---------------------------------------------------------------- creation
+
+void GamePlay::OnCreate() {
+    GamePlayBase::OnCreate();
+    if (!GetCurrentInstance()) {
+        _instance = this;
+        _instanceId = GetInstanceId();
+    }
+    if (!useLevelIndex) levelIndex = 0;
+    arrMeshs.clear();
+    arrMeshsID.clear();
+    for (engine::SceneObject* model : arrModels) {
+        auto* filter = model ? model->GetComponent<engine::MeshFilter>() : nullptr;
+        std::shared_ptr<engine::Mesh> mesh = filter ? filter->SharedMesh() : nullptr;
+        if (!mesh) engine::Log::Error("[GamePlay] model {0} of arrModels has no mesh", arrMeshs.size());
+        arrMeshs.push_back(mesh);
+        arrMeshsID.push_back(mesh ? mesh->GetInstanceId() : 0);
+    }
+    materialWireframeID = materialWireframe ? materialWireframe->GetInstanceId() : 0;
+    if (auto* physics = engine::PhysicsWorld::CurrentOrNull()) physics->SetGravity({0, gravity, 0});
+    firework = GetComponent<Firework>();
+    Quillon::Library::GpuReflush::SetInstanceSource([] {
+        GamePlay* gp = GetCurrentInstance();
+        return gp && gp->level && gp->level->gpuInstance ? gp->level->gpuInstance.get() : nullptr;
+    });
+}
+
+void GamePlay::OnDestroy() {
+    GamePlayBase::OnDestroy();
+    if (_instance == this) {
+        _instance = nullptr;
+        _instanceId = 0;
+    }
+}
+
+// ---------------------------------------------------------------- names
+
+std::string GamePlay::BoundsName(const std::string& size) {
+    if (size == "S") return "SmallBounds";
+    if (size == "M") return "MidBounds";
+    return "LargeBounds";
+}
+
+std::string GamePlay::LevelFileName(int modelId) {
+    std::string name = fmt::format("Level_{0:03}", modelId);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+std::string GamePlay::LevelRelativePath(int modelId) {
+#if defined(__ANDROID__)
+    const char* platform = "Android/";
+#elif defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+    const char* platform = "iOS/";
+#else
+    const char* platform = "Standalone/";
+#endif
+    return std::string(platform) + "Level/" + LevelFileName(modelId) + ".ab";
+}
+
+int GamePlay::GetModelIndex(const engine::Mesh* mesh) const {
+    if (!mesh) return 0;
+    const std::string& name = mesh->Name();
+    for (size_t i = 0; i < arrMeshName.size(); ++i)
+        if (!arrMeshName[i].empty() && name.rfind(arrMeshName[i], 0) == 0) return static_cast<int>(i);
+    return 0;
+}
+
+void GamePlay::AddBlockGroupToFastMap(int32_t blockObjectInstanceID, BlockGroup* blockGroup) {
+    auto [it, added] = mapBlockIDToBlockGroup.emplace(blockObjectInstanceID, blockGroup);
+    if (!added && it->second != blockGroup) {
+        engine::SceneObject* block = Owner().GetWorld().FindObject(blockObjectInstanceID);
+        engine::Log::Error("{0}: a block in two pieces ({1} and {2}); it counts for {1} only",
+                           block ? LevelObjectPath(*block) : std::to_string(blockObjectInstanceID),
+                           LevelObjectPath(it->second->Owner()), LevelObjectPath(blockGroup->Owner()));
+    }
+}
+
+void GamePlay::PushIncCurrentBlock(int32_t blockInstanceID) { listIncCurrentBlock.push_back(blockInstanceID); }
+
+// ---------------------------------------------------------------- loading
+
+void GamePlay::Load(std::function<void()> doneCallback) {
+    engine::Camera* cam = engine::Camera::Main();
+    cameraRotationAround = cam ? cam->GetComponent<CameraRotationAround>() : nullptr;
+    if (cameraRotationAround) {
+        cameraRotationAround->endCutTime = 0;
+        cameraRotationAround->hasEndCutMoveEnd = false;
+        cameraRotationAround->endCutLerp = false;
+    } else {
+        engine::Log::Warning("[GamePlay] the main camera has no CameraRotationAround; the camera stays where it is");
+    }
+    weatherVaneTime = 0;
+    weatherVaneBlockData = nullptr;
+    lastWeatherVaneBlockDataID = 0;
+    mapBlockIDToBlockGroup.clear();
+    listIncCurrentBlock.clear();
+    if (useLevelIndex) {
+        maxLevel = maxLevelIndex;
+    } else {
+        auto* stages = Quillon::Library::StageInfoListDataManager::Instance();
+        auto* randoms = Quillon::Library::RandomStageListDataManager::Instance();
+        maxLevel = stages ? stages->Count() : 0;
+        randomLevelMax = randoms ? randoms->Count() : 0;
+    }
+    if (loading_) StopRoutine(loadRoutine_);
+    loadRoutine_ = StartRoutine(LoadRoutine(std::move(doneCallback)));
+}
+
+engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
+    loading_ = true;
+    UIManager* ui = UIManager::Instance();
+    ui->ShowLoadingUI();
+
+    // 2. Sounds, one a frame.
+    auto* pool = Quillon::Game::AudioResourcePool::Instance();
+    for (const std::string& name : audios) {
+        pool->Create(audiotPath + name);
+        co_await engine::EndOfFrame{};
+    }
+    for (const std::string& name : blockAudios) {
+        pool->Create(audiotPath + name);
+        co_await engine::EndOfFrame{};
+    }
+    blockAudiosIndex = 0;
+
+    // 3. Which level.
+    int modelId = levelIndex;
+    if (!useLevelIndex) GetCurrentLevel(modelId, sceneSize, colorGroupID);
+
+    // 4-5. The scene-size bounds object.
+    const std::string boundsName = BoundsName(sceneSize);
+    std::shared_ptr<engine::Prefab> bounds;
+    co_await Quillon::Library::ResourceAsyncLoader::Instance()->LoadCoroutine(
+        fmt::format(BOUNDS_PATH, boundsName), [&bounds](std::shared_ptr<engine::Asset> a) { bounds = std::dynamic_pointer_cast<engine::Prefab>(a); });
+    engine::SceneObject* boundsGo = nullptr;
+    levelSetting = nullptr;
+    if (bounds) {
+        boundsGo = bounds->Instantiate(Owner().GetWorld());
+        boundsGo->SetActive(true);
+        boundsGo->GetTransform().SetPosition({0, 0, 0});
+        ResetLocal(boundsGo);
+        levelSetting = boundsGo->GetComponentInChildren<LevelSetting>(true);
+        if (!levelSetting) engine::Log::Error("[GamePlay] {0}: the bounds object has no LevelSetting", fmt::format(BOUNDS_PATH, boundsName));
+    } else {
+        engine::Log::Error("[GamePlay] the bounds object {0} could not be loaded", fmt::format(BOUNDS_PATH, boundsName));
+    }
+
+    // 6-7. The level archive and its template.
+    const std::string name = LevelFileName(modelId);
+    const std::string relative = LevelRelativePath(modelId);
+    engine::AssetStore* store = engine::AssetStore::Current();
+    std::unique_ptr<engine::AssetArchive> archive = store ? store->OpenArchive(relative) : nullptr;
+    if (!archive) {
+        engine::Log::Error("Failed to load AssetBundle! {0}", relative);
+        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
+        levelSetting = nullptr;
+        LoadFailed();
+        co_return;
+    }
+    std::shared_ptr<engine::Prefab> levelTemplate = archive->LoadTemplate(name);
+    if (levelTemplate) levelGo = levelTemplate->Instantiate(Owner().GetWorld());
+    archive->Close();
+    if (!levelGo) {
+        // The archive has logged what is wrong with the template.
+        engine::Log::Error("[GamePlay] {0}: the archive holds no usable template {1}", relative, name);
+        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
+        levelSetting = nullptr;
+        LoadFailed();
+        co_return;
+    }
+    engine::Log::Info("LoadAsset : {0} done", name);
+
+    // 8-9. Place the level, the bounds object under it.
+    levelGo->SetActive(true);
+    levelGo->GetTransform().SetPosition({0, 0, 0});
+    ResetLocal(levelGo);
+    level = levelGo->GetComponent<Level>();
+    if (!level) {
+        engine::Log::Error("[GamePlay] {0}: the level template {1} has no Level on its root", relative, name);
+        Owner().GetWorld().DestroyImmediate(levelGo);
+        levelGo = nullptr;
+        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
+        levelSetting = nullptr;
+        LoadFailed();
+        co_return;
+    }
+    levelGo->SetName(LevelName());
+    if (boundsGo) {
+        boundsGo->GetTransform().SetParent(&levelGo->GetTransform(), false);
+        ResetLocal(boundsGo);
+    }
+
+    // 10. Register the blocks.
+    level->Init();
+    co_await engine::EndOfFrame{};
+
+    // 11. Colours.
+    SetMaterials();
+    co_await engine::EndOfFrame{};
+
+    // 12-13. The builder.
+    std::shared_ptr<engine::Prefab> player;
+    co_await Quillon::Library::ResourceAsyncLoader::Instance()->LoadCoroutine(
+        PLAYER_PATH, [&player](std::shared_ptr<engine::Asset> a) { player = std::dynamic_pointer_cast<engine::Prefab>(a); });
+    if (player) {
+        playerGo = player->Instantiate(Owner().GetWorld());
+        playerGo->SetActive(true);
+    } else {
+        engine::Log::Error("[GamePlay] the player object {0} could not be loaded", PLAYER_PATH);
+    }
+    co_await engine::EndOfFrame{};
+    playerController = playerGo ? playerGo->GetComponentInChildren<PlayerController>(true) : nullptr;
+    if (playerGo && !playerController) engine::Log::Error("[GamePlay] {0} has no PlayerController", PLAYER_PATH);
+    if (playerController) {
+        ResetLocal(&playerController->Owner());
+        playerController->SetPosition(level->GetStartPositon());
+    }
+    co_await engine::EndOfFrame{};
+
+    // 14. Hint pointer and camera.
+    weatherVaneGo = playerController ? playerController->weatherVane : nullptr;
+    if (weatherVaneGo) weatherVaneGo->SetActive(false);
+    firstCube = false;
+    if (cameraRotationAround) {
+        cameraRotationAround->SetEnabled(true);
+        cameraRotationAround->orbiterObject = playerController ? &playerController->Owner() : nullptr;
+        cameraRotationAround->UpdatePosition();
+    }
+
+    // 15. The effect set, one a frame.
+    for (const char* effect : EffectManager::EFFECT_NAMES) {
+        EffectManager::Instance()->PreloadEffect(EffectManager::EFFECT_PATH, effect);
+        co_await engine::EndOfFrame{};
+    }
+
+    // 16-17.
+    engine::World::ReleaseUnusedAssets();
+    ui->ShowUI(Quillon::Library::Main_PlayGame::UIGamePlayName);
+    ui->HideLoadingUI();
+    loading_ = false;
+    if (doneCallback) {
+        doneCallback();
+        co_await engine::EndOfFrame{};
+        ui->HideLoadingUI();
+    }
+}
+
+void GamePlay::LoadFailed() {
+    loading_ = false;
+    UIManager* ui = UIManager::Instance();
+    ui->HideLoadingUI();
+    ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
+    isEndGame = false;
+    if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
+}
+
+void GamePlay::Unload() {
+    weatherVaneGo = nullptr;
+    if (loading_) {
+        StopRoutine(loadRoutine_);
+        loading_ = false;
+    }
+    GamePlayBase::Unload();
+    UIManager* ui = UIManager::Instance();
+    ui->HideUI(ALBUM_UI);
+    ui->HideUI(Quillon::Library::Main_PlayGame::UIGamePlayName);
+    engine::World& world = Owner().GetWorld();
+    if (levelGo) {
+        world.DestroyImmediate(levelGo);
+        levelGo = nullptr;
+    }
+    if (playerGo) {
+        world.DestroyImmediate(playerGo);
+        playerGo = nullptr;
+    }
+    // Nothing of the level may be reached through the controller once it is gone.
+    level = nullptr;
+    levelSetting = nullptr;
+    playerController = nullptr;
+    weatherVaneBlockData = nullptr;
+    if (cameraRotationAround) cameraRotationAround->orbiterObject = nullptr;
+}
+
+// ---------------------------------------------------------------- the attempt
+
+void GamePlay::StartGame() {
+    soundCount = 0;
+    GamePlayBase::StartGame();
+}
+
+void GamePlay::OnGameOver(const std::any& obj) {
+    if (cameraRotationAround) cameraRotationAround->SetEnabled(false);
+    if (!rebornMode) {
+        GamePlayBase::OnGameOver(obj);
+        return;
+    }
+    PauseGame();
+    StartRoutine(RebornRoutine());
+}
+
+engine::Routine GamePlay::RebornRoutine() {
+    co_await engine::WaitSeconds{1.0f};
+    if (!level || !playerController) co_return;
+    engine::Vector3 p = level->GetStartPositon();
+    playerController->Reset(p);
+    playerController->GetTransform().SetLocalRotation(engine::Quaternion::Identity());
+    if (weatherVaneGo) weatherVaneGo->SetActive(false);
+    firstCube = false;
+    isEndGame = false;
+    if (cameraRotationAround) {
+        cameraRotationAround->SetEnabled(true);
+        cameraRotationAround->orbiterObject = &playerController->Owner();
+        cameraRotationAround->UpdatePosition();
+    }
+    playerController->Owner().SetActive(false);
+    EffectManager::Instance()->PlayEffect("Effect_BP_31_R", p);
+    AudioManager::Instance()->PlaySound("Sound/play_again");
+    co_await engine::WaitSeconds{1.0f};
+    if (!playerController) co_return;
+    playerController->Owner().SetActive(true);
+    if (mainProcessManager) mainProcessManager->ChangeState(State::START_GAME);
+    EventManager::Notify(QnEventType::GAMETIME_START);
+}
+
+void GamePlay::OnGameClear(const std::any& obj) {
+    GamePlayBase::OnGameClear(obj);
+    levelsCleared += 1;
+    if (playerController) playerController->StopAnimation();
+    if (cameraRotationAround) cameraRotationAround->StartEndCut();
+    soundCount = 0;
+}
+
+void GamePlay::OnNextLevel(const std::any& obj) {
+    ShowFirework(false);
+    soundCount = 0;
+    GamePlayBase::OnNextLevel(obj);
+}
+
+void GamePlay::OnRestart(const std::any& obj) {
+    ShowFirework(false);
+    soundCount = 0;
+    GamePlayBase::OnRestart(obj);
+}
+
+int GamePlay::LevelProgress() const { return level ? static_cast<int>(level->GetLevelProgress() * 100.0f) : 0; }
+
+void GamePlay::ShowFirework(bool enable) {
+    if (firework) firework->SetEnabled(enable);
+}
+
+bool GamePlay::EndCutFinished() const {
+    return !cameraRotationAround || cameraRotationAround->EndCutFinished();
+}
+
+int GamePlay::CurrentBlocks() const { return level ? level->currentBlocks : 0; }
+int GamePlay::TotalBlocks() const { return level ? level->totalBlocks : 0; }
+
+// ---------------------------------------------------------------- every frame
+
+void GamePlay::OnUpdate() {
+    if (!isPlaying()) return;
+    UpdateWeatherVane();
+    UpdateIncCurrentBlock();
+    if (level && level->totalBlocks == level->currentBlocks) GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
+    PlayAudios();
+    if (devBuild) DevBuildStep();
+}
+
+void GamePlay::DevBuildStep() {
+    if (isEndGame || ++devFrames_ < devBuildEveryFrames) return;
+    devFrames_ = 0;
+    engine::Vector3 from = playerController ? playerController->GetTransform().Position() : engine::Vector3{};
+    BlockAction::BuildNearest(from);
+}
+
+void GamePlay::UpdateIncCurrentBlock() {
+    if (listIncCurrentBlock.empty() || !level) return;
+    for (int32_t key : listIncCurrentBlock) {
+        level->currentBlocks += 1;
+        totalBlocksBuilt += 1;
+        BlockData* d = level->GetBlocks(key);
+        BlockObject* b = d ? d->blockObject : nullptr;
+        if (!b) {
+            engine::Log::Warning("[GamePlay] block {0} was counted but is not registered", key);
+            continue;
+        }
+        b->Owner().SetActive(false);
+        const int index = b->modelIndex();
+        if (level->gpuInstance && index >= 0 && index < static_cast<int>(arrMeshs.size()))
+            level->gpuInstance->ModifyMaterial(arrMeshs[index], b->materialBackup(), &b->Owner(), materialWireframeID);
+        auto it = mapBlockIDToBlockGroup.find(key);
+        if (it != mapBlockIDToBlockGroup.end()) it->second->RemoveHideBlock(key);
+    }
+    listIncCurrentBlock.clear();
+}
+
+void GamePlay::UpdateWeatherVane() {
+    if (isEndGame || !level) return;
+    weatherVaneTime += engine::Time::DeltaTime();
+    if (weatherVaneTime >= weatherVaneTipTime) {
+        if (weatherVaneGo && !weatherVaneGo->ActiveSelf()) {
+            weatherVaneGo->SetActive(true);
+            weatherVaneBlockData = level->GetNoActionBlocks(lastWeatherVaneBlockDataID);
+            if (!weatherVaneBlockData) {
+                weatherVaneBlockData = level->GetAnyNoActionBlockData();
+                if (weatherVaneBlockData && weatherVaneBlockData->blockObject)
+                    lastWeatherVaneBlockDataID = weatherVaneBlockData->blockObject->Key();
+            }
+            firstCube = true;
+        }
+        if (weatherVaneGo && weatherVaneBlockData && weatherVaneBlockData->blockObject) {
+            engine::Transform& vane = weatherVaneGo->GetTransform();
+            engine::Vector3 target = weatherVaneBlockData->blockObject->GetTransform().Position();
+            target.y = vane.Position().y;
+            if ((target - vane.Position()).SqrMagnitude() > 1e-12f) vane.LookAt(target, engine::Vector3::Up());
+        }
+    } else if (weatherVaneGo && weatherVaneGo->ActiveSelf()) {
+        weatherVaneGo->SetActive(false);
+        weatherVaneBlockData = nullptr;
+    }
+}
+
+void GamePlay::PlayAudios() {
+    if (soundCount <= 0) return;
+    if (soundTime < soundInterval) {
+        soundTime += engine::Time::DeltaTime();
+        return;
+    }
+    soundTime = 0;
+    const std::string name = audiotPath + blockAudios[static_cast<size_t>(blockAudiosIndex)];
+    blockAudiosIndex += 1;
+    if (blockAudiosIndex >= static_cast<int>(blockAudios.size())) blockAudiosIndex = 0;
+    AudioManager::Instance()->PlaySoundChannel(name, blockAudiosIndex);
+    soundCount -= 1;
+}
+
+// ---------------------------------------------------------------- colours
+
+void GamePlay::SetMaterials() {
+    auto* groups = Quillon::Library::ColorGroupListDataManager::Instance();
+    Quillon::Library::ColorGroupListData g;
+    if (!groups || !groups->TryGetValue(colorGroupID, g)) return;
+    auto* palette = Quillon::Library::ColorInfoListDataManager::Instance();
+    if (!palette) return;
+    if (materialGround) materialGround->SetColor(palette->GetColor(g.GroundColor));
+    SetMaterialColor4(materialBackground.get(), g.BackgroundColorUp, g.BackgroundColorLeft, g.BackgroundColorRight, g.BackgroundColorBottom);
+    SetMaterialColor4(materialWall.get(), g.WallColorUp, g.WallColorLeft, g.WallColorRight, g.WallColorLow);
+    engine::RenderSettings::SetAmbientMode(engine::AmbientMode::Flat);
+    engine::RenderSettings::SetAmbientLight(palette->GetColor(g.AmbientColor));
+}
+
+void GamePlay::SetMaterialColor4(engine::Material* material, int colorUp, int colorLeft, int colorRihgt, int colorLow) {
+    auto* palette = Quillon::Library::ColorInfoListDataManager::Instance();
+    if (!palette) return;
+    SetMaterialColor4(material, palette->GetColor(colorUp), palette->GetColor(colorLeft), palette->GetColor(colorRihgt),
+                      palette->GetColor(colorLow));
+}
+
+void GamePlay::SetMaterialColor4(engine::Material* material, engine::Color colorUp, engine::Color colorLeft,
+                                 engine::Color colorRihgt, engine::Color colorLow) {
+    if (!material) return;
+    material->SetColor("_ColorUP", colorUp);
+    material->SetColor("_ColorUP_Low", colorLow);
+    material->SetColor("_ColorLeft", colorLeft);
+    material->SetColor("_ColorLeft_Low", colorLow);
+    material->SetColor("_ColorRight", colorRihgt);
+    material->SetColor("_ColorRight_Low", colorLow);
+}

@@ -1,0 +1,150 @@
+// The level controller: loads a level (sounds, the scene-size bounds object, the level archive,
+// colours, the builder, the effect set) over several frames behind the loading screen, counts
+// blocks as built and detects completion, shows the hint pointer after a while without building,
+// throttles the building sounds, colours the level's shared materials and revives the builder in
+// revive mode. It sits on the main process's object of the main scene and is the hub through which
+// the level, the builder and the camera find each other (GamePlay::Instance()).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Routine.h"
+#include "game/flow/GamePlayBase.h"
+#include "game/ui/AlbumTextureMap.h"
+
+class Level;
+class LevelSetting;
+class PlayerController;
+class CameraRotationAround;
+class BlockGroup;
+class Firework;
+struct BlockData;
+
+class GamePlay : public Quillon::Library::GamePlayBase {
+public:
+    static constexpr const char* audioPress = "Sound/press_01";
+    static constexpr const char* audioSelect = "Sound/select_01";
+    static constexpr const char* ALBUM_UI = "UIAlbum";
+    static constexpr const char* BOUNDS_PATH = "Prefab/Level/Common/{0}";
+    static constexpr const char* PLAYER_PATH = "Prefab/Character/PlayerObject";
+
+    GamePlay();
+
+    // The stored controller while it lives, else the first one in the loaded scenes, else a new one
+    // on an object named "(singleton)GamePlay".
+    static GamePlay* Instance();
+    // The stored controller without finding or making one.
+    static GamePlay* GetCurrentInstance();
+
+    int maxLevelIndex = 1;
+    std::vector<std::string> arrMeshName;
+    std::vector<engine::SceneObject*> arrModels;
+    std::vector<std::shared_ptr<engine::Mesh>> arrMeshs;
+    std::vector<int32_t> arrMeshsID;
+    std::vector<std::string> arrBlockEffect;
+    std::shared_ptr<engine::Material> materialWireframe;
+    int32_t materialWireframeID = 0;
+    std::shared_ptr<engine::Material> materialGround, materialBackground, materialWall;
+    float gravity = -300.0f;
+    float weatherVaneTipTime = 3.0f;
+    bool rebornMode = false;
+    int maxSoundCount = 1;
+
+    engine::SceneObject* levelGo = nullptr;
+    Level* level = nullptr;
+    LevelSetting* levelSetting = nullptr;
+    engine::SceneObject* playerGo = nullptr;
+    PlayerController* playerController = nullptr;
+    CameraRotationAround* cameraRotationAround = nullptr;
+    std::string sceneSize = "S";
+    int colorGroupID = 0;
+
+    std::unordered_map<int32_t, BlockGroup*> mapBlockIDToBlockGroup;
+    std::vector<int32_t> listIncCurrentBlock;
+
+    engine::SceneObject* weatherVaneGo = nullptr;
+    float weatherVaneTime = 0;
+    BlockData* weatherVaneBlockData = nullptr;
+    int32_t lastWeatherVaneBlockDataID = 0;
+    bool firstCube = false;
+
+    int soundCount = 0;
+    float soundTime = 0;
+    float soundInterval = 0.03f;
+    std::string audiotPath = "Sound/";
+    std::vector<std::string> blockAudios{"block01", "block02", "block03", "block04", "block05"};
+    int blockAudiosIndex = 0;
+    std::vector<std::string> audios{"complete", "play_again", "play_again", "lose_01", "win", "Fireworks01", "Fireworks02", "Fireworks03"};
+
+    Firework* firework = nullptr;
+    // The album pictures of cleared levels (the album and result screens fill and read it).
+    Quillon::Library::AlbumTextureMap& mapAlbumTextures;
+
+    // Blocks counted as built since the program started, and levels cleared (the run's summary).
+    static inline int totalBlocksBuilt = 0;
+    static inline int levelsCleared = 0;
+    // The developer switch: every few frames of play, build the unbuilt block nearest the builder.
+    static inline bool devBuild = false;
+    static inline int devBuildEveryFrames = 2;
+
+    // GamePlayBase
+    void Load(std::function<void()> doneCallback) override;
+    void Unload() override;
+    void StartGame() override;
+    void PauseGame() override {}
+    void OnGameOver(const std::any& obj) override;
+    void OnGameClear(const std::any& obj) override;
+    void OnNextLevel(const std::any& obj) override;
+    void OnRestart(const std::any& obj) override;
+    int LevelProgress() const override;
+    void ShowFirework(bool enable) override;
+    bool EndCutFinished() const override;
+    int CurrentBlocks() const override;
+    int TotalBlocks() const override;
+
+    int GetModelIndex(const engine::Mesh* mesh) const;
+    void AddBlockGroupToFastMap(int32_t blockObjectInstanceID, BlockGroup* blockGroup);
+    void PushIncCurrentBlock(int32_t blockInstanceID);
+    void UpdateIncCurrentBlock();
+    void SetMaterials();
+    static void SetMaterialColor4(engine::Material* material, int colorUp, int colorLeft, int colorRihgt, int colorLow);
+    static void SetMaterialColor4(engine::Material* material, engine::Color colorUp, engine::Color colorLeft,
+                                  engine::Color colorRihgt, engine::Color colorLow);
+    void UpdateWeatherVane();
+
+    // The bounds object's name for a scene size, and the level file for a model id.
+    static std::string BoundsName(const std::string& size);
+    static std::string LevelFileName(int modelId);
+    static std::string LevelRelativePath(int modelId);
+    // Whether the load routine is running.
+    bool IsLoading() const { return loading_; }
+
+    static void Reflect(engine::TypeBuilder<GamePlay>& t);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+
+private:
+    engine::Routine LoadRoutine(std::function<void()> doneCallback);
+    engine::Routine RebornRoutine();
+    void PlayAudios();
+    void DevBuildStep();
+    // A level that could not be placed: tell the player and go back to the title.
+    void LoadFailed();
+
+    bool loading_ = false;
+    int devFrames_ = 0;
+    engine::RoutineHandle loadRoutine_;
+    static inline GamePlay* _instance = nullptr;
+    static inline engine::InstanceId _instanceId = 0;
+};

@@ -1,0 +1,36 @@
+#include "game/gameplay/GameplayRegistration.h"
+
+#include "engine/scene/Reflection.h"
+#include "game/gameplay/BlockAction.h"
+#include "game/gameplay/BlockEffect.h"
+#include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/CameraRotationAround.h"
+#include "game/gameplay/DelayPushIncCurrentBlock.h"
+#include "game/gameplay/DynamicBlock.h"
+#include "game/gameplay/FistCubeEffect.h"
+#include "game/gameplay/Firework.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GameTrigger.h"
+#include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/Level.h"
+#include "game/gameplay/LevelSetting.h"
+#include "game/gameplay/PlayerController.h"
+
+void RegisterGameplayComponents() {
+    engine::TypeRegistry::Ensure<GamePlay>();
+    engine::TypeRegistry::Ensure<Level>();
+    engine::TypeRegistry::Ensure<LevelSetting>();
+    engine::TypeRegistry::Ensure<BlockObject>();
+    engine::TypeRegistry::Ensure<BlockGroup>();
+    engine::TypeRegistry::Ensure<DynamicBlock>();
+    engine::TypeRegistry::Ensure<BlockAction>();
+    engine::TypeRegistry::Ensure<DelayPushIncCurrentBlock>();
+    engine::TypeRegistry::Ensure<BlockEffect>();
+    engine::TypeRegistry::Ensure<FistCubeEffect>();
+    engine::TypeRegistry::Ensure<Firework>();
+    engine::TypeRegistry::Ensure<PlayerController>();
+    engine::TypeRegistry::Ensure<CameraRotationAround>();
+    engine::TypeRegistry::Ensure<GameTriggerManager>();
+    engine::TypeRegistry::Ensure<GameTrigger>();
+}

@@ -1,0 +1,113 @@
+#include "game/gameplay/Level.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/CameraRotationAround.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/LevelObjectPath.h"
+#include "game/gameplay/LevelSetting.h"
+
+void Level::OnCreate() {
+    GamePlay* gp = GamePlay::Instance();
+    if (gp->levelSetting) start = gp->levelSetting->start;
+    if (engine::Camera* cam = engine::Camera::Main()) cameraRotationAround = cam->GetComponent<CameraRotationAround>();
+    gpuInstance = std::make_unique<Quillon::Library::GpuInstance>();
+}
+
+void Level::OnLateUpdate() {
+    if (gpuInstance) gpuInstance->Render();
+}
+
+void Level::AddToInstances(BlockObject* block) {
+    GamePlay* gp = GamePlay::Instance();
+    const int index = block->modelIndex();
+    if (index < 0 || index >= static_cast<int>(gp->arrMeshs.size()) || !gp->arrMeshs[index]) {
+        engine::Log::Error("{0}: model {1} has no mesh in the level controller's arrModels", LevelObjectPath(block->Owner()), index);
+        return;
+    }
+    gpuInstance->Add(gp->arrMeshs[index], gp->materialWireframe, &block->Owner());
+}
+
+void Level::Init() {
+    totalBlocks = 0;
+    currentBlocks = 0;
+    mapBlocks_.clear();
+    std::vector<BlockObject*> blocks;
+    Owner().GetComponentsInChildren(blocks, true);
+    for (BlockObject* b : blocks) {
+        if (b->Owner().ActiveInHierarchy()) {
+            b->Init();
+            mapBlocks_[b->Key()] = std::make_shared<BlockData>(BlockData{b});
+            AddToInstances(b);
+        }
+        totalBlocks += 1;
+    }
+    mapNoActionBlocks = mapBlocks_;
+}
+
+engine::Vector3 Level::GetStartPositon() const {
+    if (!start) return {};
+    engine::Vector3 p = start->GetTransform().Position();
+    return {p.x, lowY, p.z};
+}
+
+float Level::GetLevelProgress() const {
+    if (totalBlocks == 0) return 0.0f;
+    return static_cast<float>(currentBlocks) / static_cast<float>(totalBlocks);
+}
+
+BlockData* Level::GetBlocks(int32_t instanceID) const {
+    auto it = mapBlocks_.find(instanceID);
+    return it == mapBlocks_.end() ? nullptr : it->second.get();
+}
+
+BlockData* Level::GetNoActionBlocks(int32_t instanceID) const {
+    auto it = mapNoActionBlocks.find(instanceID);
+    return it == mapNoActionBlocks.end() ? nullptr : it->second.get();
+}
+
+void Level::RemoveNoActionBlocks(int32_t instanceID) { mapNoActionBlocks.erase(instanceID); }
+
+BlockData* Level::GetAnyNoActionBlockData() const {
+    std::vector<int32_t> keys;
+    keys.reserve(mapNoActionBlocks.size());
+    for (auto& [k, d] : mapNoActionBlocks) keys.push_back(k);
+    if (keys.empty()) return nullptr;
+    int i = engine::Random::Global().Range(0, static_cast<int>(keys.size()));
+    return mapNoActionBlocks.at(keys[static_cast<size_t>(i)]).get();
+}
+
+void Level::AddBlockObjectsSecond(std::vector<BlockObject*> arrBlockObject) {
+    addBlockObjectsSeconds = engine::WaitRealSeconds{0.00001f};
+    std::vector<engine::InstanceId> ids;
+    for (BlockObject* b : arrBlockObject) {
+        b->Init();
+        if (b->mCollider) b->mCollider->SetEnabled(false);
+        ids.push_back(b->GetInstanceId());
+    }
+    if (arrBlockObject.empty()) return;
+    StartRoutine(AddBlocksOverFrames(std::move(arrBlockObject), std::move(ids)));
+}
+
+engine::Routine Level::AddBlocksOverFrames(std::vector<BlockObject*> blocks, std::vector<engine::InstanceId> ids) {
+    ++addingRoutines_;
+    engine::World& world = Owner().GetWorld();
+    // A block destroyed meanwhile (by its piece, say) is skipped rather than touched.
+    auto alive = [&](size_t i) { return world.FindComponent(ids[i]) == blocks[i]; };
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (alive(i)) AddToInstances(blocks[i]);
+        co_await addBlockObjectsSeconds;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!alive(i)) continue;
+        BlockObject* b = blocks[i];
+        if (b->mCollider) b->mCollider->SetEnabled(true);
+        auto data = std::make_shared<BlockData>(BlockData{b});
+        mapBlocks_[b->Key()] = data;
+        mapNoActionBlocks[b->Key()] = data;
+    }
+    --addingRoutines_;
+}

@@ -1,0 +1,67 @@
+// The registry of one level's blocks, on the root object of a level template. Blocks start
+// unbuilt: drawn in the shared wireframe material through the level's instanced renderer, their
+// own renderers off. The level keeps every registered block (mapBlocks) and the unbuilt set
+// (mapNoActionBlocks, the same records) and counts how many are built; it does not decide when a
+// block is built. Blocks revealed later by a dynamic piece join one per frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Routine.h"
+#include "game/geometry/GpuInstance.h"
+#include "game/gameplay/BlockData.h"
+
+class BlockObject;
+class CameraRotationAround;
+
+class Level : public engine::Component {
+public:
+    using BlockMap = std::unordered_map<int32_t, std::shared_ptr<BlockData>>;
+
+    engine::SceneObject* start = nullptr;
+    int totalBlocks = 0;    // blocks under the level at Init, hidden ones included
+    int currentBlocks = 0;  // blocks counted as built (by the level controller's build step)
+    float lowY = 0.5f;      // the builder's start height and the lowest it can go
+    BlockMap mapNoActionBlocks;
+    CameraRotationAround* cameraRotationAround = nullptr;
+    std::unique_ptr<Quillon::Library::GpuInstance> gpuInstance;
+    // The wait between two revealed blocks joining the instanced renderer (real time).
+    engine::WaitRealSeconds addBlockObjectsSeconds{0.00001f};
+
+    const BlockMap& mapBlocks() const { return mapBlocks_; }
+
+    // Resets the counters and registers every active block (hidden ones are only counted).
+    void Init();
+    // (x of start, lowY, z of start); the origin without a start point.
+    engine::Vector3 GetStartPositon() const;
+    float GetLevelProgress() const;
+    BlockData* GetBlocks(int32_t instanceID) const;
+    BlockData* GetNoActionBlocks(int32_t instanceID) const;
+    void RemoveNoActionBlocks(int32_t instanceID);
+    // A uniformly random unbuilt block, or none.
+    BlockData* GetAnyNoActionBlockData() const;
+    // Registers blocks a dynamic piece revealed: drawn at once, one more per frame, buildable when
+    // the last has joined.
+    void AddBlockObjectsSecond(std::vector<BlockObject*> arrBlockObject);
+    // Whether revealed blocks are still joining.
+    bool IsAddingBlocks() const { return addingRoutines_ > 0; }
+
+    static void Reflect(engine::TypeBuilder<Level>& t) { t.Field("lowY", &Level::lowY); }
+
+protected:
+    void OnCreate() override;
+    void OnLateUpdate() override;
+
+private:
+    engine::Routine AddBlocksOverFrames(std::vector<BlockObject*> blocks, std::vector<engine::InstanceId> ids);
+    void AddToInstances(BlockObject* block);
+
+    BlockMap mapBlocks_;
+    int addingRoutines_ = 0;
+};
