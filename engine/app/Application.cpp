@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/anim/Anim.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/Input.h"
@@ -141,6 +142,9 @@ void Application::CreateServices() {
         as.completeNextFrame = options_.fixedFps > 0;  // fixed-step runs repeat exactly
         auto store = std::make_unique<AssetStore>(ResourcesRoot(), DataRoot(), as);
         store->InstallSceneSource(*world_);
+        // Animation has no service of its own: its clips, controllers and component are registered here.
+        RegisterAnimationAssetKinds(*store);
+        RegisterAnimationComponents();
         AddService(std::move(store));
     }
 

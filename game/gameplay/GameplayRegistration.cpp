@@ -1,6 +1,8 @@
 #include "game/gameplay/GameplayRegistration.h"
 
+#include "engine/anim/Anim.h"
 #include "engine/scene/Reflection.h"
+#include "game/gameplay/AnimationController.h"
 #include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockEffect.h"
 #include "game/gameplay/BlockGroup.h"
@@ -30,6 +32,8 @@ void RegisterGameplayComponents() {
     engine::TypeRegistry::Ensure<FistCubeEffect>();
     engine::TypeRegistry::Ensure<Firework>();
     engine::TypeRegistry::Ensure<PlayerController>();
+    engine::RegisterAnimationComponents();
+    engine::TypeRegistry::Ensure<AnimationController>();
     engine::TypeRegistry::Ensure<CameraRotationAround>();
     engine::TypeRegistry::Ensure<GameTriggerManager>();
     engine::TypeRegistry::Ensure<GameTrigger>();
