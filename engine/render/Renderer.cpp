@@ -74,6 +74,7 @@ void Renderer::Queue(const Mesh& mesh, int subMesh, const Material& material, co
         DrawItem item{&mesh, &material, subMesh, layer, static_cast<int>(matrices_.size()), n, -1, queue,
                       static_cast<int>(items_.size())};
         matrices_.insert(matrices_.end(), matrices + done, matrices + done + n);
+        stats_.copiedInstances += n;
         if (colors) {
             item.colorFirst = static_cast<int>(colors_.size());
             colors_.insert(colors_.end(), colors + done, colors + done + n);
@@ -85,6 +86,15 @@ void Renderer::Queue(const Mesh& mesh, int subMesh, const Material& material, co
 void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices,
                                  int count, int layer, const Color* colors) {
     Queue(mesh, subMesh, material, matrices, count, layer, colors);
+}
+
+void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
+                                 int count, int layer) {
+    count = std::min({count, buffer.Capacity(), MAX_INSTANCES_PER_DRAW});
+    if (count <= 0) return;
+    DrawItem item{&mesh, &material, subMesh, layer, 0, count, -1, material.RenderQueue(), static_cast<int>(items_.size())};
+    item.buffer = &buffer;
+    items_.push_back(item);
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer) {
@@ -159,7 +169,9 @@ void Renderer::Render() {
 }
 
 void Renderer::DrawFrame() {
+    const int copied = stats_.copiedInstances;  // counted while the frame's draws were queued
     stats_ = RenderStats{};
+    stats_.copiedInstances = copied;
     World* world = World::CurrentOrNull();
     if (gl_) {
         gl_->BeginFrame(width_, height_);
@@ -192,6 +204,9 @@ void Renderer::DrawFrame() {
     if (gl_) {
         gl_->UploadInstances(matrices_.data(), static_cast<int>(matrices_.size()), colors_.data(),
                              static_cast<int>(colors_.size()));
+        stats_.uploadedInstances += static_cast<int>(matrices_.size());
+        for (const DrawItem& it : items_)
+            if (it.buffer) stats_.uploadedInstances += gl_->SyncInstances(*it.buffer);
         if (cameras_.empty()) {
             detail::CameraParams none{};
             none.clearColor = Color::Black();
@@ -217,7 +232,8 @@ void Renderer::DrawFrame() {
         for (int i : sorted_) {
             const DrawItem& it = items_[static_cast<size_t>(i)];
             if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
-            if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.first, it.count, it.colorFirst, it.billboard)) {
+            if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.buffer, it.first, it.count, it.colorFirst,
+                                  it.billboard)) {
                 ++stats_.skipped;
                 continue;
             }
@@ -228,6 +244,7 @@ void Renderer::DrawFrame() {
     if (gl_) gl_->BindTarget();
     for (auto& [id, overlay] : overlays_) overlay(*this);
     last_ = stats_;
+    stats_ = RenderStats{};
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // Each frame, game code queues draws (DrawMeshInstanced / DrawMesh) during its after-update step;
 // Render() (the frame loop's render hook) then adds every enabled render component's draws and
 // draws them for every enabled camera in order of depth: opaque materials first, then transparent
-// ones in queue order. Overlays (the UI) draw after the scene into the same picture; screenshots
+// ones in queue order. Instances that stay from frame to frame live in an InstanceBuffer: such a
+// draw is queued by reference, and only the buffer's changed slots reach the GPU. Overlays (the UI) draw after the scene into the same picture; screenshots
 // read that picture.
 //
 // Without any OpenGL context the renderer still runs the same path and counts what it would have
@@ -20,6 +21,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/World.h"
@@ -46,6 +48,8 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int skipped = 0;  // draws left out because their mesh or shader is broken
+    int copiedInstances = 0;    // matrices copied into the frame's queue (draws not from a buffer)
+    int uploadedInstances = 0;  // matrices sent to the GPU (none without OpenGL)
 };
 
 enum class RenderBackend { None, Window, Offscreen };
@@ -78,6 +82,9 @@ public:
     // `colors` (optional, one per matrix) tint each instance.
     void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices,
                            int count, int layer = 0, const Color* colors = nullptr);
+    // The first `count` (at most 1022) matrices of a buffer that lives on: queued without a copy.
+    void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
+                           int count, int layer = 0);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh = 0,
                   int layer = 0);
     // Camera-facing quads (particles): each matrix gives the centre and, in its first column's
@@ -113,6 +120,7 @@ private:
         int queue;
         int order;
         bool billboard = false;
+        const InstanceBuffer* buffer = nullptr;  // first/count index it instead of matrices_
     };
     void Queue(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices, int count,
                int layer, const Color* colors);

@@ -16,14 +16,14 @@ Matrix4x4 GpuMaterialGroup::BlockMatrix(const SceneObject& o) {
 }
 
 bool GpuMaterialGroup::DataArray::Add(SceneObject* gameObject) {
-    arrMatrices[count] = BlockMatrix(*gameObject);
+    arrMatrices.Set(count, BlockMatrix(*gameObject));
     ++count;
     return isFull();
 }
 
 void GpuMaterialGroup::DataArray::Reflush(int index, SceneObject* gameObject) {
     if (index < 0 || index >= count) return;
-    arrMatrices[index] = BlockMatrix(*gameObject);
+    arrMatrices.Set(index, BlockMatrix(*gameObject));
 }
 
 GpuMaterialGroup::GpuMaterialGroup(std::shared_ptr<engine::Material> m) : material(std::move(m)) {
@@ -75,12 +75,14 @@ void GpuMaterialGroup::Remove(SceneObject* gameObject) {
         return;
     }
     Data* d = it->second;
-    Matrix4x4& m = listDataArray[static_cast<size_t>(d->listIndex)]->arrMatrices[d->arrIndex];
+    engine::InstanceBuffer& slots = listDataArray[static_cast<size_t>(d->listIndex)]->arrMatrices;
     // Out of sight; rotation and scale stay as last written.
+    Matrix4x4 m = slots[d->arrIndex];
     m.m[12] = 0.0f;
     m.m[13] = 10000.0f;
     m.m[14] = 0.0f;
     m.m[15] = 1.0f;
+    slots.Set(d->arrIndex, m);
     d->hasRemoved = true;
     mapData.erase(it);
     listEmptyData.push_back(d);
@@ -89,7 +91,7 @@ void GpuMaterialGroup::Remove(SceneObject* gameObject) {
 void GpuMaterialGroup::Render(const engine::Mesh& mesh) {
     engine::Renderer* r = engine::Renderer::Current();
     if (!r || !material) return;
-    for (auto& arr : listDataArray) r->DrawMeshInstanced(mesh, 0, *material, arr->arrMatrices.get(), arr->count);
+    for (auto& arr : listDataArray) r->DrawMeshInstanced(mesh, 0, *material, arr->arrMatrices, arr->count);
 }
 
 void GpuMaterialGroup::Reflush(const engine::Mesh&) {

@@ -1,5 +1,7 @@
 // The blocks of one (mesh, material) pair of the level's instanced renderer: fixed arrays of 1022
-// placement matrices, each drawn with one instanced draw call per frame.
+// placement matrices, each drawn with one instanced draw call per frame. The arrays are lasting
+// instance buffers: a frame draws them where they are, and only slots that changed (a block added,
+// removed, re-read to a new placement) are sent to the GPU, so a level at rest costs its draws only.
 //
 // A slot, once used, is never given to another block: removing a block moves its matrix out of
 // sight (10000 units up) and frees only its record, which a later addition reuses; additions always
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
@@ -34,14 +37,14 @@ public:
 
     class DataArray {
     public:
-        DataArray() : arrMatrices(new engine::Matrix4x4[ARRAY_MAX]) {}
+        DataArray() : arrMatrices(ARRAY_MAX) {}
         // Writes the block's matrix at `count` and counts it; true when the array is full after it.
         bool Add(engine::SceneObject* gameObject);
         void Reflush(int index, engine::SceneObject* gameObject);
         bool isFull() const { return count > ARRAY_MAX - 1; }
 
         int32_t count = 0;  // slots in use, live and removed alike; the instances drawn
-        std::unique_ptr<engine::Matrix4x4[]> arrMatrices;
+        engine::InstanceBuffer arrMatrices;  // written through Set, so changes reach the GPU
     };
 
     explicit GpuMaterialGroup(std::shared_ptr<engine::Material> material);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -62,6 +63,15 @@ struct GlBackend::GpuTexture {
     GLuint id = 0;
     ~GpuTexture() {
         if (auto g = grave.lock(); g && id) g->textures.push_back(id);
+    }
+};
+
+struct GlBackend::GpuInstances {
+    std::weak_ptr<GlGraveyard> grave;
+    int generation = 0;
+    GLuint vbo = 0;
+    ~GpuInstances() {
+        if (auto g = grave.lock(); g && vbo) g->buffers.push_back(vbo);
     }
 };
 
@@ -159,6 +169,29 @@ void GlBackend::UploadInstances(const Matrix4x4* matrices, int count, const Colo
     };
     upload(instanceVbo_, instanceCap_, matrices, sizeof(Matrix4x4) * static_cast<size_t>(count));
     upload(colorVbo_, colorCap_, colors, sizeof(Color) * static_cast<size_t>(colorCount));
+}
+
+int GlBackend::SyncInstances(const InstanceBuffer& buffer) {
+    auto* gi = static_cast<GpuInstances*>(buffer.gpuData.get());
+    const GLsizeiptr stride = sizeof(Matrix4x4);
+    if (!gi || gi->generation != generation_) {
+        // First sight (or a new context): the whole buffer goes up once.
+        auto fresh = std::make_shared<GpuInstances>();
+        fresh->grave = grave_;
+        fresh->generation = generation_;
+        glGenBuffers(1, &fresh->vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+        glBufferData(GL_ARRAY_BUFFER, stride * buffer.Capacity(), buffer.Data(), GL_DYNAMIC_DRAW);
+        buffer.gpuData = fresh;
+        buffer.TakeChanges();
+        return buffer.Capacity();
+    }
+    const int begin = buffer.ChangedBegin(), end = buffer.ChangedEnd();
+    if (begin >= end) return 0;
+    glBindBuffer(GL_ARRAY_BUFFER, gi->vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, stride * begin, stride * (end - begin), buffer.Data() + begin);
+    buffer.TakeChanges();
+    return end - begin;
 }
 
 void GlBackend::BeginCamera(const CameraParams& c) {
@@ -375,8 +408,8 @@ void SetColor(GLint loc, Color c) {
 }
 }  // namespace
 
-bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, int first, int count, int colorFirst,
-                     bool billboard) {
+bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer* buffer, int first,
+                     int count, int colorFirst, bool billboard) {
     const Shader* shader = material.GetShader().get();
     if (!shader) return false;
     GpuProgram* gp = ProgramFor(*shader);
@@ -441,7 +474,8 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, in
     }
 
     glBindVertexArray(gm->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto* lasting = buffer ? static_cast<GpuInstances*>(buffer->gpuData.get()) : nullptr;
+    glBindBuffer(GL_ARRAY_BUFFER, lasting ? lasting->vbo : instanceVbo_);
     for (int c = 0; c < 4; ++c) {
         GLuint a = 5 + static_cast<GLuint>(c);
         glEnableVertexAttribArray(a);

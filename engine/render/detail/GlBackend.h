@@ -12,6 +12,7 @@
 #include "engine/render/detail/GlContext.h"
 
 namespace engine {
+class InstanceBuffer;
 class Mesh;
 class Material;
 class Shader;
@@ -46,10 +47,14 @@ public:
     // Binds the frame's target at the drawable's size (resizing it when the window changed).
     void BeginFrame(int& width, int& height);
     void UploadInstances(const Matrix4x4* matrices, int count, const Color* colors, int colorCount);
+    // Brings the GPU copy of a lasting buffer up to date; returns the matrices uploaded (0 when
+    // nothing changed since the last call).
+    int SyncInstances(const InstanceBuffer& buffer);
     void BeginCamera(const CameraParams& camera);
-    // One draw of `count` instances from `first`. False when the mesh or shader can't be drawn.
-    bool Draw(const Mesh& mesh, int subMesh, const Material& material, int first, int count, int colorFirst,
-              bool billboard);
+    // One draw of `count` instances from `first` of the frame's matrices, or of `buffer` when
+    // given. False when the mesh or shader can't be drawn.
+    bool Draw(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer* buffer, int first,
+              int count, int colorFirst, bool billboard);
     // Binds the frame's target for overlays, with the full viewport.
     void BindTarget();
     void Present();
@@ -59,6 +64,7 @@ private:
     struct GpuMesh;
     struct GpuProgram;
     struct GpuTexture;
+    struct GpuInstances;
     GpuMesh* Upload(const Mesh& mesh);
     GpuProgram* ProgramFor(const Shader& shader);
     unsigned TextureFor(const Texture& texture);

@@ -131,6 +131,40 @@ TEST(RenderScene, InstancedDrawMatchesOneRendererPerBlock) {
     EXPECT_LT(differing, pictures[0].size() / 500) << "the two ways should draw the same picture";
 }
 
+TEST(RenderScene, LastingInstancesUploadOnlyWhatChangedAndDrawWhereTheyAre) {
+    rendertest::Scene s(true);
+    SKIP_WITHOUT_GL(s);
+    auto* cam = s.AddCamera({0, 6, -10}, {0, 0, 0});
+    auto cube = Mesh::CreatePrimitive("Cube");
+    auto mat = SixColor({0.9f, 0.8f, 0.3f}, {0.7f, 0.5f, 0.2f}, {0.5f, 0.3f, 0.1f});
+    InstanceBuffer blocks(1022);
+    for (int i = 0; i < 5; ++i) blocks.Set(i, Matrix4x4::Translate({-2.4f + 1.2f * i, 0, 0}));
+    auto frame = [&] {
+        s.renderer->DrawMeshInstanced(*cube, 0, *mat, blocks, 5);
+        EXPECT_TRUE(s.Frame());
+        return s.renderer->LastFrame();
+    };
+    RenderStats first = frame();
+    EXPECT_EQ(first.drawCalls, 1);
+    EXPECT_EQ(first.instances, 5);
+    EXPECT_EQ(first.copiedInstances, 0) << "drawn where the matrices live";
+    EXPECT_EQ(first.uploadedInstances, 1022) << "a buffer goes up whole the first time";
+    const std::vector<uint8_t> before = s.pixels;
+
+    RenderStats idle = frame();
+    EXPECT_EQ(idle.uploadedInstances, 0);
+    EXPECT_EQ(s.pixels, before) << "an idle frame draws the same picture from the GPU's copy";
+
+    // One block moves up out of the row; only its slot travels, and the picture follows.
+    blocks.Set(4, blocks[4]);  // rewriting the same matrix is no change
+    blocks.Set(2, Matrix4x4::Translate({0, 3, 0}));
+    RenderStats moved = frame();
+    EXPECT_EQ(moved.uploadedInstances, 1);
+    EXPECT_FALSE(Near(s.AtWorld(*cam, {0, 0, -0.5f}), mat->GetColor("_ColorRight"))) << "left its old place";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {0, 3, -0.5f}), mat->GetColor("_ColorRight"))) << "drawn at the new one";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-2.4f, 0, -0.5f}), mat->GetColor("_ColorRight"))) << "the others stay";
+}
+
 TEST(RenderScene, BrokenShaderOrMeshIsReportedOnceAndSkipped) {
     rendertest::Scene s(true);
     SKIP_WITHOUT_GL(s);

@@ -51,6 +51,25 @@ TEST(RendererCounting, InstancedDrawsSplitInto1022AndCountPerCamera) {
     }
 }
 
+TEST(RendererCounting, LastingBuffersAreQueuedWithoutCopiesAndCapAtOneDraw) {
+    Counting k;
+    k.AddCamera();
+    InstanceBuffer lasting(1022);
+    std::vector<Matrix4x4> loose(10);
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, lasting, 700);
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, lasting, 5000);  // no more than the buffer and one draw hold
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, lasting, 0);
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, loose.data(), 10);
+    k.w.Step(0.02);
+    const RenderStats& s = k.r->LastFrame();
+    EXPECT_EQ(s.drawCalls, 3);
+    EXPECT_EQ(s.instances, 700 + 1022 + 10);
+    EXPECT_EQ(s.copiedInstances, 10) << "only the loose matrices are copied";
+    EXPECT_EQ(s.uploadedInstances, 0) << "nothing reaches a GPU without one";
+    k.w.Step(0.02);
+    EXPECT_EQ(k.r->LastFrame().copiedInstances, 0) << "counted per frame";
+}
+
 TEST(RendererCounting, RenderersLayersAndScreenSize) {
     Counting k;
     k.AddCamera(1 << 0);

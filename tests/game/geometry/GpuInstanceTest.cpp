@@ -273,3 +273,32 @@ TEST(GpuInstance, MatricesAreTranslationRotationLossyScale) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.m[i], want.m[i], 1e-5f);
     EXPECT_NEAR(m.GetPosition().z, -2.0f, 1e-5f);  // heading 90 turns +x toward -z
 }
+
+TEST(GpuInstance, AnIdleLevelQueuesItsArraysWithoutCopyingAndOnlyRealChangesAreNoted) {
+    Level l;
+    std::vector<SceneObject*> blocks;
+    for (int i = 0; i < 3000; ++i) {
+        blocks.push_back(l.Block({float(i % 50), 0, float(i / 50)}));
+        l.gpu.Add(l.cube, l.wire, blocks.back());
+    }
+    GpuMaterialGroup& g = l.Group(l.cube, l.wire);
+    for (auto& arr : g.listDataArray) arr->arrMatrices.TakeChanges();  // as an upload would
+    RenderStats idle = l.Frame();
+    EXPECT_EQ(idle.drawCalls, 3);
+    EXPECT_EQ(idle.instances, 3000);
+    EXPECT_EQ(idle.copiedInstances, 0) << "the arrays are drawn where they are";
+
+    // Re-reading blocks that did not move changes no slot; a removal and a moved block change theirs.
+    l.gpu.Reflush();
+    for (auto& arr : g.listDataArray) EXPECT_EQ(arr->arrMatrices.ChangedBegin(), arr->arrMatrices.ChangedEnd());
+    l.gpu.Remove(l.cube->GetInstanceId(), l.wire->GetInstanceId(), blocks[1500]);
+    blocks[2100]->GetTransform().SetPosition({0, 7, 0});
+    l.gpu.Reflush();
+    const engine::InstanceBuffer& second = g.listDataArray[1]->arrMatrices;
+    EXPECT_EQ(second.ChangedBegin(), 1500 - 1022);
+    EXPECT_EQ(second.ChangedEnd(), 1500 - 1022 + 1);
+    const engine::InstanceBuffer& third = g.listDataArray[2]->arrMatrices;
+    EXPECT_EQ(third.ChangedBegin(), 2100 - 2044);
+    EXPECT_EQ(third.ChangedEnd(), 2100 - 2044 + 1);
+    EXPECT_EQ(g.listDataArray[0]->arrMatrices.ChangedBegin(), g.listDataArray[0]->arrMatrices.ChangedEnd());
+}
