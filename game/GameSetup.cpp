@@ -64,6 +64,9 @@ void RegisterGameComponents() {
 }
 
 void InstallGame(engine::Application& app) {
+    // What marks a folder as holding this game's assets; a single broken file inside is reported by
+    // the game when it is needed.
+    app.requiredAssets = {"Resources/Scenes", "Resources/Static"};
     app.onStart = [](engine::Application& a) {
         RegisterGameComponents();
         Quillon::Library::TextLoader::SetFolders(a.AssetsRoot(), a.SaveDir());

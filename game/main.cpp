@@ -4,7 +4,8 @@
 
 int main(int argc, char** argv) {
     engine::Application app;
-    if (auto code = app.Configure(argc, argv)) return *code;
+    // The game first: it names the assets the start-up check looks for.
     Wirebuild::InstallGame(app);
+    if (auto code = app.Configure(argc, argv)) return *code;
     return app.Run();
 }

@@ -1,4 +1,5 @@
 #include "engine/app/Application.h"
+#include "engine/app/AppFolders.h"
 #include "engine/app/AppHotkeys.h"
 #include "engine/app/RenderAssetKinds.h"
 
@@ -49,7 +50,18 @@ std::optional<int> Application::Configure(int argc, char** argv) {
         std::fprintf(stderr, "wirebuild: %s\n", startupError_.c_str());
         return 2;
     }
-    FindAssetsRoot(argc > 0 ? argv[0] : nullptr);
+    // The folders are checked before anything opens: a run that can't load its assets or keep its
+    // save stops here with one line instead of showing a black window or losing progress.
+    std::string problem;
+    if (options_.dataRoot.empty() && FindAssetRoot({assetsRoot_}).empty())
+        problem = "the game's assets were not found (looked in " + assetsSearched_ + ")";
+    if (problem.empty()) problem = CheckAssetRoot(assetsRoot_, requiredAssets);
+    if (problem.empty()) problem = CheckSaveFolder(SaveDir());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "wirebuild: %s\n", problem.c_str());
+        return 2;
+    }
+    Log::Info("Assets from {0}, saves in {1}", assetsRoot_, SaveDir());
     return std::nullopt;
 }
 
@@ -60,7 +72,7 @@ void Application::Configure(const AppOptions& options) {
     startupError_.clear();
     if (!OpenTape(startupError_)) Log::Error("{0}", startupError_);
     if (options_.seed) Random::Global().Seed(*options_.seed);
-    if (assetsRoot_.empty()) FindAssetsRoot(nullptr);
+    FindAssetsRoot();
 }
 
 bool Application::OpenTape(std::string& error) {
@@ -105,27 +117,16 @@ bool Application::OpenTape(std::string& error) {
     return true;
 }
 
-void Application::FindAssetsRoot(const char* argv0) {
+void Application::FindAssetsRoot() {
     if (!options_.dataRoot.empty()) {
         assetsRoot_ = options_.dataRoot;
         return;
     }
-    std::vector<fs::path> candidates;
-    if (argv0) {
-        std::error_code ec;
-        fs::path exe = fs::canonical("/proc/self/exe", ec);
-        if (!ec) candidates.push_back(exe.parent_path() / "assets");
-    }
-#ifdef WIREBUILD_SOURCE_DIR
-    candidates.push_back(fs::path(WIREBUILD_SOURCE_DIR) / "assets");
-#endif
-    candidates.push_back(fs::current_path() / "assets");
-    for (auto& c : candidates)
-        if (fs::is_directory(c / "Resources")) {
-            assetsRoot_ = c.string();
-            return;
-        }
-    assetsRoot_ = candidates.empty() ? "assets" : candidates.back().string();
+    const std::vector<std::string> candidates = AssetRootCandidates(ExecutableDir(), ProcessEnvironment());
+    assetsSearched_.clear();
+    for (const std::string& c : candidates) assetsSearched_ += (assetsSearched_.empty() ? "" : ", ") + c;
+    assetsRoot_ = FindAssetRoot(candidates);
+    if (assetsRoot_.empty()) assetsRoot_ = candidates.empty() ? std::string("assets") : candidates.front();
 }
 
 void Application::AddService(std::unique_ptr<System> service) {
@@ -211,9 +212,7 @@ void Application::CreateServices() {
 
 std::string Application::SaveDir() const {
     if (!options_.saveDir.empty()) return options_.saveDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/wirebuild";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/wirebuild";
-    return "wirebuild-data";
+    return DefaultSaveFolder(ProcessEnvironment());
 }
 
 int Application::Run() {

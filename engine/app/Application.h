@@ -33,6 +33,9 @@ public:
 
     // Called once after the services exist and before the first frame (load the first scene here).
     std::function<void(Application&)> onStart;
+    // Files (relative to the assets root) the game cannot start without; the command-line start
+    // refuses an assets root that lacks one. Set before Configure(argc, argv).
+    std::vector<std::string> requiredAssets;
     // Adds the game's members to the --summary object.
     std::vector<std::function<void(Json&)>> summaryWriters;
 
@@ -57,7 +60,7 @@ public:
 private:
     void CreateServices();
     void WriteSummary(double wallSeconds);
-    void FindAssetsRoot(const char* argv0);
+    void FindAssetsRoot();
     // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
     bool OpenTape(std::string& error);
 
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<System>> services_;
     std::string assetsRoot_;
+    std::string assetsSearched_;  // where FindAssetsRoot looked, for the message when nothing was there
     std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
     std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
 };

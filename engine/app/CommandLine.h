@@ -15,6 +15,7 @@ struct AppOptions {
     bool devBuild = false;        // developer switch: build the nearest unbuilt block every few frames
     int windowWidth = 720;
     int windowHeight = 1280;
+    bool windowGiven = false;     // --window was on the command line (else the window fits the display)
     std::string orientation;      // "", "portrait" or "landscape"
     std::string saveDir;
     std::string dataRoot;
@@ -27,10 +28,16 @@ struct AppOptions {
     int levels = -1;              // the autoplay stops after this many level clears (-1: never)
     std::string recordFile;       // write the run's input stream here
     std::string replayFile;       // feed the input stream of this recording instead of the devices
+    bool dev = false;             // switch the developer overlay on (F2 then shows and hides it)
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help / --version, 2 on bad usage), or
-// none to go on.
+// none to go on. Help and version go to stdout; a mistake is one plain line on stderr
+// ("wirebuild: --frames wants a whole number ≥ 1, got "abc"").
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);
+
+// The same without printing: what would have been printed goes to `text` (help, version or the
+// one line of a mistake, without the program's name).
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out, std::string& text);
 
 }  // namespace engine

@@ -1,14 +1,18 @@
 // The wirebuild binary run as a user runs it: a deterministic headless run writes its summary, and a
-// bad command line prints the usage and exits 2.
+// bad command line or folder stops it with one line and exit code 2.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -75,17 +79,55 @@ TEST_F(HeadlessRunTest, SixtyFramesAtThirtyFpsAreTwoGameSeconds) {
     EXPECT_EQ(second.value("game_seconds", -1.0), summary.value("game_seconds", -2.0));
 }
 
-TEST_F(HeadlessRunTest, BadCommandLinesPrintTheUsageAndExitTwo) {
+// Mistakes in the command line and folders the game can't use: each run stops before a window opens,
+// exits 2 and prints exactly one line that names the option or folder and the trouble.
+TEST_F(HeadlessRunTest, BadCommandLinesAndFoldersStopWithOneLine) {
     ASSERT_TRUE(fs::exists(Binary())) << Binary();
-    for (const char* args : {"--no-such-option", "--frames", "--frames -3", "--fixed-fps 0", "--frames many",
-                             "--window 10x10", "--window big", "--orientation sideways", "stray"}) {
-        RunResult r = Run(args);
-        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
-        EXPECT_NE(r.output.find("--headless"), std::string::npos) << "no usage for: " << args << "\n" << r.output;
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "bare/Resources");
+    fs::create_directories(dir / "bare/data");
+    std::ofstream(dir / "afile") << "not a folder";
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"--no-such-option", "there is no option --no-such-option"},
+        {"stray", "unexpected word \"stray\""},
+        {"--frames", "--frames wants a value after it"},
+        {"--frames abc", "--frames wants a whole number \u2265 1, got \"abc\""},
+        {"--frames -3", "--frames wants a whole number \u2265 1, got \"-3\""},
+        {"--fixed-fps 1e999", "--fixed-fps wants a number of frames per second > 0 and \u2264 1000, got \"1e999\""},
+        {"--seed -1", "--seed wants a whole number from 0 to 18446744073709551615, got \"-1\""},
+        {"--window big", "--window wants a size WxH"},
+        {"--orientation sideways", "--orientation wants portrait or landscape, got \"sideways\""},
+        {"--data-root /nonexistent", "the data root /nonexistent does not exist"},
+        {"--data-root afile", "the data root afile is not a folder"},
+        {"--data-root empty", "the data root empty has no Resources/ folder"},
+        {"--data-root bare", "the data root bare lacks the game's assets: Resources/Scenes is missing (and 1 more)"},
+        {"--save-dir afile/save", "the save folder afile/save can't be made"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run(c.args + " --headless --frames 5");
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output, "wirebuild: " + r.output.substr(std::min<size_t>(11, r.output.size())))
+            << "the line doesn't name the program: " << c.args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+    // Permissions don't stop root, so the read-only folder only counts for an ordinary user.
+    if (::geteuid() != 0) {
+        fs::create_directories(dir / "readonly");
+        fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+        RunResult r = Run("--save-dir readonly --headless --frames 5");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("the save folder readonly can't be written"), std::string::npos) << r.output;
+        fs::permissions(dir / "readonly", fs::perms::owner_all);
+    }
+
     RunResult help = Run("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* opt : {"--headless", "--frames", "--fixed-fps", "--log", "--summary", "--seed", "--version"})
+    for (const char* opt : {"--headless", "--frames", "--fixed-fps", "--log", "--summary", "--seed", "--version", "--dev"})
         EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
     RunResult version = Run("--version");
     EXPECT_EQ(version.exitCode, 0);

@@ -1,5 +1,5 @@
-// The command line of the program: every option read into the options, bad usage refused with 2,
-// help and version answered with 0.
+// The command line of the program: every option read into the options, mistakes refused with 2 and
+// one plain line, help and version answered with 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,37 +57,73 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(d.windowHeight, 1280);
 }
 
-TEST(CommandLineTest, ExitCodes) {
+// Each mistake is refused with 2 and one line that says what the option wants and what it got.
+TEST(CommandLineTest, MistakesAreRefusedWithOnePlainLine) {
     struct Case {
         std::vector<std::string> words;
         std::optional<int> code;
+        std::string says;  // part of the one line (empty: nothing printed is checked)
     };
     const std::vector<Case> cases = {
-        {{"--help"}, 0},
-        {{"--version"}, 0},
-        {{"--bogus"}, 2},
-        {{"--frames"}, 2},
-        {{"--frames", "x"}, 2},
-        {{"--frames", "-1"}, 2},
-        {{"--fixed-fps", "0"}, 2},
-        {{"--fixed-fps", "-30"}, 2},
-        {{"--window", "720x"}, 2},
-        {{"--window", "720x1280x3"}, 2},
-        {{"--window", "32x32"}, 2},
-        {{"--window", "100000x100"}, 2},
-        {{"--orientation", "upside"}, 2},
-        {{"--seed", "minus"}, 2},
-        {{"--screenshot-every", "0"}, 2},
-        {{"positional"}, 2},
-        {{"--frames", "0"}, std::nullopt},
-        {{"--window", "64x64"}, std::nullopt},
+        {{"--help"}, 0, "--headless"},
+        {{"--version"}, 0, "wirebuild "},
+        {{"--bogus"}, 2, "there is no option --bogus"},
+        {{"-x"}, 2, "there is no option -x"},
+        {{"positional"}, 2, "unexpected word \"positional\""},
+        {{"--frames"}, 2, "--frames wants a value after it"},
+        {{"--frames", "abc"}, 2, "--frames wants a whole number \u2265 1, got \"abc\""},
+        {{"--frames", "0"}, 2, "--frames wants a whole number \u2265 1, got \"0\""},
+        {{"--frames", "-1"}, 2, "got \"-1\""},
+        {{"--frames", "3.5"}, 2, "got \"3.5\""},
+        {{"--frames", "99999999999999999999"}, 2, "got \"99999999999999999999\""},
+        {{"--fixed-fps", "0"}, 2, "--fixed-fps wants a number of frames per second > 0 and \u2264 1000, got \"0\""},
+        {{"--fixed-fps", "-30"}, 2, "got \"-30\""},
+        {{"--fixed-fps", "1e400"}, 2, "got \"1e400\""},
+        {{"--fixed-fps", "nan"}, 2, "got \"nan\""},
+        {{"--window", "720x"}, 2, "--window wants a size WxH from 64x64 to 8192x8192"},
+        {{"--window", "720x1280x3"}, 2, "got \"720x1280x3\""},
+        {{"--window", "32x32"}, 2, "got \"32x32\""},
+        {{"--window", "100000x100"}, 2, "got \"100000x100\""},
+        {{"--orientation", "upside"}, 2, "--orientation wants portrait or landscape, got \"upside\""},
+        {{"--seed", "minus"}, 2, "--seed wants a whole number from 0 to 18446744073709551615, got \"minus\""},
+        {{"--seed", "-1"}, 2, "got \"-1\""},
+        {{"--seed", "18446744073709551616"}, 2, "got \"18446744073709551616\""},
+        {{"--screenshot-every", "0"}, 2, "--screenshot-every wants a whole number \u2265 1"},
+        {{"--levels", "0"}, 2, "--levels wants a whole number \u2265 1"},
+        {{"--save-dir", ""}, 2, "--save-dir wants a name that is not empty"},
+        {{"--headless=yes"}, 2, "--headless takes no value"},
+        {{"--autoplay", "--replay", "r.tape"}, 2, "--replay and --autoplay can't be used together"},
+        {{"--frames=5"}, std::nullopt, ""},
+        {{"--frames", "1"}, std::nullopt, ""},
+        {{"--window", "64x64"}, std::nullopt, ""},
+        {{"--seed", "0"}, std::nullopt, ""},
+        {{"--dev"}, std::nullopt, ""},
     };
     for (const Case& tc : cases) {
         engine::AppOptions o;
         std::string line;
         for (auto& w : tc.words) line += w + " ";
-        EXPECT_EQ(Parse(tc.words, o), tc.code) << line;
+        std::vector<std::string> words = tc.words;
+        words.insert(words.begin(), "wirebuild");
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        std::string text;
+        EXPECT_EQ(engine::ParseCommandLine(static_cast<int>(words.size()), argv.data(), o, text), tc.code) << line;
+        EXPECT_NE(text.find(tc.says), std::string::npos) << line << "\n" << text;
+        if (tc.code == 2) EXPECT_EQ(text.find('\n'), std::string::npos) << "more than one line for " << line;
+        if (tc.code == 2) EXPECT_LT(text.size(), 200u) << line;
     }
+}
+
+TEST(CommandLineTest, TheDevFlagAndAGivenWindowAreRemembered) {
+    engine::AppOptions o;
+    EXPECT_FALSE(Parse({"--dev", "--window", "800x600"}, o).has_value());
+    EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(o.windowGiven);
+    engine::AppOptions d;
+    EXPECT_FALSE(Parse({}, d).has_value());
+    EXPECT_FALSE(d.dev);
+    EXPECT_FALSE(d.windowGiven);
 }
 
 }  // namespace
