@@ -9,7 +9,7 @@ ROOT=$(pwd)
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
-  libbullet-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev
+  libbullet-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libimgui-dev libstb-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,22 @@ namespace {
 AudioEngine* g_current = nullptr;
 constexpr double MAX_MIX_SECONDS = 1.0;        // one call never mixes more than this
 constexpr double MAX_QUEUED_SECONDS = 0.25;    // the device is never fed further ahead than this
+
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the ALSA library prints eight lines of its own to stderr before SDL gives up
+// on it; the game says it once, in its own words. SDL loads the same library, so a handler set on
+// it here covers SDL's use too. The library stays loaded for the handler's sake.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+}
 }  // namespace
 
 struct AudioEngine::Writer {
@@ -52,8 +69,9 @@ void AudioEngine::SetMainMixer(std::shared_ptr<AudioMixer> mixer) {
 }
 
 void AudioEngine::OpenDevice() {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info("[Audio] No audio device: {0}", SDL_GetError());
+        Log::Info("[Audio] No sound device ({0}); the game plays silently", SDL_GetError());
         return;
     }
     sdlAudio_ = true;
@@ -64,7 +82,7 @@ void AudioEngine::OpenDevice() {
     want.samples = 1024;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        Log::Info("[Audio] The audio device couldn't be opened: {0}", SDL_GetError());
+        Log::Info("[Audio] No sound device ({0}); the game plays silently", SDL_GetError());
         return;
     }
     SDL_PauseAudioDevice(device_, 0);

@@ -23,10 +23,12 @@ double RealNow() {
 }
 }  // namespace
 
-AnalyticsJournal::AnalyticsJournal(std::string folder) : folder_(std::move(folder)) {
+AnalyticsJournal::AnalyticsJournal(std::string folder, uintmax_t maxBytes)
+    : folder_(std::move(folder)), maxBytes_(maxBytes) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     path_ = (fs::path(folder_) / "analytics.jsonl").string();
+    rotatedPath_ = (fs::path(folder_) / "analytics.1.jsonl").string();
     g_journal = this;
 }
 
@@ -46,13 +48,22 @@ void AnalyticsJournal::Write(const std::string& service, const std::string& even
     line["event"] = event;
     if (hasValue) line["value"] = value;
     if (!params.empty()) line["params"] = params;
+    const std::string text = line.dump() + "\n";
     std::lock_guard lock(mutex_);
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path_, ec);
+    if (!ec && size > 0 && size + text.size() > maxBytes_) {
+        fs::rename(path_, rotatedPath_, ec);
+        if (ec && !warned_) Log::Warning("The analytics journal {0} couldn't be rotated ({1})", path_, ec.message());
+        warned_ = warned_ || ec;
+    }
     std::ofstream out(path_, std::ios::app);
     if (!out) {
-        Log::Warning("The analytics journal {0} couldn't be written", path_);
+        if (!warned_) Log::Warning("The analytics journal {0} couldn't be written", path_);
+        warned_ = true;
         return;
     }
-    out << line.dump() << "\n";
+    out << text;
 }
 
 static void Journal(const std::string& service, const std::string& event,

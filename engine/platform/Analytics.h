@@ -6,6 +6,7 @@
 //   GameAnalyticsService present and initialised; the game sends it nothing
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,14 +17,21 @@
 namespace engine {
 
 // Also the frame hook that delivers the social service's initialisation on the main thread.
+// The journal is kept to a bounded size: a line that would take "analytics.jsonl" past `maxBytes`
+// first moves the file to "analytics.1.jsonl" (replacing the older one), so the two together never
+// hold much more than twice `maxBytes` however long the game is played.
 class AnalyticsJournal : public System {
 public:
+    static constexpr uintmax_t DEFAULT_MAX_BYTES = 1u << 20;
+
     // Appends to `<folder>/analytics.jsonl` (the folder is made if needed).
-    explicit AnalyticsJournal(std::string folder);
+    explicit AnalyticsJournal(std::string folder, uintmax_t maxBytes = DEFAULT_MAX_BYTES);
     static AnalyticsJournal* Current();
     void Write(const std::string& service, const std::string& event, const std::map<std::string, std::string>& params,
                double value = 0.0, bool hasValue = false);
     const std::string& Path() const { return path_; }
+    // Where the previous part of the journal goes when the file is full.
+    const std::string& RotatedPath() const { return rotatedPath_; }
     const std::string& Folder() const { return folder_; }
     ~AnalyticsJournal() override;
     void BeginFrame() override;
@@ -31,6 +39,9 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    std::string rotatedPath_;
+    uintmax_t maxBytes_;
+    bool warned_ = false;
     std::mutex mutex_;
 };
 

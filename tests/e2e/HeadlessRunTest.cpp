@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,10 @@ public:
     }
 
     // Runs the binary in the test's folder with its own save folder and a quiet, headless environment.
-    RunResult Run(const std::string& args) {
+    RunResult Run(const std::string& args, const std::string& audioDriver = "dummy") {
         std::string cmd = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + (dir / "xdg").string() +
-                          "' XDG_DATA_HOME='" + (dir / "data").string() +
-                          "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + Binary() + "' " + args + " 2>&1";
+                          "' XDG_DATA_HOME='" + (dir / "data").string() + "' SDL_AUDIODRIVER=" + audioDriver +
+                          " SDL_VIDEODRIVER=offscreen '" + Binary() + "' " + args + " 2>&1";
         RunResult r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -142,6 +143,18 @@ TEST_F(HeadlessRunTest, TheLogFileReceivesTheRunsMessages) {
     RunResult bad = Run("--headless --frames 3 --fixed-fps 30 --log /nonexistent-dir/run.log --save-dir save");
     EXPECT_EQ(bad.exitCode, 0) << bad.output;
     EXPECT_NE(bad.output.find("The log file /nonexistent-dir/run.log couldn't be opened"), std::string::npos) << bad.output;
+}
+
+// A run with a window opens the sound device; on a machine without a sound card the sound
+// library's own complaints stay out of the output and the game says so in one line.
+TEST_F(HeadlessRunTest, WithoutASoundCardOneLineSaysSo) {
+    RunResult r = Run("--frames 3 --fixed-fps 30 --save-dir save", "alsa");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    int audioLines = 0;
+    std::istringstream lines(r.output);
+    for (std::string l; std::getline(lines, l);) audioLines += l.find("[Audio]") != std::string::npos;
+    EXPECT_LE(audioLines, 1) << r.output;
 }
 
 }  // namespace

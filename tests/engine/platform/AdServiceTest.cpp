@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,5 +165,33 @@ TEST(Analytics, EventsAreJournalledAsJsonLinesAndTheInstallationIdIsKept) {
     AnalyticsJournal again(dir.string());
     EXPECT_EQ(AttributionService::Instance().InstallationId(), id) << "the id survives a restart";
     SocialService::Instance().Reset();
+    std::filesystem::remove_all(dir);
+}
+
+// A long game never grows the journal without bound: the full file moves aside once, the newest
+// lines stay in the journal, and no line is ever split between the two files.
+TEST(Analytics, TheJournalIsRotatedWhenFull) {
+    auto dir = std::filesystem::temp_directory_path() / ("wirebuild-analytics-rotate-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const uintmax_t limit = 2000;
+    {
+        AnalyticsJournal journal(dir.string(), limit);
+        for (int i = 0; i < 200; ++i) journal.Write("social", "event_" + std::to_string(i), {{"n", std::to_string(i)}});
+        EXPECT_LE(std::filesystem::file_size(journal.Path()), limit);
+        EXPECT_LE(std::filesystem::file_size(journal.RotatedPath()), limit);
+    }
+    auto read = [](const std::filesystem::path& p) {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(p);
+        for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+        return lines;
+    };
+    std::vector<nlohmann::json> older = read(dir / "analytics.1.jsonl"), newer = read(dir / "analytics.jsonl");
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    EXPECT_EQ(newer.back()["event"], "event_199");
+    // The two parts follow on from each other.
+    EXPECT_EQ(std::stoi(older.back()["params"]["n"].get<std::string>()) + 1,
+              std::stoi(newer.front()["params"]["n"].get<std::string>()));
     std::filesystem::remove_all(dir);
 }
