@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/Analytics.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiAssets.h"
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/ads_analytics/QnIronsource.h"
 #include "game/data/BlockColor.h"
@@ -27,6 +29,7 @@
 #include "game/services/AudioComponents.h"
 #include "game/services/EffectManager.h"
 #include "game/ui/TitleScreenRegistration.h"
+#include "game/ui/QuillonText.h"
 #include "game/ui/UIDev.h"
 #include "game/ui/UiRegistration.h"
 
@@ -62,6 +65,41 @@ void RegisterGameComponents() {
     engine::TypeRegistry::Ensure<GameStaticData>();
     engine::TypeRegistry::Ensure<BlockColor>();
 }
+
+namespace {
+
+// Stops the game on its error screen because of `file`; the store tells whether it logged the
+// file's error already (a broken file) or not (a missing one).
+void FailOn(engine::AssetStore* store, const std::string& missingFile, const std::string& missingProblem) {
+    engine::Application* app = engine::Application::Current();
+    if (!app) return;
+    if (store && store->LastFailureReported())
+        app->FailFatal(store->LastReportedFailure().file, store->LastReportedFailure().problem, true);
+    else
+        app->FailFatal(missingFile, missingProblem);
+}
+
+// A boot scene the game cannot go on without: a missing or broken one ends the run on the error
+// screen, which takes the scene's place (so the failure is reported once, here or by the reader).
+bool LoadBootScene(engine::World& w, engine::Scene& s) {
+    engine::Log::Info("[Scene] {0}", s.name);
+    engine::AssetStore* store = engine::AssetStore::Current();
+    if (store && store->LoadSceneDocument(w, s.name)) return true;
+    FailOn(store, store ? store->SceneFile(s.name) : s.name, "the scene document does not exist");
+    return engine::Application::Current() != nullptr;
+}
+
+// Every text of every screen is drawn with the default font; without it nothing can be read.
+bool CheckDefaultFont(engine::Application& a) {
+    engine::AssetStore* store = engine::AssetStore::Current();
+    if (!store) return true;
+    engine::EnsureUiAssetLoaders(*store);
+    if (store->Load<engine::Font>(QuillonText::DEFAULT_FONT_PATH)) return true;
+    FailOn(store, a.ResourcesRoot() + "/" + QuillonText::DEFAULT_FONT_PATH + ".font.json", "the font description does not exist");
+    return false;
+}
+
+}  // namespace
 
 void InstallGame(engine::Application& app) {
     // What marks a folder as holding this game's assets; a single broken file inside is reported by
@@ -110,12 +148,8 @@ void InstallGame(engine::Application& app) {
             if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
         });
         // The boot scenes are documents; the log tells which one the game went through.
-        for (const char* scene : {"SDK", "Startup", "Main_Project_1"})
-            a.GetWorld().RegisterScene(scene, [](engine::World& w, engine::Scene& s) {
-                engine::Log::Info("[Scene] {0}", s.name);
-                engine::AssetStore* store = engine::AssetStore::Current();
-                return store && store->LoadSceneDocument(w, s.name);
-            });
+        for (const char* scene : {"SDK", "Startup", "Main_Project_1"}) a.GetWorld().RegisterScene(scene, LoadBootScene);
+        if (!CheckDefaultFont(a)) return;
         a.GetWorld().LoadSceneNow(FIRST_SCENE);
     };
 }

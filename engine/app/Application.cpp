@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/AppFolders.h"
 #include "engine/app/AppHotkeys.h"
+#include "engine/app/FatalScreen.h"
 #include "engine/app/RenderAssetKinds.h"
 
 #include <chrono>
@@ -228,7 +229,12 @@ int Application::Run() {
     const double fixedStep = fixed ? 1.0 / options_.fixedFps : 0.0;
     auto last = clock::now();
     int frame = 0;
-    while (!world.QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+    int stopAt = -1;  // a headless run that failed draws its error screen once
+    while (!world.QuitRequested() && (options_.frames < 0 || frame < options_.frames) && (stopAt < 0 || frame < stopAt)) {
+        if (HasFailed() && !fatalShown_) {
+            ShowFatalScreen();
+            if (options_.headless) stopAt = frame + 1;
+        }
         auto now = clock::now();
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -244,7 +250,33 @@ int Application::Run() {
     }
     for (auto& f : world.onQuit) f();
     WriteSummary(std::chrono::duration<double>(clock::now() - start).count());
-    return 0;
+    return HasFailed() ? FATAL_EXIT_CODE : 0;
+}
+
+void Application::FailFatal(std::string file, std::string problem, bool alreadyLogged) {
+    if (HasFailed()) return;
+    if (file.empty()) file = "(unnamed file)";
+    if (alreadyLogged)
+        Log::Info("[Fatal] The game cannot go on without {0}; it stops with exit code {1}", file, FATAL_EXIT_CODE);
+    else
+        Log::Error("[Fatal] {0}: {1}; the game cannot go on and stops with exit code {2}", file, problem, FATAL_EXIT_CODE);
+    fatalFile_ = std::move(file);
+    fatalProblem_ = std::move(problem);
+}
+
+// Between frames: nothing of the game may run on, so every object goes (those that survive scene
+// loads too) and the error screen is the only thing left.
+void Application::ShowFatalScreen() {
+    fatalShown_ = true;
+    World& world = *world_;
+    for (int guard = 0; guard < 8 && !world.Roots().empty(); ++guard) {
+        const std::vector<SceneObject*> roots = world.Roots();
+        for (SceneObject* root : roots) world.DestroyImmediate(root);
+    }
+    SceneObject* o = world.CreateObject("FatalScreen");
+    FatalScreen* screen = o->AddComponent<FatalScreen>();
+    screen->file = fatalFile_;
+    screen->problem = fatalProblem_;
 }
 
 void Application::WriteSummary(double wallSeconds) {

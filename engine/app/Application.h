@@ -39,8 +39,18 @@ public:
     // Adds the game's members to the --summary object.
     std::vector<std::function<void(Json&)>> summaryWriters;
 
-    // Runs the frame loop until the frame limit, a quit request or the window closes. Exit code.
+    // Runs the frame loop until the frame limit, a quit request or the window closes. Exit code:
+    // 0, or FATAL_EXIT_CODE after FailFatal.
     int Run();
+
+    // The game cannot go on without `file` (a boot scene, the main scene, the default font): after
+    // the current frame everything in the world is torn down and the window shows one plain error
+    // screen naming the file (FatalScreen.h) until it is closed; a headless run draws that screen
+    // once and stops. Logs one error unless `alreadyLogged` (the reader has reported the file).
+    // The first failure wins.
+    static constexpr int FATAL_EXIT_CODE = 3;
+    void FailFatal(std::string file, std::string problem, bool alreadyLogged = false);
+    bool HasFailed() const { return !fatalFile_.empty(); }
 
     // Folders the services use.
     const std::string& AssetsRoot() const { return assetsRoot_; }  // holds Resources/ and data/
@@ -63,6 +73,7 @@ private:
     void FindAssetsRoot();
     // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
     bool OpenTape(std::string& error);
+    void ShowFatalScreen();
 
     AppOptions options_;
     std::unique_ptr<World> world_;
@@ -71,6 +82,7 @@ private:
     std::string assetsSearched_;  // where FindAssetsRoot looked, for the message when nothing was there
     std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
     std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
+    void ShowFatalScreen();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/app/RenderAssetKinds.h"
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -10,14 +11,25 @@ namespace engine {
 namespace {
 
 std::shared_ptr<Texture> LoadPicture(std::string& bytes, AssetLoadContext& ctx) {
-    auto t = Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.Path());
-    if (!t) ctx.FailAlreadyReported();
+    // Named by its file while it decodes, so a refusal names the file.
+    auto t = Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ctx.File(),
+                                   ctx.Settings().picture);
+    if (!t) {
+        ctx.FailAlreadyReported();
+        return nullptr;
+    }
+    t->SetName(ctx.Path());
     return t;
 }
 
 std::optional<Json> ParseObject(const std::string& bytes, AssetLoadContext& ctx) {
-    Json doc = Json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string problem;
+    std::optional<Json> doc = ParseJsonWithin<Json>(bytes, ctx.Settings().text, &problem);
+    if (!doc) {
+        ctx.Fail(problem);
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
         ctx.Fail("not a JSON object");
         return std::nullopt;
     }
@@ -31,6 +43,8 @@ void RegisterRenderAssetKinds(AssetStore& store) {
         if (l.extension == ".mat.json") return;
     store.RegisterLoader<Texture>(".png", LoadPicture);
     store.RegisterLoader<Texture>(".jpg", LoadPicture);
+    store.SetOptional(".png");
+    store.SetOptional(".jpg");
     store.RegisterLoader<Material>(".mat.json", [&store](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<Material> {
         auto doc = ParseObject(bytes, ctx);
         if (!doc) return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/assets/PrefabReader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/detail/WorkerPool.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -22,32 +23,6 @@ namespace engine {
 
 namespace {
 AssetStore* g_store = nullptr;
-
-// Reads a whole file; false with the reason when it is missing, unreadable or too big.
-bool ReadWholeFile(const std::string& file, size_t maxBytes, std::string& out, std::string& problem) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "the file cannot be opened";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) {
-        problem = "the file cannot be read";
-        return false;
-    }
-    if (static_cast<uint64_t>(size) > maxBytes) {
-        problem = fmt::format("the file is {0} bytes, more than the limit of {1}", size, maxBytes);
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(out.data(), size)) {
-        problem = "the file cannot be read";
-        return false;
-    }
-    return true;
-}
 
 std::string LastSegment(std::string_view path) {
     size_t slash = path.rfind('/');
@@ -90,7 +65,7 @@ struct LoadJob : WorkerTask {
     void Run() override {
         std::string problem;
         std::string bytes;
-        if (!ReadWholeFile(ctx.File(), ctx.Settings().maxFileBytes, bytes, problem)) {
+        if (!ReadFileWithin(ctx.File(), ctx.Settings().maxFileBytes, bytes, problem)) {
             ctx.Fail(problem);
             return;
         }
@@ -117,7 +92,7 @@ struct DataJob : WorkerTask {
     DataJob(std::string f, size_t max, DataRequestPtr r) : file(std::move(f)), maxBytes(max), request(std::move(r)) {}
     void Run() override {
         std::string problem;
-        if (!ReadWholeFile(file, maxBytes, bytes, problem)) {
+        if (!ReadFileWithin(file, maxBytes, bytes, problem)) {
             std::error_code ec;
             error = fs::exists(file, ec) ? fmt::format("Cannot read {0}: {1}", request->Address(), problem)
                                          : fmt::format("File not found: {0}", request->Address());
@@ -168,6 +143,21 @@ void AssetStore::RegisterLoader(AssetLoader loader) {
 void AssetStore::UnregisterLoader(std::string_view extension) {
     loaders_.erase(std::remove_if(loaders_.begin(), loaders_.end(), [&](auto& l) { return l.extension == extension; }),
                    loaders_.end());
+}
+
+void AssetStore::SetOptional(std::string_view extension, bool optional) {
+    for (auto& l : loaders_)
+        if (l.extension == extension) l.optional = optional;
+}
+
+bool AssetStore::IsOptionalKind(const std::type_info& type) const {
+    bool any = false;
+    for (auto& l : loaders_)
+        if (l.type == std::type_index(type)) {
+            if (!l.optional) return false;
+            any = true;
+        }
+    return any;
 }
 
 // ---------------------------------------------------------------- lookup
@@ -287,7 +277,10 @@ std::shared_ptr<Asset> AssetStore::FinishJob(detail::LoadJob& job) {
     job.decoded.reset();
     if (ctx.Failed()) {
         job.result.reset();
-        if (!ctx.Reported()) Log::Error(ctx.Message());
+        if (!ctx.Reported()) {
+            Log::Error(ctx.Message());
+            lastReported_ = {ctx.File(), ctx.Place().empty() ? ctx.Problem() : ctx.Problem() + " (at " + ctx.Place() + ")"};
+        }
     } else {
         if (job.result->Path().empty()) job.result->SetPath(job.path);
         if (job.result->Name().empty()) job.result->SetName(LastSegment(job.path));
@@ -442,16 +435,27 @@ void AssetStore::InstallSceneSource(World& world) {
     });
 }
 
+std::string AssetStore::SceneFile(const std::string& name) const {
+    return JoinPath(resourcesRoot_, "Scenes/" + name + ".scene.json");
+}
+
 bool AssetStore::LoadSceneDocument(World& world, const std::string& name) {
+    lastFailureReported_ = false;
     const std::string path = "Scenes/" + name;
-    if (!CheckPath(path)) return false;
-    const std::string file = JoinPath(resourcesRoot_, path + ".scene.json");
+    if (!CheckPath(path)) {
+        lastFailureReported_ = true;
+        lastReported_ = {path, "the scene name is refused"};
+        return false;
+    }
+    const std::string file = SceneFile(name);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return false;
     AssetLoadContext ctx(this, path, file, settings_);
     std::string text, problem;
-    if (!ReadWholeFile(file, settings_.document.maxBytes, text, problem)) {
+    if (!ReadFileWithin(file, settings_.document.maxBytes, text, problem)) {
         Log::Error("{0}: {1}", file, problem);
+        lastFailureReported_ = true;
+        lastReported_ = {file, problem};
         return false;
     }
     std::optional<Json> doc = PrefabReader::Parse(text, ctx);
@@ -462,7 +466,11 @@ bool AssetStore::LoadSceneDocument(World& world, const std::string& name) {
         loading_.pop_back();
     }
     if (ctx.Failed()) {
-        if (!ctx.Reported()) Log::Error(ctx.Message());
+        if (!ctx.Reported()) {
+            Log::Error(ctx.Message());
+            lastReported_ = {file, ctx.Place().empty() ? ctx.Problem() : ctx.Problem() + " (at " + ctx.Place() + ")"};
+        }
+        lastFailureReported_ = true;
         return false;
     }
     return true;
@@ -478,7 +486,14 @@ void AssetStore::InstallBuiltInLoaders() {
             if (!doc) return nullptr;
             return PrefabReader::ReadPrefab(*doc, ctx);
         });
-    auto text = [](std::string& bytes, AssetLoadContext&) { return std::move(bytes); };
+    auto text = [](std::string& bytes, AssetLoadContext& ctx) {
+        const size_t limit = ctx.Settings().text.maxBytes;
+        if (bytes.size() > limit) {
+            ctx.Fail(fmt::format("the text is {0} bytes, more than the limit of {1}", bytes.size(), limit));
+            bytes.clear();
+        }
+        return std::move(bytes);
+    };
     auto makeText = [](std::string& t, AssetLoadContext&) { return std::make_shared<TextAsset>(std::move(t)); };
     RegisterLoader<TextAsset>(".json", text, makeText);
     RegisterLoader<TextAsset>(".txt", text, makeText);

@@ -109,6 +109,9 @@ struct AssetLoader {
     std::function<std::shared_ptr<void>(std::string& bytes, AssetLoadContext& ctx)> decode;
     // Main thread.
     std::function<std::shared_ptr<Asset>(std::shared_ptr<void>& decoded, AssetLoadContext& ctx)> finish;
+    // A document naming a missing or broken file of this kind still loads, with the field left
+    // empty (pictures and sounds: a screen without its backdrop is still a screen).
+    bool optional = false;
 };
 
 class AssetStore : public System {
@@ -135,6 +138,10 @@ public:
     void RegisterLoader(std::string extension, LoadFn load);
     void RegisterLoader(AssetLoader loader);
     void UnregisterLoader(std::string_view extension);
+    // Marks the kinds registered for `extension` optional in documents (AssetLoader::optional).
+    void SetOptional(std::string_view extension, bool optional = true);
+    // Whether every loader of assets of `type` is optional (false when none is registered).
+    bool IsOptionalKind(const std::type_info& type) const;
     const std::vector<AssetLoader>& Loaders() const { return loaders_; }
 
     // ------------------------------------------------------------ loading
@@ -148,6 +155,12 @@ public:
     // The last Load that gave none did so because of a broken file whose error was logged (rather
     // than because the path names nothing).
     bool LastFailureReported() const { return lastFailureReported_; }
+    // The last file whose error the store logged and what was wrong with it (a load that failed
+    // because something it needs failed names that, the file at fault).
+    struct ReportedFailure {
+        std::string file, problem;
+    };
+    const ReportedFailure& LastReportedFailure() const { return lastReported_; }
     // Whether the asset at `path` is being finished right now (a prefab placed inside itself).
     bool IsLoading(std::string_view path) const;
     int LoadingDepth() const { return static_cast<int>(loading_.size()); }
@@ -174,8 +187,11 @@ public:
     // ------------------------------------------------------------ scenes
     // Makes `world` build scenes without a registered builder from "Scenes/<name>.scene.json".
     void InstallSceneSource(World& world);
-    // Builds the scene document into the world's active scene. False when there is none or it is broken.
+    // Builds the scene document into the world's active scene. False when there is none or it is
+    // broken (LastFailureReported() then tells which).
     bool LoadSceneDocument(World& world, const std::string& name);
+    // The file a scene document is read from.
+    std::string SceneFile(const std::string& name) const;
 
     // ------------------------------------------------------------ frame hook
     // Finishes the asynchronous loads and reads whose background part is done.
@@ -211,6 +227,7 @@ private:
     std::vector<std::shared_ptr<detail::DataJob>> pendingData_;
     std::vector<std::string> loading_;                           // paths being finished (nesting, cycles)
     bool lastFailureReported_ = false;
+    ReportedFailure lastReported_;
     std::unique_ptr<detail::WorkerPool> pool_;
     AssetStore* previous_ = nullptr;
 };

@@ -9,33 +9,12 @@
 #include "engine/assets/AssetPath.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/detail/TemplateSpace.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
-
-// Deepest nesting of [ and { outside strings; stops counting past `limit`.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') inString = true;
-        else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 std::string LineAndColumn(std::string_view text, size_t byte) {
     byte = std::min(byte, text.size());
@@ -83,9 +62,12 @@ std::optional<Json> PrefabReader::Parse(std::string_view text, AssetLoadContext&
         return std::nullopt;
     }
     // Two levels of JSON per level of objects ("children": [ {...} ]) plus room for field values.
-    const int jsonLimit = lim.maxDepth * 2 + 32;
-    if (NestingDepth(text, jsonLimit) > jsonLimit) {
-        ctx.Fail(fmt::format("the document nests deeper than {0} levels", jsonLimit));
+    TextLimits json;
+    json.maxBytes = lim.maxBytes;
+    json.maxDepth = lim.maxDepth * 2 + 32;
+    json.maxValues = lim.maxValues;
+    if (auto bad = CheckJsonText(text, json)) {
+        ctx.Fail("the document is refused: " + *bad);
         return std::nullopt;
     }
     try {
@@ -426,6 +408,12 @@ std::shared_ptr<Asset> PrefabReader::LoadAsset(const std::string& path, const st
         return nullptr;
     }
     std::shared_ptr<Asset> a = ctx_.Store() ? ctx_.Store()->Load(path, type) : nullptr;
+    if (!a && ctx_.Store() && ctx_.Store()->IsOptionalKind(type)) {
+        // A broken file has logged its own error; a missing one gets its line here.
+        if (!ctx_.Store()->LastFailureReported())
+            Log::Warning("{0}: the asset \"{1}\" does not exist and is left out (at {2})", ctx_.File(), path, Place());
+        return nullptr;
+    }
     if (!a && ctx_.Store() && ctx_.Store()->LastFailureReported()) {
         ctx_.FailAlreadyReported();
         return nullptr;

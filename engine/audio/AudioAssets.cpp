@@ -12,7 +12,8 @@ void Register(AssetStore& store, const char* extension) {
         extension,
         [ext](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<AudioClip> {
             std::string error;
-            auto clip = AudioClip::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ext, &error);
+            auto clip = AudioClip::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ext, &error,
+                                          ctx.Settings().audio);
             if (!clip) ctx.Fail(error);
             return clip;
         },
@@ -20,6 +21,7 @@ void Register(AssetStore& store, const char* extension) {
             if (clip) clip->SetPath(ctx.Path());
             return clip;
         });
+    store.SetOptional(extension);
 }
 }  // namespace
 

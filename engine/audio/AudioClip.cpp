@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,8 +17,16 @@ namespace engine {
 
 namespace {
 
-// Decoded sounds longer than this are refused (a broken header must not ask for gigabytes).
-constexpr int64_t MAX_FRAMES = int64_t(AUDIO_SAMPLE_RATE) * 60 * 20;
+// A sound longer than the limit is refused, and so is one whose source samples alone would take
+// more memory than the decoded sound may (many channels at a high rate), so a broken header or a
+// hostile file never asks for gigabytes.
+struct AudioBudget {
+    double maxSeconds;
+    double maxSourceSamples;
+    explicit AudioBudget(const AudioLimits& l)
+        : maxSeconds(l.maxSeconds), maxSourceSamples(l.maxSeconds * AUDIO_SAMPLE_RATE * AUDIO_CHANNELS) {}
+    std::string TooLong() const { return fmt::format("the sound is longer than the limit of {0} seconds", maxSeconds); }
+};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -74,7 +83,7 @@ bool Convert(SDL_AudioFormat format, int channels, int rate, const void* data, s
     return true;
 }
 
-std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, std::string* error) {
+std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, const AudioBudget& budget, std::string* error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
@@ -83,10 +92,16 @@ std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, std::str
         if (error) *error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
-    if (frameBytes <= 0 || len / frameBytes > MAX_FRAMES * int64_t(wav.freq) / AUDIO_SAMPLE_RATE + 1) {
+    const int sampleBytes = SDL_AUDIO_BITSIZE(wav.format) / 8;
+    const int frameBytes = sampleBytes * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0) {
         SDL_FreeWAV(buf);
-        if (error) *error = "the WAV file is too long";
+        if (error) *error = "unsupported channel count or sample rate";
+        return nullptr;
+    }
+    if (double(len / frameBytes) > budget.maxSeconds * wav.freq || double(len / sampleBytes) > budget.maxSourceSamples) {
+        SDL_FreeWAV(buf);
+        if (error) *error = budget.TooLong();
         return nullptr;
     }
     std::vector<float> out;
@@ -95,11 +110,13 @@ std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, std::str
     return ok ? std::make_shared<AudioClip>(std::move(out)) : nullptr;
 }
 
-std::shared_ptr<AudioClip> DecodeOgg(const uint8_t* bytes, size_t size, std::string* error) {
+std::shared_ptr<AudioClip> DecodeOgg(const uint8_t* bytes, size_t size, const AudioBudget& budget, std::string* error) {
     std::vector<float> pcm;
     int channels = 0, rate = 0;
-    if (!detail::DecodeVorbis(bytes, size, double(MAX_FRAMES) / AUDIO_SAMPLE_RATE, pcm, channels, rate, error))
+    if (!detail::DecodeVorbis(bytes, size, budget.maxSeconds, budget.maxSourceSamples, pcm, channels, rate, error)) {
+        if (error && error->empty()) *error = budget.TooLong();
         return nullptr;
+    }
     std::vector<float> out;
     if (!Convert(AUDIO_F32SYS, channels, rate, pcm.data(), pcm.size() * sizeof(float), out, error)) return nullptr;
     return std::make_shared<AudioClip>(std::move(out));
@@ -125,13 +142,19 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const float* samples, int64_t 
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, std::string_view extension,
                                              std::string* error) {
+    return Decode(bytes, size, extension, error, ReadLimits::Current().audio);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, std::string_view extension,
+                                             std::string* error, const AudioLimits& limits) {
     if (!bytes || size == 0 || size > (size_t(1) << 30)) {
         if (error) *error = "empty or oversized sound file";
         return nullptr;
     }
     std::string ext = Lower(extension);
-    if (ext == "wav") return DecodeWav(bytes, size, error);
-    if (ext == "ogg") return DecodeOgg(bytes, size, error);
+    const AudioBudget budget(limits);
+    if (ext == "wav") return DecodeWav(bytes, size, budget, error);
+    if (ext == "ogg") return DecodeOgg(bytes, size, budget, error);
     if (error) *error = "unknown sound format '" + ext + "'";
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ReadLimits.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -29,8 +30,11 @@ public:
 
     // Decodes a whole file held in memory. `extension` picks the decoder ("wav", "ogg", any case);
     // none with `error` set when the bytes are not a sound the decoders accept.
+    // Sounds longer than the audio limits (ReadLimits::Current() by default) are refused.
     static std::shared_ptr<AudioClip> Decode(const uint8_t* bytes, size_t size, std::string_view extension,
                                              std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> Decode(const uint8_t* bytes, size_t size, std::string_view extension,
+                                             std::string* error, const AudioLimits& limits);
     // Reads and decodes a file; the decoder comes from the file's extension. Logs one error and
     // gives none when the file is missing or undecodable.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path);

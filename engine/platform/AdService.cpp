@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/LimitedRead.h"
 
 namespace engine {
 
@@ -14,16 +15,20 @@ AdService* g_ads = nullptr;
 
 AdServiceSettings AdServiceSettings::Load(const std::string& path, std::string* error) {
     AdServiceSettings s;
-    std::ifstream in(path);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         if (error) *error = "missing";
         return s;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) *error = "not a JSON object";
+    const TextLimits& limits = ReadLimits::Current().text;
+    std::string text, problem;
+    std::optional<nlohmann::json> parsed;
+    if (ReadFileWithin(path, limits.maxBytes, text, problem)) parsed = ParseJsonWithin<nlohmann::json>(text, limits, &problem);
+    if (!parsed || !parsed->is_object()) {
+        if (error) *error = parsed ? "not a JSON object" : problem;
         return s;
     }
+    const nlohmann::json& j = *parsed;
     auto num = [&](const char* key, float& out, float lo, float hi) {
         auto it = j.find(key);
         if (it != j.end() && it->is_number()) out = std::clamp(it->get<float>(), lo, hi);

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* FORMAT = "wirebuild-settings";
 constexpr int VERSION = 1;
-constexpr size_t MAX_FILE_BYTES = 64u << 20;
 
 StoredSettings* g_current = nullptr;
 
@@ -166,11 +166,9 @@ std::string StoredSettings::Serialize() const {
 
 bool StoredSettings::Parse(std::string_view text, std::map<std::string, Value, std::less<>>& out, std::string& error) {
     out.clear();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "it is not valid JSON";
-        return false;
-    }
+    std::optional<nlohmann::json> parsed = ParseJsonWithin<nlohmann::json>(text, ReadLimits::Current().text, &error);
+    if (!parsed) return false;
+    nlohmann::json& doc = *parsed;
     auto text_of = [](const nlohmann::json& o, const char* member) {
         auto it = o.find(member);
         return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -221,8 +219,8 @@ bool StoredSettings::ReadFile(const std::string& file, std::string& error) {
         error = "it cannot be read (" + ec.message() + ")";
         return false;
     }
-    if (size > MAX_FILE_BYTES) {
-        error = "it is too large";
+    if (size > ReadLimits::Current().text.maxBytes) {
+        error = fmt::format("it is {0} bytes, more than the limit of {1}", size, ReadLimits::Current().text.maxBytes);
         return false;
     }
     std::ifstream in(file, std::ios::binary);

@@ -3,7 +3,7 @@
 //
 // Factories the asset store can call:
 //   Texture::FromPngBytes(bytes, size, name)  PNG or JPEG bytes; none (and one error) when they
-//                                              don't decode
+//                                              don't decode or are larger than the picture limits
 //   Texture::FromPixels(w, h, rgba, name)      raw RGBA8, w * h * 4 bytes
 //   Texture::SolidColor(c)                     a 1x1 texture
 //   Texture::Placeholder()                     what a missing texture draws as: a loud magenta and
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -27,7 +28,11 @@ class Texture : public Asset {
 public:
     Texture(int width, int height, std::vector<uint8_t> rgba);
 
+    // Pictures larger than the limits (ReadLimits::Current() by default) are refused from their
+    // header, before any pixel is decoded.
     static std::shared_ptr<Texture> FromPngBytes(const uint8_t* bytes, size_t size, const std::string& name);
+    static std::shared_ptr<Texture> FromPngBytes(const uint8_t* bytes, size_t size, const std::string& name,
+                                                 const PictureLimits& limits);
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                const std::string& name = {});
     static std::shared_ptr<Texture> SolidColor(Color c);

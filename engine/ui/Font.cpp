@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 #include "engine/ui/detail/FontFace.h"
 
@@ -83,8 +84,14 @@ std::shared_ptr<Font> Font::FromPatterns(const std::vector<std::string>& pattern
 }
 
 std::shared_ptr<Font> Font::FromJson(std::string_view text, const std::string& sourceName) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("faces") || !doc["faces"].is_array()) {
+    std::string problem;
+    auto parsed = ParseJsonWithin<nlohmann::json>(text, ReadLimits::Current().text, &problem);
+    if (!parsed && CheckJsonText(text, ReadLimits::Current().text)) {
+        Log::Error("The font file {0} is refused: {1}", sourceName, problem);
+        return nullptr;
+    }
+    nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("faces") || !doc["faces"].is_array()) {
         Log::Error("The font file {0} is not a font description (an object with a \"faces\" array)", sourceName);
         return nullptr;
     }

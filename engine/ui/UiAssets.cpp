@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -11,11 +12,13 @@ void EnsureUiAssetLoaders(AssetStore& store) {
     for (const AssetLoader& l : store.Loaders())
         if (l.extension == ".font.json") return;
     store.RegisterLoader<Font>(".font.json", [](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<Font> {
-        auto doc = nlohmann::json::parse(bytes, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            ctx.Fail("not a JSON object");
+        std::string problem;
+        auto parsed = ParseJsonWithin<nlohmann::json>(bytes, ctx.Settings().text, &problem);
+        if (!parsed || !parsed->is_object()) {
+            ctx.Fail(parsed ? "not a JSON object" : problem);
             return nullptr;
         }
+        nlohmann::json& doc = *parsed;
         if (!doc.contains("faces") || !doc["faces"].is_array() || doc["faces"].empty()) {
             ctx.Fail("a font needs a non-empty \"faces\" array of fontconfig patterns", "/faces");
             return nullptr;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/LimitedRead.h"
+
 namespace Quillon::Library {
 
 using ordered_json = nlohmann::ordered_json;
@@ -84,11 +86,14 @@ template <typename Read> void List(const nlohmann::json& doc, const char* name, 
 }  // namespace
 
 std::optional<JsonData> JsonData::FromJson(std::string_view text, std::string* error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = doc.is_discarded() ? "it is not valid JSON" : "it is not a JSON object";
+    std::string problem;
+    std::optional<nlohmann::json> parsed =
+        engine::ParseJsonWithin<nlohmann::json>(text, engine::ReadLimits::Current().text, &problem);
+    if (!parsed || !parsed->is_object()) {
+        if (error) *error = parsed ? "it is not a JSON object" : problem;
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     JsonData d;
     List(doc, "listString", [&](const nlohmann::json& e) { d.listString.push_back({{Text(e, "key")}, Text(e, "value")}); });
     List(doc, "listInt", [&](const nlohmann::json& e) { d.listInt.push_back({{Text(e, "key")}, Int(e)}); });

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LimitedRead.h"
+
 namespace Quillon::Library {
 
 template <typename... T> class Serialization;
@@ -29,8 +31,9 @@ public:
     std::string ToJson() const { return nlohmann::ordered_json{{"target", target}}.dump(); }
     // None when the text is not an object whose "target" is an array of T.
     static std::optional<Serialization> FromJson(std::string_view text) {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+        auto parsed = engine::ParseJsonWithin<nlohmann::json>(text, engine::ReadLimits::Current().text);
+        if (!parsed || !parsed->is_object()) return std::nullopt;
+        const nlohmann::json& doc = *parsed;
         Serialization s;
         auto it = doc.find("target");
         if (it == doc.end()) return s;
@@ -73,8 +76,9 @@ public:
         return nlohmann::ordered_json{{"keys", keys}, {"values", values}}.dump();
     }
     static std::optional<Serialization> FromJson(std::string_view text) {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+        auto parsed = engine::ParseJsonWithin<nlohmann::json>(text, engine::ReadLimits::Current().text);
+        if (!parsed || !parsed->is_object()) return std::nullopt;
+        const nlohmann::json& doc = *parsed;
         Serialization s;
         try {
             if (auto k = doc.find("keys"); k != doc.end()) s.keys = k->template get<std::vector<TKey>>();

@@ -31,9 +31,13 @@ public:
     virtual void Init(std::string_view json) {
         order_.clear();
         index_.clear();
-        auto rows = ArrayJson<TValue>::ParseDataArray(json);
+        std::string problem;
+        auto rows = ArrayJson<TValue>::ParseDataArray(json, &problem);
         if (!rows) {
-            engine::Log::Error("{0} : the table is not a JSON object with a \"data\" array.", TValue::TYPE_NAME);
+            if (engine::CheckJsonText(json, engine::ReadLimits::Current().text))
+                engine::Log::Error("{0} : the table is refused ({1}); it stays empty.", TValue::TYPE_NAME, problem);
+            else
+                engine::Log::Error("{0} : the table is not a JSON object with a \"data\" array.", TValue::TYPE_NAME);
             return;
         }
         const std::string keyName = KeyFieldName<TValue>();

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/app/Application.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -16,12 +16,16 @@ namespace Quillon::Library {
 namespace {
 std::string g_dataFolder, g_persistentFolder;
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// A file of the game's text within the text limits. None when it is missing; none and one error
+// naming the file when it is there but cannot be read or is too big (`refused` then set).
+std::optional<std::string> ReadText(const fs::path& path, bool* refused) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    std::string text, problem;
+    if (engine::ReadFileWithin(path.string(), engine::ReadLimits::Current().text.maxBytes, text, problem)) return text;
+    engine::Log::Error("{0}: {1}", path.string(), problem);
+    if (refused) *refused = true;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -42,16 +46,23 @@ std::string TextLoader::PersistentFolder() {
     return ".";
 }
 
-std::optional<std::string> TextLoader::BuiltInText(const std::string& assetPath) {
+std::optional<std::string> TextLoader::BuiltInText(const std::string& assetPath, bool* reported) {
+    if (reported) *reported = false;
     if (assetPath.find("..") != std::string::npos || (!assetPath.empty() && assetPath[0] == '/')) {
         engine::Log::Error("Text asset path {0} leaves the built-in assets", assetPath);
+        if (reported) *reported = true;
         return std::nullopt;
     }
     fs::path base = fs::path(DataFolder()) / "Resources" / assetPath;
     for (const char* ext : {".json", ".txt"}) {
         fs::path p = base;
         p += ext;
-        if (auto text = ReadWhole(p)) return text;
+        bool refused = false;
+        if (auto text = ReadText(p, &refused)) return text;
+        if (refused) {
+            if (reported) *reported = true;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -68,9 +79,10 @@ bool TextLoader::FileExists(const std::string& pFile) {
 
 std::string TextLoader::LoadFileFromPersistentDataPath(const std::string& pFile) {
     std::string path = fmt::format("{0}/{1}/{2}.json", PersistentFolder(), STATIC_DATA_DIRECTORY, pFile);
-    auto text = ReadWhole(path);
+    bool refused = false;
+    auto text = ReadText(path, &refused);
     if (!text) {
-        engine::Log::Error("The file {0} couldn't be read", path);
+        if (!refused) engine::Log::Error("The file {0} couldn't be read", path);
         return {};
     }
     return *text;
@@ -78,9 +90,10 @@ std::string TextLoader::LoadFileFromPersistentDataPath(const std::string& pFile)
 
 std::string TextLoader::LoadFile(const std::string& pFile, bool isLocal) {
     if (!isLocal) return LoadFileFromPersistentDataPath(pFile);
-    auto text = BuiltInText(std::string(STATIC_DATA_DIRECTORY) + "/" + pFile);
+    bool reported = false;
+    auto text = BuiltInText(std::string(STATIC_DATA_DIRECTORY) + "/" + pFile, &reported);
     if (!text) {
-        engine::Log::Error("The text asset {0}/{1} is missing", STATIC_DATA_DIRECTORY, pFile);
+        if (!reported) engine::Log::Error("The text asset {0}/{1} is missing", STATIC_DATA_DIRECTORY, pFile);
         return {};
     }
     return *text;
@@ -88,11 +101,9 @@ std::string TextLoader::LoadFile(const std::string& pFile, bool isLocal) {
 
 std::optional<OrderedJson> TextLoader::LoadJsonFile(const std::string& pFile, bool isLocal) {
     std::string text = LoadFile(pFile, isLocal);
-    OrderedJson j = OrderedJson::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        engine::Log::Error("The text {0} is not valid JSON", pFile);
-        return std::nullopt;
-    }
+    std::string problem;
+    std::optional<OrderedJson> j = engine::ParseJsonWithin<OrderedJson>(text, engine::ReadLimits::Current().text, &problem);
+    if (!j) engine::Log::Error("The text {0} couldn't be read: {1}", pFile, problem);
     return j;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 
 using Json = nlohmann::ordered_json;
@@ -85,11 +86,13 @@ Json V3(engine::Vector3 v) { return Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 }  // namespace
 
 std::optional<LevelDataForEdit> LevelDataForEdit::FromJson(std::string_view text, std::string* problem) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (problem) *problem = "not a JSON object";
+    std::string refused;
+    std::optional<Json> parsed = engine::ParseJsonWithin<Json>(text, engine::ReadLimits::Current().text, &refused);
+    if (!parsed || !parsed->is_object()) {
+        if (problem) *problem = parsed ? "not a JSON object" : refused;
         return std::nullopt;
     }
+    const Json& doc = *parsed;
     LevelDataForEdit out;
     Reader r;
     r.Array(doc, "aryLevel", "", [&](const Json& lv, const std::string& at) {
@@ -137,7 +140,9 @@ LevelDataForEdit& LevelDataForEdit::Instance() {
     engine::AssetStore* store = engine::AssetStore::Current();
     std::shared_ptr<engine::TextAsset> text = store ? store->Load<engine::TextAsset>(PATH) : nullptr;
     if (!text) {
-        engine::Log::Warning("[LevelDataForEdit] {0} is missing: no stored levels", PATH);
+        // A file that is there but refused has logged its own error.
+        if (!store || !store->LastFailureReported())
+            engine::Log::Warning("[LevelDataForEdit] {0} is missing: no stored levels", PATH);
         return *kept;
     }
     std::string problem;

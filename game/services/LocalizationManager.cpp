@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 #include "game/data/TextLoader.h"
 
@@ -44,9 +45,11 @@ void LocalizationManager::Reflect(engine::TypeBuilder<LocalizationManager>&) {}
 
 void LocalizationManager::LoadAllLocalizedText() {
     const std::string path = std::string(TextLoader::STATIC_DATA_DIRECTORY) + "/" + localizedTextFileName;
-    std::optional<std::string> text = TextLoader::BuiltInText(path);
+    bool reported = false;
+    std::optional<std::string> text = TextLoader::BuiltInText(path, &reported);
     if (!text) {
-        engine::Log::Error("The localized texts {0} couldn't be read; texts show \"{1}\"", path, missingTextString);
+        if (!reported)
+            engine::Log::Error("The localized texts {0} couldn't be read; texts show \"{1}\"", path, missingTextString);
         LoadLocalizedTextFrom("{\"data\": []}", path);
         return;
     }
@@ -55,11 +58,15 @@ void LocalizationManager::LoadAllLocalizedText() {
 
 void LocalizationManager::LoadLocalizedTextFrom(std::string_view json, const std::string& source) {
     auto table = std::make_unique<std::unordered_map<int32_t, LocalizedTextData>>();
-    auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("data") || !doc["data"].is_array()) {
+    std::string problem;
+    std::optional<nlohmann::json> parsed =
+        engine::ParseJsonWithin<nlohmann::json>(json, engine::ReadLimits::Current().text, &problem);
+    if (!parsed && engine::CheckJsonText(json, engine::ReadLimits::Current().text)) {
+        engine::Log::Error("The localized texts {0} are refused: {1}", source, problem);
+    } else if (!parsed || !parsed->is_object() || !parsed->contains("data") || !(*parsed)["data"].is_array()) {
         engine::Log::Error("The localized texts {0} are not an object with a \"data\" array", source);
     } else {
-        const auto& rows = doc["data"];
+        const auto& rows = (*parsed)["data"];
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto& row = rows[i];
             if (!row.is_object()) {

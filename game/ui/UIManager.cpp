@@ -86,7 +86,13 @@ BaseUI* UIManager::Create(const std::string& name, bool isCommonUI, Placement wh
     engine::AssetStore* store = engine::AssetStore::Current();
     std::shared_ptr<engine::Prefab> prefab = store ? store->Load<engine::Prefab>(path) : nullptr;
     if (!prefab) {
-        engine::Log::Error("[UIManager] The screen asset {0} couldn't be loaded", path);
+        // A broken file has logged its own error; either way the player gets a notice instead of
+        // a screen that never comes, and the game goes on.
+        if (!store || !store->LastFailureReported())
+            engine::Log::Error("[UIManager] The screen asset {0} couldn't be loaded", path);
+        // (Only when the notice itself is there: its absence is no second error.)
+        if (name != SYSTEMINFO_UI && store && !store->FindFile(std::string(UI_PATH) + SYSTEMINFO_UI).empty())
+            ShowSystemInfo(SCREEN_FAILED_NOTICE);
         return nullptr;
     }
     engine::World& world = Owner().GetWorld();

@@ -26,6 +26,8 @@ public:
     static constexpr const char* LOADING_UI = "Common/UILoading";
     static constexpr const char* SYSTEMINFO_UI = "Common/UISystemInfo";
     static constexpr const char* CONFIRM_UI = "Common/ConfirmUI";
+    // What the system notice says when a screen's asset is missing or broken.
+    static constexpr const char* SCREEN_FAILED_NOTICE = "This screen couldn't be opened";
 
     std::map<std::string, BaseUI*> mapCommonUI;
     std::map<std::string, BaseUI*> mapUI;

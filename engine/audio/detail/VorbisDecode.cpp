@@ -8,8 +8,8 @@
 
 namespace engine::detail {
 
-bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, std::vector<float>& pcm, int& channels,
-                  int& rate, std::string* error) {
+bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, double maxSamples, std::vector<float>& pcm,
+                  int& channels, int& rate, std::string* error) {
     int err = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &err, nullptr);
     if (!v) {
@@ -31,9 +31,10 @@ bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, std::vec
         int n = stb_vorbis_get_samples_float_interleaved(v, channels, chunk.data(), static_cast<int>(chunk.size()));
         if (n <= 0) break;
         pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n) * channels);
-        if (static_cast<double>(pcm.size() / channels) > maxFrames) {
+        if (static_cast<double>(pcm.size() / channels) > maxFrames || static_cast<double>(pcm.size()) > maxSamples) {
             stb_vorbis_close(v);
-            if (error) *error = "the Ogg Vorbis file is too long";
+            pcm.clear();
+            if (error) error->clear();
             return false;
         }
     }

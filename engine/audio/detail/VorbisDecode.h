@@ -8,8 +8,9 @@
 
 namespace engine::detail {
 
-// False with `error` set when the bytes are not Ogg Vorbis or decode to more than `maxSeconds`.
-bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, std::vector<float>& pcm, int& channels,
-                  int& rate, std::string* error);
+// False with `error` set when the bytes are not Ogg Vorbis; false with `error` left empty when they
+// decode to more than `maxSeconds` or more than `maxSamples` samples (all channels together).
+bool DecodeVorbis(const uint8_t* bytes, size_t size, double maxSeconds, double maxSamples, std::vector<float>& pcm,
+                  int& channels, int& rate, std::string* error);
 
 }  // namespace engine::detail

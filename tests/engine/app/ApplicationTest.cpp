@@ -82,3 +82,65 @@ TEST(ApplicationTest, AnUnwritableSummaryIsReported) {
 }
 
 }  // namespace
+
+#include "engine/app/FatalScreen.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+class FailsAtFrame : public engine::Component {
+public:
+    int at = 3;
+    int frames = 0;
+
+protected:
+    void OnUpdate() override {
+        if (++frames == at) engine::Application::Current()->FailFatal("Scenes/Main.scene.json", "it is cut short");
+    }
+};
+
+}  // namespace
+
+// Headless, a fatal failure ends the run at once: the error screen is drawn for one frame (for a
+// screenshot), nothing of the game survives, and the exit code says what happened.
+TEST(ApplicationTest, AFatalFailureTearsTheWorldDownAndExitsWithTheFatalCode) {
+    engine::Application app;
+    app.Configure(Headless(-1, 30));
+    app.onStart = [](engine::Application& a) {
+        engine::SceneObject* keeper = a.GetWorld().CreateObject("keeper");
+        keeper->AddComponent<FailsAtFrame>();
+        a.GetWorld().SurviveSceneLoads(keeper);
+    };
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(app.Run(), engine::Application::FATAL_EXIT_CODE);
+    EXPECT_EQ(app.GetWorld().GetClock().frameCount, 4);
+    ASSERT_EQ(app.GetWorld().Roots().size(), 1u);
+    engine::SceneObject* screen = app.GetWorld().Roots()[0];
+    ASSERT_NE(screen->GetComponent<engine::FatalScreen>(), nullptr);
+    EXPECT_EQ(screen->GetComponent<engine::FatalScreen>()->file, "Scenes/Main.scene.json");
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log->Contains("[Fatal] Scenes/Main.scene.json: it is cut short; the game cannot go on and stops with "
+                              "exit code 3"));
+    app.FailFatal("Other.json", "later");  // the first failure wins
+    EXPECT_EQ(screen->GetComponent<engine::FatalScreen>()->file, "Scenes/Main.scene.json");
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 1);
+}
+
+TEST(ApplicationTest, TheErrorScreenEndsTheProgramOnAKeyOrAClick) {
+    for (bool click : {false, true}) {
+        engine::World world;
+        world.MakeCurrent();
+        engine::InputOptions io;
+        io.useDevices = false;
+        engine::Input input(io);
+        world.AddSystem(&input);
+        world.CreateObject("FatalScreen")->AddComponent<engine::FatalScreen>();
+        world.Step(1.0 / 30);
+        EXPECT_FALSE(world.QuitRequested());
+        if (click) input.SimulatePointerDown({100, 100});
+        else input.SimulateKeyDown(engine::KeyCode::Space);
+        world.Step(1.0 / 30);
+        EXPECT_TRUE(world.QuitRequested()) << (click ? "click" : "key");
+        world.RemoveSystem(&input);
+    }
+}

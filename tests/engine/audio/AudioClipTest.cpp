@@ -94,6 +94,23 @@ TEST(AudioClipTest, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(clip) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+    // Longer than the limit, or more source samples than the decoded sound may hold (a high rate
+    // with many channels): refused before anything is converted.
+    AudioLimits limits;
+    limits.maxSeconds = 0.5;
+    auto second = MakeWav(std::vector<int16_t>(22050, 100), 1, 22050);
+    auto crowded = MakeWav(std::vector<int16_t>(8 * 19200, 100), 8, 48000);  // 0.4 s, 8 channels
+    for (const auto* bytes : {&second, &crowded}) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::Decode(bytes->data(), bytes->size(), "wav", &error, limits));
+        EXPECT_EQ(error, "the sound is longer than the limit of 0.5 seconds");
+    }
+    auto ogg = ReadFile(std::string(WIREBUILD_SOURCE_DIR) + "/tests/engine/audio/data/tone440.ogg");
+    limits.maxSeconds = 0.1;
+    std::string error;
+    EXPECT_FALSE(AudioClip::Decode(ogg.data(), ogg.size(), "ogg", &error, limits));
+    EXPECT_EQ(error, "the sound is longer than the limit of 0.1 seconds");
+
     ScopedLogCapture log;
     EXPECT_FALSE(AudioClip::LoadFile("/nonexistent/sound.wav"));
     EXPECT_EQ(log->Count(LogLevel::Error), 1);

@@ -102,6 +102,22 @@ void AppendBytes(void* ctx, void* data, int size) {
     auto* v = static_cast<std::vector<uint8_t>*>(ctx);
     v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
+// The signature and a header chunk declaring w x h RGBA pixels, with no pixel data after it.
+std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    for (uint8_t v : {8, 6, 0, 0, 0}) b.push_back(v);
+    uint32_t crc = 0xFFFFFFFFu;  // over the chunk type and data
+    for (size_t i = 12; i < b.size(); ++i) {
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 3; i >= 0; --i) b.push_back(uint8_t(crc >> (8 * i)));
+    return b;
+}
+
 }  // namespace
 
 TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
@@ -126,6 +142,24 @@ TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
         EXPECT_EQ(log->Count(LogLevel::Error), 1);
         EXPECT_TRUE(log->ContainsSubstring("Album/Broken"));
     }
+    // A small file that declares a picture past the limits is refused from its header, before a
+    // pixel is decoded (16000x16000 would take a gigabyte).
+    PictureLimits limits;
+    for (auto [w, h] : {std::pair{16000, 16000}, {4097, 1}, {1, 4097}}) {
+        ScopedLogCapture log;
+        auto bytes = PngHeaderOnly(w, h);
+        EXPECT_FALSE(Texture::FromPngBytes(bytes.data(), bytes.size(), "Title/Huge", limits));
+        ASSERT_EQ(log->Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log->ContainsSubstring("Title/Huge")) << log->Entries()[0].message;
+        EXPECT_TRUE(log->ContainsSubstring("more than the limit of 4096x4096")) << log->Entries()[0].message;
+    }
+    limits.maxPixels = 5;
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(Texture::FromPngBytes(png.data(), png.size(), "Album/Level_001", limits)) << "6 pixels, 5 allowed";
+        EXPECT_TRUE(log->ContainsSubstring("(5 pixels)"));
+    }
+
     // Pixels that don't match the size become the placeholder colour, with one error.
     ScopedLogCapture log;
     auto bad = Texture::FromPixels(4, 4, std::vector<uint8_t>(10), "short");

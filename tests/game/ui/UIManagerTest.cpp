@@ -164,3 +164,18 @@ TEST_F(GameUiFixture, BrokenScreenAssetsFailWithOneError) {
     TapOn(&s->Owner());  // the broken binding does nothing
     fs::remove_all(root);
 }
+
+TEST_F(GameUiFixture, AScreenWhoseAssetIsMissingGivesTheNoticeAndTheGameGoesOn) {
+    ScopedLogCapture log;
+    EXPECT_EQ(manager->LoadUI("NoSuchScreen", false), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log->Contains("[UIManager] The screen asset Prefab/UI/NoSuchScreen couldn't be loaded"));
+    auto* notice = manager->LoadUI<UISystemInfo>(UIManager::SYSTEMINFO_UI, true);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->Owner().ActiveSelf());
+    EXPECT_EQ(notice->text->GetText(), UIManager::SCREEN_FAILED_NOTICE);
+    // The other screens still open, and the notice closes by itself.
+    EXPECT_NE(manager->LoadUI(UIManager::LOADING_UI, true), nullptr);
+    for (int i = 0; i < 30 && notice->Owner().ActiveSelf(); ++i) Frame(0.1);
+    EXPECT_FALSE(notice->Owner().ActiveSelf());
+}
