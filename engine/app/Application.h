@@ -82,7 +82,8 @@ private:
     std::string assetsSearched_;  // where FindAssetsRoot looked, for the message when nothing was there
     std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
     std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
-    void ShowFatalScreen();
+    std::string fatalFile_, fatalProblem_;
+    bool fatalShown_ = false;
 };
 
 }  // namespace engine
