@@ -16,38 +16,34 @@ const std::string NO_STATE;
 // ---------------------------------------------------------------- playing
 
 bool Animator::Play(std::string_view state) {
-    if (!Bind()) return false;
-    int i = bound_->FindState(state);
-    if (i < 0) {
-        WarnOnce(std::string(state), fmt::format("[Animator] {0} has no state named \"{1}\"", Owner().Name(), state));
-        return false;
-    }
+    int i = FindOrWarn(state);
+    if (i < 0) return false;
     if (i == state_) return true;
     float fade = state_ >= 0 ? bound_->FadeSeconds(bound_->states[state_].name, state) : 0.0f;
     return Start(i, 0, fade);
 }
 
 bool Animator::CrossFade(std::string_view state, float seconds) {
-    if (!Bind()) return false;
-    int i = bound_->FindState(state);
-    if (i < 0) {
-        WarnOnce(std::string(state), fmt::format("[Animator] {0} has no state named \"{1}\"", Owner().Name(), state));
-        return false;
-    }
+    int i = FindOrWarn(state);
+    if (i < 0) return false;
     if (i == state_) return true;
     return Start(i, 0, std::max(0.0f, seconds));
 }
 
 bool Animator::PlayAt(std::string_view state, float normalizedTime) {
-    if (!Bind()) return false;
-    int i = bound_->FindState(state);
-    if (i < 0) {
-        WarnOnce(std::string(state), fmt::format("[Animator] {0} has no state named \"{1}\"", Owner().Name(), state));
-        return false;
-    }
+    int i = FindOrWarn(state);
+    if (i < 0) return false;
     Start(i, std::max(0.0f, normalizedTime), 0);
     Evaluate(0);
     return true;
+}
+
+int Animator::FindOrWarn(std::string_view state) {
+    if (!Bind()) return -1;
+    int i = bound_->FindState(state);
+    if (i < 0)
+        WarnOnce("state:" + std::string(state), fmt::format("[Animator] {0} has no state named \"{1}\"", Owner().Name(), state));
+    return i;
 }
 
 bool Animator::Start(int state, float normalizedTime, float fadeSeconds) {

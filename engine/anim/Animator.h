@@ -79,6 +79,8 @@ private:
     };
 
     bool Bind();
+    // The state's index; -1, with one warning per name, when there is none.
+    int FindOrWarn(std::string_view state);
     bool Start(int state, float normalizedTime, float fadeSeconds);
     void Sample(int state, float clipSeconds, std::vector<Pose>& out) const;
     void Show();
