@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 cmake --preset fuzz -DWB_FUZZ_SECONDS="$seconds" >/dev/null
-cmake --build build/fuzz --target fuzz_prefab_reader fuzz_archive_reader -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build/fuzz --target fuzz_prefab_reader fuzz_archive_reader fuzz_anim_reader -j "$(nproc 2>/dev/null || echo 2)"
 cd build/fuzz
 ctest -L fuzz --output-on-failure

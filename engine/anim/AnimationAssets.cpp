@@ -1,17 +1,19 @@
 #include "engine/anim/Anim.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/core/LimitedRead.h"
 
 namespace engine {
 
 namespace {
 
 std::optional<Json> ParseDocument(const std::string& bytes, AssetLoadContext& ctx) {
-    if (bytes.size() > ctx.Settings().document.maxBytes) {
-        ctx.Fail("the document is larger than " + std::to_string(ctx.Settings().document.maxBytes) + " bytes");
+    std::string problem;
+    std::optional<Json> doc = ParseJsonWithin<Json>(bytes, ctx.Settings().text, &problem);
+    if (!doc) {
+        ctx.Fail(problem);
         return std::nullopt;
     }
-    Json doc = Json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc->is_object()) {
         ctx.Fail("not a JSON object");
         return std::nullopt;
     }
