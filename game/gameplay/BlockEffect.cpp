@@ -5,6 +5,7 @@ void BlockEffect::OnCreate() { meshRenderer = GetComponent<engine::MeshRenderer>
 void BlockEffect::OnEnable() {
     time = 0;
     isTimeup = false;
+    hasFlight_ = false;
 }
 
 void BlockEffect::Set(const std::shared_ptr<engine::Material>& material, engine::Vector3 startPos, engine::Vector3 toPos,
@@ -16,6 +17,7 @@ void BlockEffect::Set(const std::shared_ptr<engine::Material>& material, engine:
     toRotation = toRot;
     startScale = startScl;
     toScale = toScl;
+    hasFlight_ = true;
     engine::Transform& t = GetTransform();
     t.SetPosition(startPosition);
     t.SetLocalRotation(startRotation);
@@ -42,7 +44,7 @@ void BlockEffect::Apply(float a) {
 }
 
 void BlockEffect::OnUpdate() {
-    if (isTimeup) return;
+    if (isTimeup || !hasFlight_) return;
     time += GetDeltaTime() * timeSpeed;
     if (time >= 1.0f) {
         time = 1.0f;

@@ -37,4 +37,7 @@ protected:
 
 private:
     void Apply(float a);
+    // Set since it was last taken from its pool: a copy played without a flight stays where it was
+    // put instead of collapsing onto the zero values.
+    bool hasFlight_ = false;
 };

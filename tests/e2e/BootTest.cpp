@@ -39,9 +39,11 @@
 #include "game/ui/UIGameTitle.h"
 #include "game/ui/UIManager.h"
 #include "support/FlowFixture.h"
+#include "support/GameDriver.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
+using e2etest::Driver;
 
 namespace {
 
@@ -71,55 +73,6 @@ std::string ReadFile(const fs::path& p) {
 }
 
 // ---------------------------------------------------------------- the game in this process
-
-// A script of steps run one per frame until each reports done; input queued in a step reaches the
-// game at the next frame, like a device's.
-class Driver : public System {
-public:
-    using Step = std::function<bool(World&)>;
-    std::vector<Step> steps;
-    size_t next = 0;
-    int frames = 0;
-
-    void BeginFrame() override {
-        ++frames;
-        World& w = World::Current();
-        while (next < steps.size() && steps[next](w)) ++next;
-        if (next == steps.size()) w.RequestQuit();
-    }
-    bool Finished() const { return next == steps.size(); }
-
-    void Then(Step s) { steps.push_back(std::move(s)); }
-    // Lets `n` whole frames pass (counted from the frame after this step is reached).
-    void WaitFrames(int n) {
-        auto start = std::make_shared<int>(-1);
-        Then([this, start, n](World&) {
-            if (*start < 0) *start = frames;
-            return frames - *start >= n;
-        });
-    }
-    void WaitForState(const std::string& state) {
-        Then([state](World&) {
-            auto* m = Quillon::Library::MainProcessManager::Current();
-            return m && m->CurrentStateName() == state;
-        });
-    }
-    // Presses and releases the primary pointer on the middle of an active, clickable button.
-    void Click(std::string path) {
-        Then([path](World& w) {
-            SceneObject* o = w.Find(path);
-            auto* b = o ? o->GetComponent<Button>() : nullptr;
-            if (!b || !o->ActiveInHierarchy() || !b->IsActiveAndEnabled()) return false;
-            Input::Current()->SimulatePointerDown(o->GetComponent<RectTransform>()->WorldRect().Center());
-            return true;
-        });
-        Then([](World&) {
-            Input::Current()->SimulatePointerUp();
-            return true;
-        });
-        WaitFrames(2);
-    }
-};
 
 const std::string TITLE = "UICanvas/UIGameTitle/";
 const std::string BUTTONS = TITLE + "uiGameTitle/ButtonsHolder/buttons/";
@@ -151,9 +104,10 @@ protected:
         GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
     }
 
-    // Runs the game as main() does, with a level controller on the main process's object, until
-    // the driver's script ends (or the frame limit). Returns the exit code.
-    int RunInProcess(Driver& driver, AppOptions o) {
+    // Runs the game as main() does until the driver's script ends (or the frame limit). With
+    // `standInController` the main scene's level controller is replaced by the flow tests' stand-in,
+    // which loads no level. Returns the exit code.
+    int RunInProcess(Driver& driver, AppOptions o, bool standInController = false) {
         FreshProcess();
         o.headless = true;
         o.fixedFps = 30;
@@ -164,16 +118,18 @@ protected:
         app.Configure(o);
         Wirebuild::InstallGame(app);
         auto boot = app.onStart;
-        app.onStart = [boot, &driver](Application& a) {
+        app.onStart = [boot, &driver, standInController](Application& a) {
             boot(a);
-            a.GetWorld().RegisterScene("Main_Project_1", [](World& w, Scene& s) {
-                Log::Info("[Scene] {0}", s.name);
-                if (!AssetStore::Current()->LoadSceneDocument(w, s.name)) return false;
-                SceneObject* main = w.Find("MainProcess");
-                if (!main) return false;
-                main->AddComponent<flowtest::TestLevelController>();
-                return true;
-            });
+            if (standInController)
+                a.GetWorld().RegisterScene("Main_Project_1", [](World& w, Scene& s) {
+                    Log::Info("[Scene] {0}", s.name);
+                    if (!AssetStore::Current()->LoadSceneDocument(w, s.name)) return false;
+                    SceneObject* main = w.Find("MainProcess");
+                    if (!main) return false;
+                    if (auto* shipped = main->GetComponent<Quillon::Library::GamePlayBase>()) w.DestroyImmediate(shipped);
+                    main->AddComponent<flowtest::TestLevelController>();
+                    return true;
+                });
             a.GetWorld().AddSystem(&driver);
         };
         int code = app.Run();
@@ -235,8 +191,12 @@ TEST_F(BootTest, TheBinaryBootsThroughTheThreeScenesToTheTitle) {
     }
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 
-    // The save holds the new game's settings (the progress comes with the level controller).
+    // The first save holds the seven keys of a new game: the progress and the settings.
     auto ints = StoredInts(dir / "D");
+    for (const char* key : NEW_GAME_KEYS) EXPECT_TRUE(ints.count(key)) << key;
+    EXPECT_EQ(ints["levelIndex"], 0);
+    EXPECT_EQ(ints["displayLevel"], 1);
+    EXPECT_EQ(ints["albumProgress"], 0);
     EXPECT_EQ(ints["language"], 0);
     EXPECT_EQ(ints["soundState"], 1);
 
@@ -485,7 +445,7 @@ TEST_F(BootTest, TheBannerStripIsDrawnAlongTheBottomEdge) {
     }
 }
 
-TEST_F(BootTest, PlayOnTheTitleLoadsALevelBehindTheLoadingScreen) {
+TEST_F(BootTest, WithAStandInLevelController_PlayOnTheTitleShowsTheLoadingScreenUntilTapToStart) {
     std::vector<std::string> states;
     bool loadingDuringLoad = false;
     Driver d;
@@ -505,7 +465,7 @@ TEST_F(BootTest, PlayOnTheTitleLoadsALevelBehindTheLoadingScreen) {
     });
     d.WaitFrames(2);
     ScopedLogCapture log;
-    ASSERT_EQ(RunInProcess(d, {}), 0);
+    ASSERT_EQ(RunInProcess(d, {}, true), 0);
     ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
     EXPECT_EQ(states, (std::vector<std::string>{"MENU", "LOAD", "TAP_TO_START"}));
     EXPECT_TRUE(loadingDuringLoad);

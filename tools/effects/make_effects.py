@@ -152,6 +152,7 @@ def main():
         write(name, node(name, [
             {"type": "MeshFilter", "mesh": "Mesh/" + mesh},
             {"type": "MeshRenderer", "material": mat},
+            {"type": "BlockEffect"},
         ], [
             node("Sparkles", [particles(duration=0.6, emissionRate=40, shape=1, shapeRadius=0.85, startSpeed=0.3,
                                         startSpeedMax=0.8, startLifetime=0.3, startLifetimeMax=0.4, startSize=0.25,
@@ -163,8 +164,13 @@ def main():
     flying("Effect_Cube", "Cube", block)
     flying("Effect_Quad", "Quad", tile)
 
-    # 5. The first cube's trail: a ribbon with a few sparkles shed along it (its follower moves it).
-    write("Effect_FirstCube", node("Effect_FirstCube", [], [
+    # 5. The first cube's trail: a ribbon with a few sparkles shed along it. It follows the flying
+    # copy through most of its one-second flight and goes back to its pool when the ribbon has faded;
+    # its own return timer (longer than its life) keeps the level's one-second timer off it.
+    write("Effect_FirstCube", node("Effect_FirstCube", [
+        {"type": "FistCubeEffect", "followTime": 0.9, "lifeTime": 1.4},
+        {"type": "ReturnToPoolAfterTime", "time": 2.0},
+    ], [
         node("Trail", [
             {"type": "TrailRenderer", "time": 0.45, "startWidth": 0.4, "endWidth": 0.0, "startColor": LEMON,
              "endColor": "#FF6F6100", "minVertexDistance": 0.05, "material": flat},
@@ -207,6 +213,8 @@ def main():
                       gravityModifier=0.2, startLifetime=0.25, startLifetimeMax=0.45, startSize=0.3,
                       startSizeMax=0.45, endSize=0.2, startColor=CREAM, startColor2=GOLD, material=dot),
             {"type": "SystemSoundEffect", "audioPath": "Sound/" + sound, "delayTime": 0},
+            # Lifts the rocket from its launch point to its burst point (the launcher plays it).
+            {"type": "MoveingTo"},
         ], [
             node("ShellA", [sparks(36, c1, c1, at=rise, shape=0, speed=(6.5, 7.5), gravity=0.35,
                                    life=(1.3, 1.6), size=(0.8, 1.0), endSize=0.35)]),

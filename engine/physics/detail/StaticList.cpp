@@ -103,10 +103,11 @@ void StaticList::CollectMoved(uint32_t now, bool everything, std::vector<Collide
     for (size_t h = 0; h < hot_.size();) {
         const int s = hot_[h];
         if (slots_[s].hotUntil <= now) {
-            slots_[s].hot = -1;
             hot_[h] = hot_.back();
             slots_[hot_[h]].hot = static_cast<int>(h);
             hot_.pop_back();
+            // After the swap: when it was the last of the list, the line above pointed it at itself.
+            slots_[s].hot = -1;
             Look(s, walk, out);  // one last look as it cools down
             continue;
         }

@@ -17,6 +17,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/BlockEffect.h"
+#include "game/gameplay/FistCubeEffect.h"
+#include "game/gameplay/GameplayRegistration.h"
+#include "game/library/MoveingTo.h"
+#include "game/library/TweenComponents.h"
 #include "game/services/EffectManager.h"
 #include "game/services/PoolObjectParticleExtension.h"
 #include "game/services/SystemSoundEffect.h"
@@ -51,6 +56,9 @@ protected:
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         RegisterRenderComponents();
+        // The templates carry the build effects' own components.
+        RegisterGameplayComponents();
+        RegisterTweenComponents();
         AssetSettings s;
         s.workerThreads = 0;
         store = std::make_unique<AssetStore>(RESOURCES, std::string(WIREBUILD_SOURCE_DIR) + "/assets/data", s);
@@ -86,6 +94,7 @@ TEST_F(EffectTemplatesTest, EveryEffectLoadsWithWhatItIsPlayedWith) {
             ASSERT_NE(sound, nullptr);
             EXPECT_EQ(sound->audioPath, "Sound/Fireworks0" + n.substr(n.size() - 1));
             EXPECT_NE(tmpl->GetComponent<TrailRenderer>(), nullptr) << "the rising spark's trail";
+            EXPECT_NE(tmpl->GetComponent<MoveingTo>(), nullptr) << "the launcher lifts the rocket with it";
             // The burst: 40 to 80 sparks in two colours, and everything over before the return.
             int burst = 0;
             std::set<uint32_t> colours;
@@ -111,8 +120,16 @@ TEST_F(EffectTemplatesTest, EveryEffectLoadsWithWhatItIsPlayedWith) {
         if (IsFlyingCopy(n)) {
             EXPECT_NE(tmpl->GetComponent<MeshFilter>(), nullptr);
             EXPECT_NE(tmpl->GetComponent<MeshRenderer>(), nullptr);
+            EXPECT_NE(tmpl->GetComponent<BlockEffect>(), nullptr) << "the flight from the builder to the block";
         }
-        if (n == "Effect_FirstCube") EXPECT_NE(tmpl->GetComponentInChildren<TrailRenderer>(true), nullptr);
+        if (n == "Effect_FirstCube") {
+            EXPECT_NE(tmpl->GetComponentInChildren<TrailRenderer>(true), nullptr);
+            auto* trail = tmpl->GetComponent<FistCubeEffect>();
+            ASSERT_NE(trail, nullptr) << "the trail that follows the first flying copy";
+            // It goes back by itself at its life time, before the fallback timer.
+            EXPECT_LT(trail->followTime, trail->lifeTime);
+            EXPECT_LT(trail->lifeTime, tmpl->GetComponent<ReturnToPoolAfterTime>()->time);
+        }
     }
     for (auto& e : log->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }

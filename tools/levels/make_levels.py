@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""Writes what a level load needs until the designed levels arrive: the shared level materials and
+block materials, the backdrop mesh, the three scene-size bounds objects, the level
+controller's values in the main scene, and small level archives for every stage of the stage table.
+
+Deterministic; run it after changing a look and commit what it writes:
+    python3 tools/levels/make_levels.py
+
+Each level is one model cut into pieces: a static piece, a dynamic piece that comes alive when it is
+built and reveals a few more pieces, so every level exercises the whole building flow.
+"""
+import io
+import json
+import math
+import os
+import zipfile
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+RES = os.path.join(ROOT, "assets", "Resources")
+DATA = os.path.join(ROOT, "assets", "data", "Standalone", "Level")
+
+# ------------------------------------------------------------------ helpers
+
+
+def write_json(path, doc, indent=1):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=indent, ensure_ascii=False)
+        f.write("\n")
+
+
+def prefab(root):
+    return {"format": "wirebuild-prefab", "version": 1, "root": root}
+
+
+def node(name, components=None, children=None, **extra):
+    n = {"name": name}
+    n.update(extra)
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def ref(path):
+    return {"object": path}
+
+
+def shade(hex_color, f):
+    """The colour darkened (f < 1) or lightened toward white (f > 1)."""
+    c = [int(hex_color[i:i + 2], 16) for i in (1, 3, 5)]
+    if f <= 1:
+        c = [round(v * f) for v in c]
+    else:
+        c = [round(v + (255 - v) * (f - 1)) for v in c]
+    return "#" + "".join("%02X" % max(0, min(255, v)) for v in c)
+
+
+# ------------------------------------------------------------------ materials
+
+LEVEL_MAT = "Material/Level/"
+BLOCK_MAT = "Material/Block/"
+
+# Block colours: pastels with saturated accents (ART.md): each gives a six-colour material whose up
+# face is the light colour, the sides a step darker, fading to a deeper low colour near the ground.
+BLOCK_COLOURS = {
+    "Cream": "#FFF4D6", "Coral": "#FF7F6E", "Teal": "#2EC4B6", "Mint": "#9CF2D6", "Sky": "#8FD3FF",
+    "Indigo": "#5B6CFF", "Peach": "#FFC49B", "Lemon": "#FFE66D", "Plum": "#B45CFF", "Lilac": "#D7B8FF",
+    "Terracotta": "#D9704A", "Olive": "#8FA65B", "Ivory": "#FFFBEA", "Wood": "#B9804A",
+}
+
+
+def block_material(name, colour):
+    write_json(os.path.join(RES, BLOCK_MAT + name + ".mat.json"), {
+        "shader": "Wirebuild/SixColor",
+        "colors": {
+            "_ColorUP": shade(colour, 1.12), "_ColorLeft": colour, "_ColorRight": shade(colour, 0.86),
+            "_ColorUP_Low": shade(colour, 0.72), "_ColorLeft_Low": shade(colour, 0.72),
+            "_ColorRight_Low": shade(colour, 0.62)},
+        "floats": {"_GradientLow": -1.0, "_GradientHigh": 6.0},
+    })
+    return BLOCK_MAT + name
+
+
+def level_materials():
+    # Unbuilt blocks: light edges over faint faces, so the model reads before it is built.
+    write_json(os.path.join(RES, LEVEL_MAT + "Wireframe.mat.json"), {
+        "shader": "Wirebuild/Wireframe", "color": "#FFFFFF9A", "colors": {"_FaceColor": "#FFFFFF1C"}})
+    # The other three are coloured per level from the colour group (the values here are the first
+    # group's, what a level shows if its group is unknown).
+    write_json(os.path.join(RES, LEVEL_MAT + "Ground.mat.json"), {"shader": "Wirebuild/Lit", "color": "#F7F1E3"})
+    write_json(os.path.join(RES, LEVEL_MAT + "Background.mat.json"), {
+        "shader": "Wirebuild/Gradient",
+        "colors": {"_ColorUP": "#9ED8F5", "_ColorUP_Low": "#3BB3A4", "_ColorLeft": "#A8E6CF", "_ColorLeft_Low": "#3BB3A4",
+                   "_ColorRight": "#F4A896", "_ColorRight_Low": "#3BB3A4"},
+        "floats": {"_Cull": 0}})
+    write_json(os.path.join(RES, LEVEL_MAT + "Wall.mat.json"), {
+        "shader": "Wirebuild/SixColor",
+        "colors": {"_ColorUP": "#F7F1E3", "_ColorUP_Low": "#1F7A73", "_ColorLeft": "#A8E6CF", "_ColorLeft_Low": "#1F7A73",
+                   "_ColorRight": "#3BB3A4", "_ColorRight_Low": "#1F7A73"},
+        "floats": {"_GradientLow": -1.0, "_GradientHigh": 0.6}})
+
+
+def backdrop_mesh():
+    """An open cylinder seen from inside; u runs 0 -> 1 -> 0 around it so the gradient has no seam."""
+    segs, pos, nrm, uv, idx = 48, [], [], [], []
+    for i in range(segs + 1):
+        a = 2 * math.pi * i / segs
+        x, z = math.sin(a) * 0.5, math.cos(a) * 0.5
+        u = 1 - abs(2.0 * i / segs - 1)
+        for y, v in ((-0.5, 0.0), (0.5, 1.0)):
+            pos += [round(x, 5), y, round(z, 5)]
+            nrm += [round(-x * 2, 5), 0, round(-z * 2, 5)]
+            uv += [round(u, 5), v]
+    for i in range(segs):
+        b = i * 2
+        idx += [b, b + 2, b + 1, b + 1, b + 2, b + 3]
+    write_json(os.path.join(RES, "Mesh", "Level", "Backdrop.mesh.json"),
+               {"positions": pos, "normals": nrm, "uvs": uv, "indices": idx}, indent=None)
+
+
+# ------------------------------------------------------------------ bounds objects
+
+# Scene sizes: ground half-width, where the builder starts, backdrop radius.
+SIZES = {"SmallBounds": (7, (0, 0, -6), 45), "MidBounds": (9, (0, 0, -8), 55), "LargeBounds": (12, (0, 0, -10), 70)}
+
+
+def bounds_object(name, half, start, backdrop):
+    wall = []
+    for i, (pos, scale) in enumerate([((0, 0.15, half + 0.35), (2 * half + 1.4, 0.5, 0.7)),
+                                      ((0, 0.15, -half - 0.35), (2 * half + 1.4, 0.5, 0.7)),
+                                      ((half + 0.35, 0.15, 0), (0.7, 0.5, 2 * half)),
+                                      ((-half - 0.35, 0.15, 0), (0.7, 0.5, 2 * half))]):
+        wall.append(node("Wall%d" % i, [{"type": "MeshFilter", "mesh": "Mesh/Cube"},
+                                        {"type": "MeshRenderer", "material": LEVEL_MAT + "Wall"},
+                                        {"type": "BoxCollider"}],
+                         position=list(pos), scale=list(scale), tag="Ground"))
+    root = node(name, [{"type": "LevelSetting", "groundBounds": ref("Ground"), "start": ref("Start")}], [
+        node("Ground", [{"type": "MeshFilter", "mesh": "Mesh/Cube"},
+                        {"type": "MeshRenderer", "material": LEVEL_MAT + "Ground"},
+                        {"type": "BoxCollider"}],
+             tag="Ground", position=[0, -0.5, 0], scale=[2 * half, 1, 2 * half]),
+        node("Walls", children=wall),
+        node("Backdrop", [{"type": "MeshFilter", "mesh": "Mesh/Level/Backdrop"},
+                          {"type": "MeshRenderer", "material": LEVEL_MAT + "Background"}],
+             position=[0, backdrop * 0.3, 0], scale=[2 * backdrop, backdrop * 1.4, 2 * backdrop]),
+        node("Start", position=list(start)),
+    ])
+    write_json(os.path.join(RES, "Prefab", "Level", "Common", name + ".prefab.json"), prefab(root))
+
+
+# ------------------------------------------------------------------ levels
+
+MODELS = [("Cube", "Effect_Cube"), ("Cylinder", "Effect_Circle"), ("Slope", "Effect_Cube"),
+          ("HalfBlock", "Effect_Cube"), ("Quad", "Effect_Quad")]
+
+
+class Piece:
+    def __init__(self, name):
+        self.name, self.blocks = name, []
+
+    def add(self, x, y, z, colour, mesh="Cube", euler=None):
+        self.blocks.append((x, y, z, colour, mesh, euler))
+        return self
+
+    def box(self, x0, x1, y0, y1, z0, z1, colour, hollow=False, mesh="Cube"):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                for z in range(z0, z1 + 1):
+                    edge = x in (x0, x1) or z in (z0, z1)
+                    if not hollow or edge:
+                        self.add(x, y, z, colour, mesh)
+        return self
+
+    def nodes(self):
+        out = []
+        for i, (x, y, z, colour, mesh, euler) in enumerate(self.blocks):
+            extra = {"euler": list(euler)} if euler else {}
+            out.append(node("b%d" % i, [{"type": "MeshFilter", "mesh": "Mesh/" + mesh},
+                                       {"type": "MeshRenderer", "material": BLOCK_MAT + colour},
+                                       {"type": "BoxCollider", "isTrigger": True},
+                                       {"type": "BlockObject"}, {"type": "BlockAction"}],
+                            tag="BlockObject", position=[x, y + 0.5, z], **extra))
+        return out
+
+
+def group(piece, finish=True, extra_components=None, **kw):
+    comps = [{"type": "BlockGroup", "playFinishEffect": finish}] + (extra_components or [])
+    return node(piece.name, comps, piece.nodes(), **kw)
+
+
+def cottage(walls, roof, accent):
+    """A small house; its roof comes alive and reveals a chimney and a garden."""
+    w = Piece("Walls").box(-2, 2, 0, 1, -1, 1, walls, hollow=True)
+    r = Piece("Roof")
+    for x in range(-2, 3):
+        r.add(x, 2, -1, roof, "Slope", (0, 0, 0)).add(x, 2, 1, roof, "Slope", (0, 180, 0)).add(x, 2, 0, roof)
+    chimney = Piece("Chimney").add(1, 3, 0, accent).add(1, 4, 0, accent)
+    garden = Piece("Garden")
+    for x in (-3, 3):
+        garden.add(x, 0, -2, "Mint", "HalfBlock").add(x, 0, 2, "Mint", "HalfBlock")
+    garden.add(0, 0, -2, "Wood", "HalfBlock")
+    return [group(w), dynamic(r, "Reveal"), reveal("Reveal", [group(chimney), group(garden)])]
+
+
+def windmill(tower, sails, accent):
+    """A tower with sails that turn once the sails are built and reveal a fence."""
+    t = Piece("Tower").box(-1, 1, 0, 4, -1, 1, tower, hollow=True)
+    t.add(0, 5, 0, accent, "Cylinder")
+    s = Piece("Sails")
+    for d in range(1, 4):
+        for dx, dy in ((d, 0), (-d, 0), (0, d), (0, -d)):
+            # Block centres around the hub, the sails' own origin, which they turn about.
+            s.add(dx, dy - 0.5, 0, sails, "HalfBlock" if d == 3 else "Cube")
+    fence = Piece("Fence")
+    for x in range(-3, 4, 2):
+        fence.add(x, 0, -3, "Wood", "HalfBlock")
+    sails_node = dynamic(s, "Reveal", position=[0, 3.5, -1.6], hide_gpu=True,
+                         extra=[{"type": "RotationAdd", "enabled": False, "addAngle": [0, 0, 720], "timeSpeed": 0.25}])
+    return [group(t), sails_node, reveal("Reveal", [group(fence)])]
+
+
+def lighthouse(base, stripe, lamp):
+    """A striped tower; its top lights up and reveals rocks and a boat."""
+    t = Piece("Tower")
+    for y in range(0, 5):
+        t.box(0, 1, y, y, 0, 1, stripe if y % 2 else base)
+    top = Piece("Top").box(-1, 2, 5, 5, -1, 2, base, hollow=True).add(0, 6, 0, lamp).add(1, 6, 1, lamp)
+    rocks = Piece("Rocks").add(-3, 0, 3, "Olive", "HalfBlock").add(4, 0, -2, "Olive", "HalfBlock").add(4, 0, 3, "Olive")
+    boat = Piece("Boat").add(-3, 0, -3, "Wood", "HalfBlock").add(-2, 0, -3, "Wood", "HalfBlock").add(-2, 1, -3, "Ivory", "Quad")
+    return [group(t), dynamic(top, "Reveal"), reveal("Reveal", [group(rocks), group(boat)])]
+
+
+def dynamic(piece, reveal_name, position=None, hide_gpu=False, extra=None):
+    comps = [{"type": "DynamicBlock", "enableDynamic": True, "hideGPUWhenDynamicEnable": hide_gpu,
+              "dynamicActiveChild": ref(reveal_name)}] + (extra or [])
+    kw = {"position": position} if position else {}
+    n = group(piece, extra_components=comps, **kw)
+    return n
+
+
+def reveal(name, pieces):
+    # The object whose children a dynamic piece reveals one after the other (they start hidden).
+    return node(name, children=pieces)
+
+
+DESIGNS = [
+    lambda v: cottage(["Cream", "Ivory", "Peach", "Lilac"][v], ["Coral", "Terracotta", "Indigo", "Plum"][v],
+                      ["Terracotta", "Coral", "Sky", "Lemon"][v]),
+    lambda v: windmill(["Ivory", "Cream", "Sky", "Mint"][v], ["Coral", "Teal", "Plum", "Indigo"][v],
+                       ["Teal", "Coral", "Lemon", "Peach"][v]),
+    lambda v: lighthouse(["Ivory", "Cream", "Mint", "Lilac"][v], ["Coral", "Indigo", "Teal", "Plum"][v],
+                         ["Lemon", "Lemon", "Peach", "Lemon"][v]),
+]
+
+
+def write_level(model_id):
+    name = "level_%03d" % model_id
+    children = DESIGNS[(model_id - 1) % 3](((model_id - 1) // 3) % 4)
+    # The builder stands on its origin and the ground's top is at 0, so that is its lowest height.
+    root = node(name, [{"type": "Level", "lowY": 0.0}], children)
+    doc = json.dumps(prefab(root), indent=1, ensure_ascii=False) + "\n"
+    os.makedirs(DATA, exist_ok=True)
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        info = zipfile.ZipInfo(name + ".prefab.json", date_time=(2020, 1, 1, 0, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        z.writestr(info, doc)
+    with open(os.path.join(DATA, name + ".ab"), "wb") as f:
+        f.write(buf.getvalue())
+
+
+# ------------------------------------------------------------------ the main scene's values
+
+def main_scene():
+    path = os.path.join(RES, "Scenes", "Main_Project_1.scene.json")
+    with open(path) as f:
+        scene = json.load(f)
+    roots = {r["name"]: r for r in scene["roots"]}
+    main = roots["MainProcess"]
+    main["components"] = [
+        {"type": "MainProcessManager"},
+        {"type": "GamePlay",
+         "arrMeshName": [m for m, _ in MODELS],
+         "arrModels": [ref("MainProcess/Models/" + m) for m, _ in MODELS],
+         "arrBlockEffect": [e for _, e in MODELS],
+         "materialWireframe": LEVEL_MAT + "Wireframe", "materialGround": LEVEL_MAT + "Ground",
+         "materialBackground": LEVEL_MAT + "Background", "materialWall": LEVEL_MAT + "Wall",
+         "rebornMode": False},
+        {"type": "Firework", "enabled": False,
+         "fireDeltaTimeS": 0.45, "radiusS": 5, "startYS": 0, "minYS": 6, "maxYS": 9,
+         "fireDeltaTimeM": 0.4, "radiusM": 7, "startYM": 0, "minYM": 8, "maxYM": 11,
+         "fireDeltaTimeL": 0.35, "radiusL": 9, "startYL": 0, "minYL": 10, "maxYL": 14,
+         "fireToOutSide": True},
+    ]
+    main["children"] = [node("Models", children=[node(m, [{"type": "MeshFilter", "mesh": "Mesh/" + m}]) for m, _ in MODELS],
+                             active=False)]
+    cam = roots["Main Camera"]
+    cam["components"] = [c for c in cam["components"] if c["type"] != "CameraRotationAround"] + [{
+        "type": "CameraRotationAround", "orbiterCenter": [0, 1.5, 0], "radius": -9, "xAngle": 32,
+        "moveSpeed": 6, "speed": 4,
+        "endCutLookAtPositonSmall": [0, 2.2, 0], "endCutPositionSmall": [7, 8, -9],
+        "endCutLookAtPositonMid": [0, 2.6, 0], "endCutPositionMid": [9, 9.5, -11],
+        "endCutLookAtPositonLarge": [0, 3.2, 0], "endCutPositionLarge": [11, 11.5, -14],
+        "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4}]
+    write_json(path, scene)
+
+
+def stage_ids():
+    with open(os.path.join(RES, "Static", "StageInfoList.json")) as f:
+        return sorted({row["LevelPrefabID"] for row in json.load(f)["data"]})
+
+
+def main():
+    level_materials()
+    for n, c in BLOCK_COLOURS.items():
+        block_material(n, c)
+    backdrop_mesh()
+    for name, (half, start, backdrop) in SIZES.items():
+        bounds_object(name, half, start, backdrop)
+    for model_id in stage_ids():
+        write_level(model_id)
+    main_scene()
+
+
+if __name__ == "__main__":
+    main()
