@@ -98,6 +98,7 @@ protected:
         o.fixedFps = 30;
         if (o.frames < 0) o.frames = 3000;
         if (o.saveDir.empty()) o.saveDir = (dir / "save").string();
+        if (o.dataRoot.empty()) o.dataRoot = std::string(WIREBUILD_SOURCE_DIR) + "/assets";
         Application app;
         app.Configure(o);
         Wirebuild::InstallGame(app);
