@@ -9,6 +9,7 @@
 #include "engine/ui/UiAssets.h"
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/ads_analytics/QnIronsource.h"
+#include "game/autoplay/AutoplaySetup.h"
 #include "game/data/BlockColor.h"
 #include "game/data/GameStaticData.h"
 #include "game/data/StaticDataLoader.h"
@@ -117,6 +118,8 @@ void InstallGame(engine::Application& app) {
             engine::Log::Warning("The ad settings {0} couldn't be read ({1}); using the defaults", adSettings, problem);
         a.AddService(std::make_unique<engine::AdService>(ads));
         a.AddService(std::make_unique<engine::AnalyticsJournal>(a.SaveDir()));
+        // The run record (the summary's levels, the --levels quota) and, with --autoplay, the bot.
+        InstallAutoplay(a);
 
         // What the developer overlay shows.
         UIDev::stateNameSource = [] {

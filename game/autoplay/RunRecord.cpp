@@ -1,0 +1,107 @@
+#include "game/autoplay/RunRecord.h"
+
+#include "engine/core/Log.h"
+#include "game/autoplay/MainState.h"
+#include "game/flow/GamePlayBase.h"
+
+using Quillon::Library::GamePlayBase;
+using State = Quillon::Library::MainProcessState;
+
+RunRecord::Level* RunRecord::Open() {
+    return levels_.empty() || levels_.back().cleared ? nullptr : &levels_.back();
+}
+
+void RunRecord::Entered(int s) {
+    const engine::Clock& clock = engine::World::Current().GetClock();
+    GamePlayBase* game = GamePlayBase::Current();
+    const State state = State(s);
+    Level* open = Open();
+    if (state == State::LOAD && game) {
+        std::string name = game->LogLevelName();
+        std::string shown = game->LevelName();
+        // A retry (or a return through the title) loads the same level again; anything else is a new one.
+        if (open && (open->name != name || open->shown != shown)) open = nullptr;
+        if (!open) {
+            if (!levels_.empty() && !levels_.back().played) levels_.pop_back();
+            Level l;
+            l.name = name;
+            l.shown = shown;
+            std::string size;
+            int colorGroup = 0;
+            game->GetCurrentLevel(l.model, size, colorGroup);
+            l.random = game->levelIndex >= game->maxLevel;
+            l.startFrame = clock.frameCount;
+            l.startTime = clock.time;
+            levels_.push_back(l);
+        }
+        return;
+    }
+    if (!open) return;
+    auto stamp = [&](Level& l) {
+        l.frames = clock.frameCount - l.startFrame;
+        l.gameSeconds = clock.time - l.startTime;
+        if (game) {
+            l.blocks = game->BuiltBlockCount();
+            l.totalBlocks = game->LevelBlockCount();
+        }
+    };
+    switch (state) {
+        case State::START_GAME: open->played = true; break;
+        case State::GAME_OVER:
+            ++open->failures;
+            ++failures_;
+            stamp(*open);
+            break;
+        case State::GAME_CLEAR:
+            stamp(*open);
+            open->cleared = true;
+            ++clears_;
+            break;
+        default: break;
+    }
+}
+
+void RunRecord::EndFrame() {
+    std::optional<State> state = CurrentMainState();
+    if (!state) return;
+    if (int(*state) != lastState_) {
+        lastState_ = int(*state);
+        Entered(lastState_);
+    }
+    // The quota is met once the last clear's screen is left: the next-level press has saved by then.
+    if (stopAfterClears_ > 0 && clears_ >= stopAfterClears_ && *state != State::GAME_CLEAR && !quitRequested_) {
+        quitRequested_ = true;
+        engine::Log::Info("[RunRecord] {0} levels cleared; the run ends", clears_);
+        engine::World::Current().RequestQuit();
+    }
+}
+
+void RunRecord::Write(engine::Json& summary) const {
+    summary["failures"] = failures_;
+    engine::Json levels = engine::Json::array();
+    engine::World* world = engine::World::CurrentOrNull();
+    GamePlayBase* game = GamePlayBase::Current();
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        Level l = levels_[i];
+        if (!l.played) continue;
+        if (!l.cleared && i + 1 == levels_.size() && world) {
+            // The level being played when the run ended: up to now.
+            l.frames = world->GetClock().frameCount - l.startFrame;
+            l.gameSeconds = world->GetClock().time - l.startTime;
+            if (game) l.blocks = game->BuiltBlockCount(), l.totalBlocks = game->LevelBlockCount();
+        }
+        engine::Json j;
+        j["name"] = l.name;
+        j["shown"] = l.shown;
+        j["model"] = l.model;
+        j["random"] = l.random;
+        j["frames"] = l.frames;
+        j["game_seconds"] = l.gameSeconds;
+        j["blocks"] = l.blocks;
+        j["total_blocks"] = l.totalBlocks;
+        j["failures"] = l.failures;
+        j["cleared"] = l.cleared;
+        levels.push_back(std::move(j));
+    }
+    summary["levels"] = std::move(levels);
+}

@@ -1,0 +1,56 @@
+// The run as its summary tells it: every level played, in order, with its name, how long it took
+// from its load to its clear and how many blocks were built, and the failures on the way. With a
+// quota (--levels N) it also ends the run after the Nth clear, once the next-level press has saved
+// the progress. It watches the main process at the end of every frame and changes nothing in the
+// game, so a replayed run records (and ends) exactly like the run it was recorded from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Reflection.h"
+#include "engine/scene/World.h"
+
+class RunRecord : public engine::System {
+public:
+    struct Level {
+        std::string name;       // the name analytics reports ("Level-3")
+        std::string shown;      // the name the player reads ("Level 3")
+        int model = 0;          // the level file's model number
+        bool random = false;    // a stage of the endless random phase
+        int64_t frames = 0;     // from the first load of the level to its clear (or to now)
+        double gameSeconds = 0;
+        int blocks = 0;         // built when it was cleared (or when it was left)
+        int totalBlocks = 0;
+        int failures = 0;
+        bool cleared = false;
+
+        int64_t startFrame = 0;
+        double startTime = 0;
+        bool played = false;  // play started at least once
+    };
+
+    // stopAfterClears <= 0: never end the run.
+    explicit RunRecord(int stopAfterClears = -1) : stopAfterClears_(stopAfterClears) {}
+
+    void EndFrame() override;
+
+    // Adds "failures" and "levels" to the run's summary object.
+    void Write(engine::Json& summary) const;
+
+    const std::vector<Level>& Levels() const { return levels_; }
+    int Clears() const { return clears_; }
+    int Failures() const { return failures_; }
+
+private:
+    void Entered(int state);
+    Level* Open();
+
+    int stopAfterClears_;
+    int lastState_ = -1;
+    std::vector<Level> levels_;
+    int clears_ = 0;
+    int failures_ = 0;
+    bool quitRequested_ = false;
+};
