@@ -1,0 +1,468 @@
+#include "tools/levelcompiler/LevelSource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace LevelCompiler {
+
+namespace fs = std::filesystem;
+
+std::string SourceError::Text() const {
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+}
+
+CellBox CellBox::FromCorners(Cell a, Cell b) {
+    return {{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+            {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+}
+
+bool PieceDecl::Takes(const VoxelBlock& b) const {
+    if (!colours.empty() && std::find(colours.begin(), colours.end(), b.colour) == colours.end()) return false;
+    if (!regions.empty() &&
+        std::none_of(regions.begin(), regions.end(), [&](const CellBox& r) { return r.Contains(b.cell); }))
+        return false;
+    return std::none_of(excepts.begin(), excepts.end(), [&](const CellBox& r) { return r.Contains(b.cell); });
+}
+
+std::string LevelSource::Name() const {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%03d", number);
+    return name;
+}
+
+std::optional<Grid> LevelSource::GridForSize(const std::string& size) {
+    // Half widths and heights that the end framing of each size keeps in view.
+    if (size == "S") return Grid{-10, -10, 10, 10, 24};
+    if (size == "M") return Grid{-13, -13, 13, 13, 28};
+    if (size == "L") return Grid{-16, -16, 16, 16, 32};
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::stringstream s;
+    s << f.rdbuf();
+    if (f.bad()) return std::nullopt;
+    return s.str();
+}
+
+namespace {
+
+constexpr int MAX_LEVEL_NUMBER = 999;
+constexpr int MAX_CELL = 1000;      // no level comes near; keeps the arithmetic far from overflow
+constexpr size_t MAX_BLOCKS = 200'000;
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ToInt(const std::string& s, int& v) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ToFloat(const std::string& s, float& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+bool ValidName(const std::string& s) {
+    if (s.empty() || s.size() > 40) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// Reads one declaration; every problem stops it with the line it is on.
+class DeclarationParser {
+public:
+    DeclarationParser(std::string file, SourceError& error) : file_(std::move(file)), error_(error) {}
+
+    bool Parse(const std::string& text, LevelSource& out) {
+        std::istringstream all(text);
+        std::string raw;
+        for (int number = 1; std::getline(all, raw); ++number) {
+            line_ = number;
+            lastLine_ = number;
+            std::string content = raw.substr(0, raw.find('#'));
+            if (!content.empty() && content.back() == '\r') content.pop_back();
+            std::vector<std::string> w = Split(content);
+            if (w.empty()) continue;
+            const bool indented = content[0] == ' ' || content[0] == '\t';
+            if (indented ? !Attribute(w, out) : !Statement(w, out)) return false;
+        }
+        line_ = lastLine_ > 0 ? lastLine_ : 1;
+        if (out.number == 0) return Fail("no level number (add \"level N\")");
+        if (out.modelFile.empty()) return Fail("no model (add \"model NAME.txt\")");
+        if (out.size.empty()) return Fail("no scene size (add \"size S\", \"size M\" or \"size L\")");
+        if (!hasStart_) return Fail("no start point (add \"start X Z\": the builder's cell on the ground)");
+        if (!hasGrid_) out.grid = *LevelSource::GridForSize(out.size);
+        if (out.startX < out.grid.x0 || out.startX > out.grid.x1 || out.startZ < out.grid.z0 || out.startZ > out.grid.z1) {
+            line_ = startLine_;
+            return Fail("the start point lies outside the grid");
+        }
+        return true;
+    }
+
+    int startLine_ = 0;
+
+private:
+    bool Fail(std::string message) {
+        error_ = {file_, line_, std::move(message)};
+        return false;
+    }
+
+    bool Ints(const std::vector<std::string>& w, size_t from, size_t count, int* v) {
+        if (w.size() < from + count) return Fail("\"" + w[0] + "\" needs " + std::to_string(count) + " whole numbers");
+        for (size_t i = 0; i < count; ++i)
+            if (!ToInt(w[from + i], v[i]) || std::abs(v[i]) > MAX_CELL)
+                return Fail("\"" + w[from + i] + "\" is not a whole number of cells");
+        return true;
+    }
+
+    bool Floats(const std::vector<std::string>& w, size_t from, size_t count, float* v) {
+        if (w.size() < from + count) return Fail("\"" + w[0] + "\" needs " + std::to_string(count) + " numbers");
+        for (size_t i = 0; i < count; ++i)
+            if (!ToFloat(w[from + i], v[i]) || std::fabs(v[i]) > 100000.0f)
+                return Fail("\"" + w[from + i] + "\" is not a number");
+        return true;
+    }
+
+    bool Exactly(const std::vector<std::string>& w, size_t n) {
+        if (w.size() != n) return Fail("\"" + w[0] + "\" takes " + std::to_string(n - 1) + " values");
+        return true;
+    }
+
+    bool Box(const std::vector<std::string>& w, size_t from, CellBox& box) {
+        int v[6];
+        if (!Ints(w, from, 6, v)) return false;
+        box = CellBox::FromCorners({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+        return true;
+    }
+
+    bool NewName(const std::string& name) {
+        if (!ValidName(name)) return Fail("\"" + name + "\" is not a name (letters, digits and _)");
+        if (!names_.insert(name).second) return Fail("the name \"" + name + "\" is used twice");
+        return true;
+    }
+
+    bool Statement(const std::vector<std::string>& w, LevelSource& out) {
+        piece_ = nullptr;
+        object_ = nullptr;
+        const std::string& key = w[0];
+        if (key == "level") {
+            if (!Exactly(w, 2)) return false;
+            if (!ToInt(w[1], out.number) || out.number < 1 || out.number > MAX_LEVEL_NUMBER)
+                return Fail("the level number must be 1 to " + std::to_string(MAX_LEVEL_NUMBER));
+        } else if (key == "model") {
+            if (!Exactly(w, 2)) return false;
+            out.modelFile = w[1];
+            modelLine_ = line_;
+        } else if (key == "size") {
+            if (!Exactly(w, 2)) return false;
+            if (!LevelSource::GridForSize(w[1])) return Fail("the size must be S, M or L");
+            out.size = w[1];
+        } else if (key == "grid") {
+            int v[5];
+            if (!Exactly(w, 6) || !Ints(w, 1, 5, v)) return false;
+            out.grid = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]), v[4]};
+            if (out.grid.height < 1) return Fail("the grid needs a height of at least 1");
+            hasGrid_ = true;
+        } else if (key == "start") {
+            int v[2];
+            if (!Exactly(w, 3) || !Ints(w, 1, 2, v)) return false;
+            out.startX = v[0];
+            out.startZ = v[1];
+            hasStart_ = true;
+            startLine_ = line_;
+        } else if (key == "lowY") {
+            if (!Exactly(w, 2) || !Floats(w, 1, 1, &out.lowY)) return false;
+        } else if (key == "piece") {
+            return Piece(w, out);
+        } else if (key == "deadly" || key == "platform" || key == "airflow" || key == "trampoline") {
+            return Object(w, out);
+        } else {
+            return Fail("unknown statement \"" + key + "\"");
+        }
+        return true;
+    }
+
+    bool Piece(const std::vector<std::string>& w, LevelSource& out) {
+        if (w.size() < 2) return Fail("\"piece\" needs a name");
+        if (!NewName(w[1])) return false;
+        PieceDecl p;
+        p.name = w[1];
+        p.line = line_;
+        for (size_t i = 2; i < w.size();) {
+            const std::string& c = w[i];
+            if (c == "colour" || c == "color") {
+                size_t j = i + 1;
+                for (int v; j < w.size() && ToInt(w[j], v); ++j) {
+                    if (v < 0) return Fail("\"" + w[j] + "\" is not a palette slot");
+                    p.colours.push_back(v);
+                }
+                if (j == i + 1) return Fail("\"colour\" needs at least one palette slot");
+                i = j;
+            } else if (c == "region" || c == "except") {
+                CellBox box;
+                if (!Box(w, i + 1, box)) return false;
+                (c == "region" ? p.regions : p.excepts).push_back(box);
+                i += 7;
+            } else if (c == "rest") {
+                p.rest = true;
+                ++i;
+            } else {
+                return Fail("unknown piece clause \"" + c + "\" (colour, region, except, rest)");
+            }
+        }
+        out.pieces.push_back(std::move(p));
+        piece_ = &out.pieces.back();
+        return true;
+    }
+
+    bool Object(const std::vector<std::string>& w, LevelSource& out) {
+        ObjectDecl o;
+        const std::string& key = w[0];
+        o.kind = key == "deadly"     ? ObjectDecl::Kind::Deadly
+                 : key == "platform" ? ObjectDecl::Kind::Platform
+                 : key == "airflow"  ? ObjectDecl::Kind::Airflow
+                                     : ObjectDecl::Kind::Trampoline;
+        o.strength = o.kind == ObjectDecl::Kind::Airflow ? 50.0f : 100.0f;
+        o.frequency = o.kind == ObjectDecl::Kind::Airflow ? 0.1f : 0.0f;
+        if (w.size() < 2) return Fail("\"" + key + "\" needs a name");
+        if (!NewName(w[1])) return false;
+        o.name = w[1];
+        o.line = line_;
+        if (w.size() < 3 || w[2] != "box") return Fail("\"" + key + " " + o.name + "\" needs \"box x0 y0 z0 x1 y1 z1\"");
+        if (!Box(w, 3, o.box)) return false;
+        for (size_t i = 9; i < w.size(); i += 2) {
+            const bool push = o.kind == ObjectDecl::Kind::Airflow || o.kind == ObjectDecl::Kind::Trampoline;
+            float v = 0;
+            if (i + 1 >= w.size() || !ToFloat(w[i + 1], v)) return Fail("\"" + w[i] + "\" needs a number");
+            if (push && w[i] == "strength" && v > 0) o.strength = v;
+            else if (o.kind == ObjectDecl::Kind::Airflow && w[i] == "frequency" && v > 0) o.frequency = v;
+            else return Fail("\"" + w[i] + " " + w[i + 1] + "\" does not fit a " + key);
+        }
+        out.objects.push_back(std::move(o));
+        object_ = &out.objects.back();
+        return true;
+    }
+
+    bool ReadMover(const std::vector<std::string>& w, Mover& m) {
+        const std::string& key = w[0];
+        m.line = line_;
+        float v[4];
+        if (key == "spin" || key == "swing" || key == "turn" || key == "move") {
+            const bool once = key == "move" && w.size() == 6 && w[5] == "once";
+            if (!once && !Exactly(w, 5)) return false;
+            if (!Floats(w, 1, 4, v)) return false;
+            m.kind = key == "spin" ? Mover::Kind::Spin : key == "swing" ? Mover::Kind::Swing
+                     : key == "turn" ? Mover::Kind::Turn : Mover::Kind::Move;
+            m.value = {v[0], v[1], v[2]};
+            m.amount = v[3];
+            m.loop = !once;
+            if (m.kind == Mover::Kind::Spin && v[0] == 0 && v[1] == 0 && v[2] == 0) return Fail("a spin needs an axis");
+            if (m.kind == Mover::Kind::Spin ? v[3] == 0 : v[3] <= 0)
+                return Fail(m.kind == Mover::Kind::Spin ? "a spin needs a speed" : "\"" + key + "\" needs a time above 0");
+            return true;
+        }
+        if (key == "pulse") {
+            if (!Exactly(w, 3) || !Floats(w, 1, 2, v)) return false;
+            if (v[0] <= 0 || v[1] <= 0) return Fail("a pulse needs a scale and a time above 0");
+            m.kind = Mover::Kind::Pulse;
+            m.value = {v[0], v[0], v[0]};
+            m.amount = v[1];
+            return true;
+        }
+        return Fail("unknown \"" + key + "\"");
+    }
+
+    bool Attribute(const std::vector<std::string>& w, LevelSource& out) {
+        const std::string& key = w[0];
+        if (object_) {
+            Mover m;
+            if (key != "move" && key != "spin")
+                return Fail("\"" + key + "\" does not fit an object (move, spin)");
+            if (!ReadMover(w, m)) return false;
+            object_->movers.push_back(m);
+            return true;
+        }
+        if (!piece_) return Fail("an indented line belongs to a piece or an object, and there is none above it");
+        if (key == "quiet") {
+            if (!Exactly(w, 1)) return false;
+            piece_->finishEffect = false;
+        } else if (key == "pivot") {
+            float v[3];
+            if (!Exactly(w, 4) || !Floats(w, 1, 3, v)) return false;
+            piece_->pivot = Vec3{v[0], v[1], v[2]};
+        } else if (key == "reveal") {
+            piece_->revealLine = line_;
+            for (size_t i = 1; i < w.size(); ++i) piece_->reveals.push_back(w[i]);
+            if (piece_->reveals.empty()) return Fail("the dynamic piece \"" + piece_->name + "\" reveals nothing");
+        } else {
+            Mover m;
+            if (!ReadMover(w, m)) return false;
+            piece_->movers.push_back(m);
+        }
+        return true;
+    }
+
+    std::string file_;
+    SourceError& error_;
+    int line_ = 0, lastLine_ = 0;
+    bool hasStart_ = false, hasGrid_ = false;
+    int modelLine_ = 0;
+    std::set<std::string> names_;
+    PieceDecl* piece_ = nullptr;    // pointers into vectors that only grow at statements, which clear these
+    ObjectDecl* object_ = nullptr;
+
+public:
+    int ModelLine() const { return modelLine_; }
+};
+
+bool ReadPalette(const std::string& file, const std::string& text, LevelSource& out, SourceError& error) {
+    std::istringstream all(text);
+    std::string line;
+    const std::string key = "# palette:";
+    for (int number = 1; std::getline(all, line); ++number) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::stringstream list(line.substr(key.size()));
+        for (std::string item; std::getline(list, item, ',');) {
+            item.erase(std::remove_if(item.begin(), item.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                       item.end());
+            if (!item.empty() && item[0] == '#') item.erase(0, 1);
+            unsigned value = 0;
+            auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value, 16);
+            if (item.size() != 6 || ec != std::errc() || end != item.data() + item.size()) {
+                error = {file, number, "\"" + item + "\" is not a colour #RRGGBB"};
+                return false;
+            }
+            std::string upper = item;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return std::toupper(static_cast<unsigned char>(c)); });
+            out.paletteText.push_back(upper);
+            out.palette.push_back({((value >> 16) & 255) / 255.0f, ((value >> 8) & 255) / 255.0f, (value & 255) / 255.0f, 1.0f});
+        }
+        if (out.palette.empty()) {
+            error = {file, number, "the palette holds no colour"};
+            return false;
+        }
+        return true;
+    }
+    error = {file, 0, "no \"# palette: #RRGGBB,...\" line"};
+    return false;
+}
+
+bool ReadVoxels(const std::string& file, const std::string& text, LevelSource& out, SourceError& error) {
+    std::istringstream all(text);
+    std::string line;
+    std::unordered_map<long long, int> seen;  // cell -> line
+    auto key = [](const Cell& c) {
+        return (static_cast<long long>(c.x) + 2048) * 4096LL * 4096LL + (static_cast<long long>(c.y) + 2048) * 4096LL + (c.z + 2048);
+    };
+    for (int number = 1; std::getline(all, line); ++number) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::vector<std::string> w = Split(line);
+        VoxelBlock b;
+        b.line = number;
+        if ((w.size() != 3 && w.size() != 4) || !ToInt(w[0], b.cell.x) || !ToInt(w[1], b.cell.y) || !ToInt(w[2], b.cell.z) ||
+            (w.size() == 4 && !ToInt(w[3], b.colour)) || std::abs(b.cell.x) > MAX_CELL || std::abs(b.cell.y) > MAX_CELL ||
+            std::abs(b.cell.z) > MAX_CELL) {
+            error = {file, number, "\"" + line + "\" is not \"x y z colour\" in whole cells"};
+            return false;
+        }
+        if (b.colour < 0 || b.colour >= static_cast<int>(out.palette.size())) {
+            error = {file, number,
+                     "palette slot " + std::to_string(b.colour) + " is unknown (the palette has " +
+                         std::to_string(out.palette.size()) + " colours, slots 0 to " + std::to_string(out.palette.size() - 1) + ")"};
+            return false;
+        }
+        if (!out.grid.Contains(b.cell)) {
+            error = {file, number,
+                     "the block at " + w[0] + " " + w[1] + " " + w[2] + " lies outside the grid (x " + std::to_string(out.grid.x0) +
+                         " to " + std::to_string(out.grid.x1) + ", y 0 to " + std::to_string(out.grid.height - 1) + ", z " +
+                         std::to_string(out.grid.z0) + " to " + std::to_string(out.grid.z1) + ")"};
+            return false;
+        }
+        auto [at, fresh] = seen.emplace(key(b.cell), number);
+        if (!fresh) {
+            error = {file, number, "a second block in the cell of line " + std::to_string(at->second)};
+            return false;
+        }
+        if (out.blocks.size() >= MAX_BLOCKS) {
+            error = {file, number, "more than " + std::to_string(MAX_BLOCKS) + " blocks"};
+            return false;
+        }
+        out.blocks.push_back(b);
+    }
+    if (out.blocks.empty()) {
+        error = {file, 0, "the model holds no block"};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, const std::string& declarationText,
+                                            const FileReader& read, SourceError& error) {
+    LevelSource out;
+    out.declarationFile = declarationFile;
+    DeclarationParser parser(declarationFile, error);
+    if (!parser.Parse(declarationText, out)) return std::nullopt;
+
+    const fs::path model = fs::path(declarationFile).parent_path() / out.modelFile;
+    std::optional<std::string> text = read(model.string());
+    if (!text) {
+        error = {declarationFile, parser.ModelLine(), "the model " + model.string() + " cannot be read"};
+        return std::nullopt;
+    }
+    out.modelFile = model.string();
+    if (!ReadPalette(out.modelFile, *text, out, error) || !ReadVoxels(out.modelFile, *text, out, error)) return std::nullopt;
+
+    // Palette slots a piece names must exist, and the start must be free ground.
+    for (const PieceDecl& p : out.pieces)
+        for (int c : p.colours)
+            if (c >= static_cast<int>(out.palette.size())) {
+                error = {declarationFile, p.line,
+                         "the piece \"" + p.name + "\" names palette slot " + std::to_string(c) + ", which the palette of " +
+                             out.modelFile + " does not have"};
+                return std::nullopt;
+            }
+    for (const VoxelBlock& b : out.blocks)
+        if (b.cell.x == out.startX && b.cell.z == out.startZ && b.cell.y <= 1) {
+            error = {declarationFile, parser.startLine_,
+                     "the start point stands inside the block of " + out.modelFile + " line " + std::to_string(b.line)};
+            return std::nullopt;
+        }
+    for (const ObjectDecl& o : out.objects) {
+        const bool moves = std::any_of(o.movers.begin(), o.movers.end(), [](const Mover& m) { return m.kind == Mover::Kind::Move; });
+        if (o.kind == ObjectDecl::Kind::Platform && !moves) {
+            error = {declarationFile, o.line, "the platform \"" + o.name + "\" needs a \"move\" line"};
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<LevelSource> ReadLevelSource(const std::string& declarationFile, SourceError& error) {
+    std::optional<std::string> text = ReadTextFile(declarationFile);
+    if (!text) {
+        error = {declarationFile, 0, "cannot be read"};
+        return std::nullopt;
+    }
+    return ParseLevelSource(declarationFile, *text, ReadTextFile, error);
+}
+
+}  // namespace LevelCompiler
