@@ -7,4 +7,7 @@ class Application;
 
 namespace Wirebuild {
 void InstallGame(engine::Application& app);
+// Registers every component type of the game, so its documents (scenes, prefabs, level archives)
+// can be read; tools that read or write them call it first.
+void RegisterGameComponents();
 }

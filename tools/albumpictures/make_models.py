@@ -54,7 +54,7 @@ class Model:
 
 
 def cottage():
-    m = Model("cottage", ["#F6E7C8", "#E0674F", "#8B5A3C", "#7FC8E8", "#6DBE6D", "#B0B0B0"])
+    m = Model("cottage", ["#F6E7C8", "#E0674F", "#8B5A3C", "#7FC8E8", "#6DBE6D", "#B0B0B0", "#EEF1F4"])
     m.box(-6, 0, -5, 6, 0, 5, 4)                        # lawn
     m.hollow(-4, 1, -3, 4, 5, 3, 0)                      # walls
     for i in range(5):                                   # gable roof
@@ -70,6 +70,8 @@ def cottage():
     m.box(-4, 3, -1, -4, 4, 0, 3)
     for x in (-5, 5):
         m.set(x, 1, -5, 4); m.set(x, 2, -5, 4)
+    for (x, y, z) in [(2, 14, 1), (3, 14, 2), (2, 14, 2), (3, 15, 1), (2, 15, 2), (3, 16, 2), (2, 16, 1), (3, 17, 1)]:
+        m.set(x, y, z, 6)                                # a puff of smoke over the chimney
     return m
 
 
@@ -94,7 +96,7 @@ def windmill():
 
 
 def lighthouse():
-    m = Model("lighthouse", ["#FFFFFF", "#E04E4E", "#2F3B52", "#FFD54A", "#8FA3B0", "#5AB0E0"])
+    m = Model("lighthouse", ["#FFFFFF", "#E04E4E", "#2F3B52", "#FFD54A", "#8FA3B0", "#5AB0E0", "#FFF3B0"])
     m.cyl(0, 0, 6, 0, 0, 5)
     m.cyl(0, 0, 4.5, 1, 1, 4)
     for y in range(2, 17):
@@ -104,11 +106,13 @@ def lighthouse():
     m.cyl(0, 0, 1.6, 18, 19, 3)
     m.cone(0, 0, 2.6, 20, 3, 1)
     m.box(-1, 2, -3, 0, 4, -3, 2)
+    for x in range(2, 8):                                # the light's beam, both ways
+        m.set(x, 18, 0, 6); m.set(-x, 18, 0, 6)
     return m
 
 
 def tree():
-    m = Model("tree", ["#8B5A3C", "#4CAF50", "#2E7D32", "#81C784", "#E05A5A", "#7CC47F"])
+    m = Model("tree", ["#8B5A3C", "#4CAF50", "#2E7D32", "#81C784", "#E05A5A", "#7CC47F", "#4FA3E0", "#FFD54A"])
     m.box(-5, 0, -5, 5, 0, 5, 5)
     m.box(-1, 1, -1, 1, 7, 1, 0)
     for (cx, cy, cz, r, c) in [(0, 10, 0, 4.5, 1), (-2.5, 8, -1, 3, 2), (2.5, 9, 1, 3, 3), (0, 13, 0.5, 3, 3)]:
@@ -117,8 +121,12 @@ def tree():
                 for z in range(-8, 9):
                     if (x - cx) ** 2 + (y - cy) ** 2 + (z - cz) ** 2 <= r * r:
                         m.set(x, y, z, c)
-    for (x, y, z) in [(-3, 9, -4), (3, 11, -3), (0, 8, -5), (-4, 11, 1)]:
-        m.set(x, y, z, 4)
+    for (x, y, z) in [(-3, 9, -4), (3, 11, -3), (0, 8, -5), (-4, 11, 1), (2, 13, -3), (-2, 12, -4),
+                      (4, 8, -1), (-5, 8, -2), (1, 10, -5), (3, 14, 1)]:
+        m.set(x, y, z, 4)                                # apples on the side facing the builder
+    for (x, y, z, c) in [(0, 12, -7, 6), (1, 12, -7, 6), (-1, 12, -7, 6), (0, 13, -7, 6), (0, 12, -8, 7),
+                         (0, 13, -6, 6), (1, 13, -7, 6), (-1, 13, -7, 6)]:
+        m.set(x, y, z, c)                                # a little bird in front of the crown
     return m
 
 
@@ -200,7 +208,7 @@ def cat():
 
 
 def rocket():
-    m = Model("rocket", ["#F5F5F5", "#E84B3C", "#4FC3F7", "#FFB300", "#FF7043", "#8FA3B0"])
+    m = Model("rocket", ["#F5F5F5", "#E84B3C", "#4FC3F7", "#FFB300", "#FF7043", "#8FA3B0", "#5C6B75", "#FFD54A"])
     m.cyl(0, 0, 2.6, 3, 14, 0)
     m.cone(0, 0, 2.6, 15, 5, 1)
     m.cyl(0, -0.5, 1.2, 11, 12, 2)
@@ -211,6 +219,17 @@ def rocket():
     m.cyl(0, 0, 1.6, 2, 2, 5)
     m.cyl(0, 0, 1.4, 1, 1, 3)
     m.cyl(0, 0, 0.9, 0, 0, 4)
+    for x in range(-7, 8):                               # the launch pad around the engine
+        for z in range(-7, 8):
+            if 6.5 >= math.hypot(x, z) > 1.8:
+                m.set(x, 0, z, 6)
+    for y in range(1, 18):                               # the gantry: two legs, rungs and an arm
+        m.set(7, y, -1, 1); m.set(7, y, 1, 1)
+        if y % 3 == 0:
+            m.set(7, y, 0, 6)
+    for x in (3, 4, 5, 6):
+        m.set(x, 15, 0, 6)
+    m.set(7, 18, 0, 7)
     return m
 
 

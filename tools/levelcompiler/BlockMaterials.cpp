@@ -21,7 +21,7 @@ std::string Hex(std::array<float, 4> c, float factor) {
 
 }  // namespace
 
-std::string BlockMaterials::StorePath(const std::string& hex) { return std::string(FOLDER) + "/Block_" + hex; }
+std::string BlockMaterials::StorePath(const std::string& hex) { return std::string(FOLDER) + "/" + hex; }
 
 engine::Json BlockMaterials::Document(const std::array<float, 4>& colour) {
     engine::Json doc = engine::Json::object();

@@ -1,6 +1,5 @@
 // The real materials of the blocks: one six-colour material per palette colour, shared by every
-// level that uses the colour, written as "Prefab/Level/Material/Block_RRGGBB.mat.json" in the
-// built-in store. The up faces take the colour itself, the side faces a step darker, and every face
+// level that uses the colour, written as "Material/Block/RRGGBB.mat.json" in the built-in store. The up faces take the colour itself, the side faces a step darker, and every face
 // darkens toward the ground, so a built model reads as solid without any lighting.
 #pragma once
 
@@ -13,9 +12,9 @@ namespace LevelCompiler {
 
 class BlockMaterials {
 public:
-    static constexpr const char* FOLDER = "Prefab/Level/Material";
+    static constexpr const char* FOLDER = "Material/Block";
 
-    // "Prefab/Level/Material/Block_F3E3C3" for the colour written "F3E3C3".
+    // "Material/Block/F3E3C3" for the colour written "F3E3C3".
     static std::string StorePath(const std::string& hex);
     // The material document of a colour (r, g, b in 0..1).
     static engine::Json Document(const std::array<float, 4>& colour);

@@ -37,14 +37,6 @@ std::string LevelSource::Name() const {
     return name;
 }
 
-std::optional<Grid> LevelSource::GridForSize(const std::string& size) {
-    // Half widths and heights that the end framing of each size keeps in view.
-    if (size == "S") return Grid{-10, -10, 10, 10, 24};
-    if (size == "M") return Grid{-13, -13, 13, 13, 28};
-    if (size == "L") return Grid{-16, -16, 16, 16, 32};
-    return std::nullopt;
-}
-
 std::optional<std::string> ReadTextFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return std::nullopt;
@@ -87,7 +79,8 @@ bool ValidName(const std::string& s) {
 // Reads one declaration; every problem stops it with the line it is on.
 class DeclarationParser {
 public:
-    DeclarationParser(std::string file, SourceError& error) : file_(std::move(file)), error_(error) {}
+    DeclarationParser(std::string file, const StageLookup& stages, SourceError& error)
+        : file_(std::move(file)), stages_(stages), error_(error) {}
 
     bool Parse(const std::string& text, LevelSource& out) {
         std::istringstream all(text);
@@ -107,10 +100,25 @@ public:
         if (out.modelFile.empty()) return Fail("no model (add \"model NAME.txt\")");
         if (out.size.empty()) return Fail("no scene size (add \"size S\", \"size M\" or \"size L\")");
         if (!hasStart_) return Fail("no start point (add \"start X Z\": the builder's cell on the ground)");
-        if (!hasGrid_) out.grid = *LevelSource::GridForSize(out.size);
-        if (out.startX < out.grid.x0 || out.startX > out.grid.x1 || out.startZ < out.grid.z0 || out.startZ > out.grid.z1) {
+        line_ = sizeLine_;
+        std::optional<StageArea> stage = stages_ ? stages_(out.size) : std::nullopt;
+        if (!stage) return Fail("the game has no stage for the size " + out.size);
+        const Grid ground{stage->x0, stage->z0, stage->x1, stage->z1, DEFAULT_GRID_HEIGHT};
+        if (!hasGrid_) {
+            out.grid = ground;
+        } else if (out.grid.x0 < ground.x0 || out.grid.x1 > ground.x1 || out.grid.z0 < ground.z0 || out.grid.z1 > ground.z1) {
+            line_ = gridLine_;
+            return Fail("the grid reaches beyond the ground of the size " + out.size + " (x " + std::to_string(ground.x0) +
+                        " to " + std::to_string(ground.x1) + ", z " + std::to_string(ground.z0) + " to " +
+                        std::to_string(ground.z1) + ", " + stage->bounds + ")");
+        }
+        // The size's bounds object decides where the builder starts; the declaration says it so the
+        // level is laid out around it, and must agree.
+        if (std::fabs(out.startX - stage->startX) > 0.5f || std::fabs(out.startZ - stage->startZ) > 0.5f) {
             line_ = startLine_;
-            return Fail("the start point lies outside the grid");
+            char at[64];
+            std::snprintf(at, sizeof at, "%g %g", stage->startX, stage->startZ);
+            return Fail("the size " + out.size + " starts the builder at " + at + " (" + stage->bounds + ")");
         }
         return true;
     }
@@ -171,14 +179,16 @@ private:
             modelLine_ = line_;
         } else if (key == "size") {
             if (!Exactly(w, 2)) return false;
-            if (!LevelSource::GridForSize(w[1])) return Fail("the size must be S, M or L");
+            if (w[1] != "S" && w[1] != "M" && w[1] != "L") return Fail("the size must be S, M or L");
             out.size = w[1];
+            sizeLine_ = line_;
         } else if (key == "grid") {
             int v[5];
             if (!Exactly(w, 6) || !Ints(w, 1, 5, v)) return false;
             out.grid = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]), v[4]};
             if (out.grid.height < 1) return Fail("the grid needs a height of at least 1");
             hasGrid_ = true;
+            gridLine_ = line_;
         } else if (key == "start") {
             int v[2];
             if (!Exactly(w, 3) || !Ints(w, 1, 2, v)) return false;
@@ -319,8 +329,9 @@ private:
     }
 
     std::string file_;
+    const StageLookup& stages_;
     SourceError& error_;
-    int line_ = 0, lastLine_ = 0;
+    int line_ = 0, lastLine_ = 0, sizeLine_ = 0, gridLine_ = 0;
     bool hasStart_ = false, hasGrid_ = false;
     int modelLine_ = 0;
     std::set<std::string> names_;
@@ -416,10 +427,10 @@ bool ReadVoxels(const std::string& file, const std::string& text, LevelSource& o
 }  // namespace
 
 std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, const std::string& declarationText,
-                                            const FileReader& read, SourceError& error) {
+                                            const FileReader& read, const StageLookup& stages, SourceError& error) {
     LevelSource out;
     out.declarationFile = declarationFile;
-    DeclarationParser parser(declarationFile, error);
+    DeclarationParser parser(declarationFile, stages, error);
     if (!parser.Parse(declarationText, out)) return std::nullopt;
 
     const fs::path model = fs::path(declarationFile).parent_path() / out.modelFile;
@@ -456,13 +467,14 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
     return out;
 }
 
-std::optional<LevelSource> ReadLevelSource(const std::string& declarationFile, SourceError& error) {
+std::optional<LevelSource> ReadLevelSource(const std::string& declarationFile, const StageLookup& stages,
+                                           SourceError& error) {
     std::optional<std::string> text = ReadTextFile(declarationFile);
     if (!text) {
         error = {declarationFile, 0, "cannot be read"};
         return std::nullopt;
     }
-    return ParseLevelSource(declarationFile, *text, ReadTextFile, error);
+    return ParseLevelSource(declarationFile, *text, ReadTextFile, stages, error);
 }
 
 }  // namespace LevelCompiler

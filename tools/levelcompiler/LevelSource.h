@@ -7,13 +7,16 @@
 //
 //   level 2                    the level number: Standalone/Level/level_002.ab, Album/Level_002.png
 //   model windmill.txt         the voxel text, relative to this file
-//   size M                     scene size of the stage (S, M or L); sets the grid unless given
-//   grid -14 -14 14 14 30      the cells blocks may use: x0 z0 x1 z1 and the height (y from 0)
-//   start 0 -12                where the builder starts: cell x z on the ground
+//   size M                     scene size of the stage (S, M or L): the game places that size's
+//                              bounds object (ground, walls, backdrop, start) under the level
+//   grid -8 -8 8 8 30          the cells blocks may use (x0 z0 x1 z1 and the height, y from 0);
+//                              the whole ground of the size when left out
+//   start 0 -8                 where the builder starts: the cell x z of the size's start point
 //   lowY 0.5                   the lowest height of the builder
 //
 //   piece Sails colour 3 5 region -9 2 -7 9 20 -5   which blocks: every clause must hold
-//     pivot 0 11 -6            the piece's origin (cells; the centre of its blocks' base if left out)
+//     pivot 0 11 -6            the piece's origin: the centre of this cell (halves allowed); the
+//                              middle of the bottom of its blocks when left out
 //     spin 0 0 1 90            comes alive turning about the axis, degrees per second, for ever
 //     swing 0 0 -60 1.5        swings to these Euler angles and back, seconds per swing
 //     turn 0 90 0 2            turns once by these Euler angles in the seconds given
@@ -33,7 +36,8 @@
 // (inside any of the regions given), "except x0 y0 z0 x1 y1 z1" (outside all of these), "rest" (only
 // blocks that no other piece takes). A block taken by two pieces, a block in no piece, a piece that
 // takes no block, a dynamic piece that reveals nothing, a block outside the grid, a colour the
-// palette does not have or a missing start are refused with the file and line.
+// palette does not have, a missing start or one that is not the size's are refused with the file
+// and line.
 #pragma once
 
 #include <array>
@@ -139,9 +143,18 @@ struct LevelSource {
 
     // "level_002"
     std::string Name() const;
-    // The grid a scene size gives when the declaration names none.
-    static std::optional<Grid> GridForSize(const std::string& size);
 };
+
+// What the game places for a scene size: the cells its ground covers and its start point.
+struct StageArea {
+    std::string bounds;  // the bounds object, for messages ("Prefab/Level/Common/MidBounds")
+    int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    float startX = 0, startZ = 0;
+};
+// The stage of a size; none when the game has no bounds object for it.
+using StageLookup = std::function<std::optional<StageArea>(const std::string& size)>;
+// The height of the grid when the declaration gives none.
+constexpr int DEFAULT_GRID_HEIGHT = 40;
 
 // Gives the text of a file named by a declaration (its path already joined to the declaration's
 // folder); none when it cannot be read.
@@ -149,10 +162,11 @@ using FileReader = std::function<std::optional<std::string>(const std::string& p
 
 // Reads a declaration and the voxel text it names from disk. On failure returns none and fills
 // `error`.
-std::optional<LevelSource> ReadLevelSource(const std::string& declarationFile, SourceError& error);
+std::optional<LevelSource> ReadLevelSource(const std::string& declarationFile, const StageLookup& stages,
+                                           SourceError& error);
 // The same with the declaration's text given and other files read through `read` (tests).
 std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, const std::string& declarationText,
-                                            const FileReader& read, SourceError& error);
+                                            const FileReader& read, const StageLookup& stages, SourceError& error);
 // The whole text of a file; none when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path);
 

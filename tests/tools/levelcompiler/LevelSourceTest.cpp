@@ -46,10 +46,16 @@ struct Files {
     }
 };
 
+// The stage of a size, as a bounds object would give it: only "S" here.
+std::optional<StageArea> TestStage(const std::string& size) {
+    if (size != "S") return std::nullopt;
+    return StageArea{"Test/SmallBounds", -10, -10, 10, 10, 0.0f, -6.0f};
+}
+
 std::optional<LevelSource> Parse(const std::string& declaration, const std::string& model, SourceError& error) {
     Files files;
     files.texts["levels/m.txt"] = model;
-    return ParseLevelSource("levels/m.level", declaration, files.Reader(), error);
+    return ParseLevelSource("levels/m.level", declaration, files.Reader(), TestStage, error);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -133,12 +139,18 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
         {"reveals in a circle", Replace(D, "piece Flag rest\n", "piece Flag rest\n  reveal Tower\n"), M, "levels/m.level",
          9, "circle"},
         {"missing start point", Replace(D, "start 0 -6\n", ""), M, "levels/m.level", 11, "no start point"},
-        {"start inside a block", Replace(D, "start 0 -6\n", "start 1 1\n"), M, "levels/m.level", 5, "inside the block"},
+        {"start that is not the size's", Replace(D, "start 0 -6\n", "start 1 1\n"), M, "levels/m.level", 5,
+         "starts the builder at 0 -6 (Test/SmallBounds)"},
+        {"grid beyond the ground", Replace(D, "size S\n", "size S\ngrid -12 -5 5 5 9\n"), M, "levels/m.level", 5,
+         "beyond the ground"},
+        {"size without a stage", Replace(D, "size S\n", "size M\n"), M, "levels/m.level", 4, "no stage for the size M"},
         {"duplicate cell", D, M + "0 3 0 1\n", "levels/m.txt", 15, "second block"},
         {"not a voxel line", D, M + "1 2\n", "levels/m.txt", 15, "not \"x y z colour\""},
         {"no palette", D, "0 0 0 0\n", "levels/m.txt", 0, "palette"},
         {"unknown statement", Replace(D, "size S\n", "size S\nweather rain\n"), M, "levels/m.level", 5, "unknown statement"},
         {"bad size", Replace(D, "size S\n", "size XL\n"), M, "levels/m.level", 4, "S, M or L"},
+        {"start inside a block", Replace(D, "size S\n", "size S\n"), "# m\n# palette: #112233,#445566,#FF0000\n0 0 -6 0\n1 0 0 0\n", "levels/m.level", 5,
+         "inside the block"},
         {"name used twice", Replace(D, "piece Flag rest\n", "piece Tower rest\n"), M, "levels/m.level", 10, "used twice"},
         {"platform that does not move", D + "platform Lift box 3 0 3 4 0 4\n", M, "levels/m.level", 13, "needs a \"move\""},
         {"mover with no time", Replace(D, "  move 0 0 -3 1.5\n", "  move 0 0 -3 0\n"), M, "levels/m.level", 12, "time above 0"},

@@ -1,0 +1,228 @@
+#include "tools/levelcompiler/LevelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/gameplay/BlockAction.h"
+#include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/DynamicBlock.h"
+#include "game/gameplay/GameTrigger.h"
+#include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/Level.h"
+#include "game/library/AnimationCurve.h"
+#include "game/library/MoveingTo.h"
+#include "game/library/RotationAdd.h"
+#include "game/library/RotationAround2.h"
+#include "game/library/RotationTo.h"
+#include "game/library/ScaleTo.h"
+
+namespace LevelCompiler {
+
+using engine::SceneObject;
+using engine::Vector3;
+namespace Lib = Quillon::Library;
+
+engine::Vector3 CellCentre(const Cell& c) {
+    return {static_cast<float>(c.x), static_cast<float>(c.y) + 0.5f, static_cast<float>(c.z)};
+}
+
+namespace {
+
+Vector3 ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+// Slow at both ends: swings and patrols turn round gently.
+Lib::AnimationCurve EaseInOut() { return Lib::AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}); }
+
+SceneObject* Child(engine::World& world, const std::string& name, SceneObject* parent) {
+    return world.CreateObject(name, &parent->GetTransform());
+}
+
+// A box in a material: a scaled cube mesh, optionally with a collider.
+SceneObject* Slab(engine::World& world, const std::string& name, SceneObject* parent, Vector3 centre, Vector3 size,
+                  const LevelAssets& assets, const std::shared_ptr<engine::Material>& material, bool collider) {
+    SceneObject* o = Child(world, name, parent);
+    o->GetTransform().SetLocalPosition(centre);
+    o->GetTransform().SetLocalScale(size);
+    o->AddComponent<engine::MeshFilter>()->mesh = assets.cube;
+    o->AddComponent<engine::MeshRenderer>()->sharedMaterial = material;
+    if (collider) o->AddComponent<engine::BoxCollider>();
+    return o;
+}
+
+// The centre of the box of cells, in world units.
+Vector3 BoxCentre(const CellBox& b) {
+    return (CellCentre(b.min) + CellCentre(b.max)) * 0.5f;
+}
+Vector3 BoxSize(const CellBox& b) {
+    return {float(b.max.x - b.min.x + 1), float(b.max.y - b.min.y + 1), float(b.max.z - b.min.z + 1)};
+}
+
+// The tweens of a mover on `o`, whose local position is `origin`. Off when `dormant` (a dynamic
+// piece switches them on when it comes alive).
+void AddMover(SceneObject* o, const Mover& m, Vector3 origin, bool dormant) {
+    engine::Component* added = nullptr;
+    switch (m.kind) {
+    case Mover::Kind::Spin: {
+        // A turn about the axis through the object's own origin, a fixed angle every frame.
+        auto* r = o->AddComponent<Lib::RotationAround2>();
+        r->orbiterPosition = origin;
+        r->axis = ToVector(m.value).Normalized();
+        r->facingOrbiter = true;
+        r->hasAniAngle = true;
+        r->minAngle = r->maxAngle = m.amount / FRAMES_PER_SECOND;
+        r->constantRotateSpeed = false;
+        added = r;
+        break;
+    }
+    case Mover::Kind::Swing: {
+        auto* r = o->AddComponent<Lib::RotationTo>();
+        r->toAngle = ToVector(m.value);
+        r->timeSpeed = 1.0f / m.amount;
+        r->loop = true;
+        r->curveSpeed = EaseInOut();
+        added = r;
+        break;
+    }
+    case Mover::Kind::Turn: {
+        auto* r = o->AddComponent<Lib::RotationAdd>();
+        r->addAngle = ToVector(m.value);
+        r->timeSpeed = 1.0f / m.amount;
+        r->curveSpeed = EaseInOut();
+        added = r;
+        break;
+    }
+    case Mover::Kind::Move: {
+        auto* r = o->AddComponent<Lib::MoveingTo>();
+        r->start = origin;
+        r->toPosition = origin + ToVector(m.value);
+        r->timeSpeed = 1.0f / m.amount;
+        r->loop = m.loop;
+        r->curveSpeed = EaseInOut();
+        added = r;
+        break;
+    }
+    case Mover::Kind::Pulse: {
+        auto* r = o->AddComponent<Lib::ScaleTo>();
+        r->toScale = ToVector(m.value);
+        r->timeSpeed = 1.0f / m.amount;
+        r->loop = true;
+        r->curveSpeed = EaseInOut();
+        added = r;
+        break;
+    }
+    }
+    if (dormant) added->SetEnabled(false);
+}
+
+// The middle of the bottom face of a piece's blocks: where it stands when it turns or grows.
+Vector3 DefaultPivot(const LevelSource& source, const std::vector<int>& blocks) {
+    float x0 = std::numeric_limits<float>::max(), x1 = -x0, z0 = x0, z1 = -x0, y0 = x0;
+    for (int b : blocks) {
+        const Cell& c = source.blocks[b].cell;
+        x0 = std::min(x0, float(c.x));
+        x1 = std::max(x1, float(c.x));
+        z0 = std::min(z0, float(c.z));
+        z1 = std::max(z1, float(c.z));
+        y0 = std::min(y0, float(c.y));
+    }
+    return {(x0 + x1) * 0.5f, y0, (z0 + z1) * 0.5f};
+}
+
+SceneObject* Block(engine::World& world, const LevelSource& source, const LevelAssets& assets, int index, SceneObject* piece,
+                   Vector3 pieceOrigin) {
+    const VoxelBlock& v = source.blocks[index];
+    SceneObject* b = Child(world, "Block_" + std::to_string(v.cell.x) + "_" + std::to_string(v.cell.y) + "_" + std::to_string(v.cell.z),
+                           piece);
+    b->SetTag("BlockObject");
+    b->GetTransform().SetLocalPosition(CellCentre(v.cell) - pieceOrigin);
+    b->AddComponent<engine::MeshFilter>()->mesh = assets.cube;
+    b->AddComponent<engine::MeshRenderer>()->sharedMaterial = assets.blocks[v.colour];
+    b->AddComponent<engine::BoxCollider>();
+    b->AddComponent<BlockObject>();
+    b->AddComponent<BlockAction>();
+    return b;
+}
+
+}  // namespace
+
+SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, const PieceCut& cut, const LevelAssets& assets,
+                            LevelCounts& counts, std::string& error) {
+    counts = {};
+    for (const ObjectDecl& o : source.objects)
+        if (o.kind != ObjectDecl::Kind::Deadly) {
+            error = source.declarationFile + ":" + std::to_string(o.line) + ": \"" + o.name +
+                    "\": platforms, airflows and trampolines are not in this game yet";
+            return nullptr;
+        }
+
+    SceneObject* root = world.CreateObject(source.Name());
+    root->AddComponent<Level>()->lowY = source.lowY;
+
+    SceneObject* model = Child(world, "Model", root);
+    const size_t pieceCount = source.pieces.size();
+    // A revealed piece goes under the holder of the piece that reveals it; holders and shown pieces
+    // lie directly under the model, so no piece's blocks are under another piece.
+    std::vector<SceneObject*> holders(pieceCount, nullptr);
+    // Pieces in declaration order, except that a revealed piece waits for its holder.
+    std::vector<size_t> order;
+    std::vector<bool> placed(pieceCount, false);
+    while (order.size() < pieceCount) {
+        const size_t before = order.size();
+        for (size_t p = 0; p < pieceCount; ++p) {
+            if (placed[p]) continue;
+            const int by = cut.revealedBy[p];
+            if (by >= 0 && !placed[by]) continue;
+            placed[p] = true;
+            order.push_back(p);
+        }
+        if (order.size() == before) break;  // the cut refuses circles, so this does not happen
+    }
+
+    for (size_t p : order) {
+        const PieceDecl& decl = source.pieces[p];
+        const std::vector<int>& blocks = cut.blocks[p];
+        const int by = cut.revealedBy[p];
+        SceneObject* parent = by >= 0 ? holders[by] : model;
+        const bool dynamic = decl.Dynamic();
+        Vector3 origin;
+        // A pivot is given like a cell (its centre); without one the piece stands on its base.
+        if (dynamic) origin = decl.pivot ? ToVector(*decl.pivot) + Vector3{0, 0.5f, 0} : DefaultPivot(source, blocks);
+        SceneObject* piece = Child(world, decl.name, parent);
+        piece->GetTransform().SetLocalPosition(origin);
+        if (by >= 0) piece->SetActive(false);  // hidden until its revealer comes alive
+        piece->AddComponent<BlockGroup>()->playFinishEffect = decl.finishEffect;
+        for (int b : blocks) Block(world, source, assets, b, piece, origin);
+        counts.pieces += 1;
+        counts.totalBlocks += static_cast<int>(blocks.size());
+        if (by >= 0) counts.hiddenBlocks += static_cast<int>(blocks.size());
+        if (!dynamic) continue;
+
+        counts.dynamicPieces += 1;
+        auto* dyn = piece->AddComponent<DynamicBlock>();
+        dyn->enableDynamic = true;
+        // A piece that moves draws its own blocks, so they move with it.
+        dyn->hideGPUWhenDynamicEnable = !decl.movers.empty();
+        for (const Mover& m : decl.movers) AddMover(piece, m, origin, true);
+        if (!decl.reveals.empty()) {
+            SceneObject* holder = Child(world, decl.name + "_Reveal", model);
+            holders[p] = holder;
+            dyn->dynamicActiveChild = holder;
+        }
+    }
+    SceneObject* objects = Child(world, "Objects", root);
+    for (const ObjectDecl& o : source.objects) {
+        const Vector3 centre = BoxCentre(o.box);
+        SceneObject* obj = Slab(world, o.name, objects, centre, BoxSize(o.box), assets, assets.deadly, true);
+        obj->SetTag("GameTrigger");
+        obj->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::DIE;
+        for (const Mover& m : o.movers) AddMover(obj, m, centre, false);
+    }
+    return root;
+}
+
+}  // namespace LevelCompiler

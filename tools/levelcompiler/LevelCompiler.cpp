@@ -1,0 +1,198 @@
+#include "tools/levelcompiler/LevelCompiler.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/app/RenderAssetKinds.h"
+#include "engine/assets/AssetArchive.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/scene/World.h"
+#include "game/GameSetup.h"
+#include "game/data/StaticTables.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/LevelSetting.h"
+#include "tools/levelcompiler/BlockMaterials.h"
+#include "tools/levelcompiler/LevelPicture.h"
+#include "tools/levelcompiler/PieceCut.h"
+
+namespace LevelCompiler {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The level objects' own materials, kept with the level controller's shared ones.
+struct ObjectMaterial {
+    const char* path;
+    std::array<float, 4> colour;
+    bool seeThrough;
+};
+const ObjectMaterial OBJECT_MATERIALS[] = {
+    {"Material/Level/Deadly", {0.90f, 0.22f, 0.21f, 1.0f}, false},
+    {"Material/Level/Platform", {1.0f, 0.78f, 0.34f, 1.0f}, false},
+    {"Material/Level/Airflow", {0.85f, 0.95f, 1.0f, 0.35f}, true},
+    {"Material/Level/Trampoline", {1.0f, 0.44f, 0.64f, 1.0f}, false},
+};
+
+bool WriteMaterial(const std::string& resources, const std::string& storePath, const engine::Json& doc, std::string& error) {
+    return WriteFileAtomically((fs::path(resources) / (storePath + ".mat.json")).string(), doc.dump(1) + "\n", error);
+}
+
+engine::Json ObjectMaterialDocument(const ObjectMaterial& m) {
+    engine::Json doc = BlockMaterials::Document(m.colour);
+    if (m.seeThrough) {
+        // A column of air: faint, and seen from inside as well.
+        char alpha[8];
+        std::snprintf(alpha, sizeof alpha, "%02X", static_cast<int>(m.colour[3] * 255.0f + 0.5f));
+        for (auto& [key, value] : doc["colors"].items()) value = value.get<std::string>() + alpha;
+        doc["color"] = doc["color"].get<std::string>() + alpha;
+        doc["renderQueue"] = 3000;
+        doc["floats"]["_Cull"] = 0;
+    }
+    return doc;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Prefab> LoadBounds(engine::AssetStore& store, const std::string& size) {
+    std::string path = GamePlay::BOUNDS_PATH;
+    path.replace(path.find("{0}"), 3, GamePlay::BoundsName(size));
+    return store.Load<engine::Prefab>(path);
+}
+
+std::optional<StageArea> StageOfBounds(const engine::Prefab& bounds, const std::string& path) {
+    const auto* setting = bounds.Root()->GetComponent<LevelSetting>();
+    if (!setting || !setting->groundBounds || !setting->start) return std::nullopt;
+    const auto* ground = setting->groundBounds->GetComponent<engine::MeshRenderer>();
+    if (!ground) return std::nullopt;
+    // The ground's box in the bounds object's own frame (its children are neither turned nor
+    // nested deeper than the game places them).
+    const engine::Transform& g = setting->groundBounds->GetTransform();
+    const engine::Vector3 c = g.Position(), e = g.LossyScale() * 0.5f;
+    StageArea area;
+    area.bounds = path;
+    // Cells whose whole square lies on the ground.
+    area.x0 = static_cast<int>(std::ceil(c.x - e.x + 0.5f - 1e-4f));
+    area.x1 = static_cast<int>(std::floor(c.x + e.x - 0.5f + 1e-4f));
+    area.z0 = static_cast<int>(std::ceil(c.z - e.z + 0.5f - 1e-4f));
+    area.z1 = static_cast<int>(std::floor(c.z + e.z - 0.5f + 1e-4f));
+    const engine::Vector3 s = setting->start->GetTransform().Position();
+    area.startX = s.x;
+    area.startZ = s.z;
+    return area;
+}
+
+int StageColourGroup(const std::string& resources, int levelPrefabID) {
+    std::optional<std::string> text = ReadTextFile((fs::path(resources) / "Static" / "StageInfoList.json").string());
+    if (!text) return 0;
+    auto* stages = Quillon::Library::StageInfoListDataManager::CreateInstance();
+    stages->Init(*text);
+    for (const Quillon::Library::StageInfoListData& row : stages->ToArray())
+        if (row.LevelPrefabID == levelPrefabID) return row.ColorGroupID;
+    return 0;
+}
+
+void RegisterAllComponents() {
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterUiComponents();
+    Wirebuild::RegisterGameComponents();
+}
+
+bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,
+                  std::string& error) {
+    RegisterAllComponents();
+    engine::World* previous = engine::World::CurrentOrNull();
+    engine::World world;
+    engine::AssetSettings settings;
+    settings.workerThreads = 0;
+    engine::AssetStore store(options.resources, options.data, settings);
+    engine::RegisterRenderAssetKinds(store);
+    auto restore = [&](bool ok) {
+        if (previous) previous->MakeCurrent();
+        return ok;
+    };
+
+    std::shared_ptr<engine::Prefab> bounds;
+    StageLookup stages = [&](const std::string& size) -> std::optional<StageArea> {
+        bounds = LoadBounds(store, size);
+        if (!bounds) return std::nullopt;
+        return StageOfBounds(*bounds, "Prefab/Level/Common/" + GamePlay::BoundsName(size));
+    };
+    SourceError sourceError;
+    std::optional<LevelSource> source = ReadLevelSource(declarationFile, stages, sourceError);
+    PieceCut cut;
+    if (!source || !CutPieces(*source, cut, sourceError)) {
+        error = sourceError.Text();
+        return restore(false);
+    }
+
+    // The materials first: the tree refers to them by their store paths.
+    std::vector<std::string> blockPaths;
+    for (size_t i = 0; i < source->palette.size(); ++i) {
+        blockPaths.push_back(BlockMaterials::StorePath(source->paletteText[i]));
+        if (!WriteMaterial(options.resources, blockPaths.back(), BlockMaterials::Document(source->palette[i]), error))
+            return restore(false);
+    }
+    for (const ObjectMaterial& m : OBJECT_MATERIALS)
+        if (!WriteMaterial(options.resources, m.path, ObjectMaterialDocument(m), error)) return restore(false);
+
+    LevelAssets assets;
+    std::string missing;
+    auto material = [&](const std::string& path) {
+        auto m = store.Load<engine::Material>(path);
+        if (!m && missing.empty()) missing = path;
+        return m;
+    };
+    assets.cube = store.Load<engine::Mesh>("Mesh/Cube");
+    for (const std::string& p : blockPaths) assets.blocks.push_back(material(p));
+    assets.deadly = material(OBJECT_MATERIALS[0].path);
+    assets.platform = material(OBJECT_MATERIALS[1].path);
+    assets.airflow = material(OBJECT_MATERIALS[2].path);
+    assets.trampoline = material(OBJECT_MATERIALS[3].path);
+    if (!missing.empty() || !assets.cube) {
+        error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
+        return restore(false);
+    }
+
+    bool ok = true;
+    {
+        // The batch stays open while the tree is made and written, so no game code runs on it.
+        engine::World::Batch batch(world);
+        engine::SceneObject* root = BuildLevelTree(world, *source, cut, assets, result.counts, error);
+        if (!root) return restore(false);
+        result.name = source->Name();
+        result.number = source->number;
+        result.size = source->size;
+        const fs::path folder = fs::path(options.data) / "Standalone" / "Level";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        result.archive = (folder / (result.name + ".ab")).string();
+        engine::AssetArchiveWriter writer;
+        writer.AddPrefab(result.name, *root);
+        std::string why;
+        if (!writer.Write(result.archive, &why)) {
+            error = why;
+            ok = false;
+        } else {
+            result.bytes = static_cast<size_t>(fs::file_size(result.archive, ec));
+        }
+        if (ok && !options.preview.empty()) {
+            PictureOptions po;
+            po.width = po.height = options.previewSize;
+            std::vector<const engine::SceneObject*> parts{root};
+            if (bounds) parts.push_back(bounds->Root());
+            ColourStage(store, options.resources, options.scene, StageColourGroup(options.resources, source->number), po);
+            ok = RenderLevelPicture(parts, EndFraming(options.resources, options.scene, source->size), po, options.preview, error);
+        }
+        world.DestroyImmediate(root);
+    }
+    return restore(ok);
+}
+
+}  // namespace LevelCompiler

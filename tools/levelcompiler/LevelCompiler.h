@@ -1,0 +1,51 @@
+// Compiles a level source (LevelSource.h) into the archive the game loads,
+// "<data>/Standalone/Level/level_NNN.ab", holding the template "level_NNN" built with the game's
+// own components (LevelBuilder.h), plus the block materials it uses in the built-in store. The
+// same sources give the same bytes. Nothing is written when the source is refused, and the archive
+// appears whole or not at all (written beside its place and moved in).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Prefab.h"
+#include "tools/levelcompiler/LevelBuilder.h"
+#include "tools/levelcompiler/LevelSource.h"
+
+namespace LevelCompiler {
+
+struct CompileOptions {
+    std::string resources = "assets/Resources";  // the built-in store: block materials go here
+    std::string data = "assets/data";            // the archive goes under Standalone/Level/
+    std::string scene = "Scenes/Main_Project_1";  // whose orbit camera frames the preview
+    std::string preview;                          // a PNG of the finished level when set
+    int previewSize = 512;
+};
+
+struct CompileResult {
+    std::string archive;  // the file written
+    std::string name;     // "level_002"
+    LevelCounts counts;
+    size_t bytes = 0;     // of the archive
+    int number = 0;
+    std::string size;
+};
+
+// The bounds object the game places for a scene size ("SmallBounds", ...) from the store, and
+// the stage it gives: the cells its ground covers and its start point.
+std::shared_ptr<engine::Prefab> LoadBounds(engine::AssetStore& store, const std::string& size);
+std::optional<StageArea> StageOfBounds(const engine::Prefab& bounds, const std::string& path);
+
+// The colour group the stage table gives the level numbered `levelPrefabID` (0 when none does).
+int StageColourGroup(const std::string& resources, int levelPrefabID);
+
+// Every component type of the engine and the game, so their documents can be read and written.
+void RegisterAllComponents();
+
+// Reads, checks, builds and writes one level. False with the reason ("file:line: ...") otherwise.
+bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,
+                  std::string& error);
+
+}  // namespace LevelCompiler
