@@ -132,6 +132,8 @@ protected:
                 if (!AssetStore::Current()->LoadSceneDocument(w, s.name)) return false;
                 SceneObject* main = w.Find("MainProcess");
                 if (!main) return false;
+                // The shipped controller makes way for the stand-in.
+                if (auto* shipped = main->GetComponent<Quillon::Library::GamePlayBase>()) w.DestroyImmediate(shipped);
                 levels = main->AddComponent<SelfPlayingLevelsStandIn>();
                 levels->maxLevel = 4;
                 levels->randomLevelMax = 2;
