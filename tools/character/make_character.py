@@ -341,6 +341,8 @@ MAGNET_CAPSULE = {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 7.
                   "direction": 1}
 
 # ---- Magnet component: the play engineer adds it here, e.g. {"type": "Magnet", "buildingSpeed": 0.5} ----
+# The range ring under it ("Magnet/Ring") is drawn at radius 1; a magnet whose radius changes
+# scales the ring by the same factor.
 MAGNET_COMPONENTS = []
 
 
