@@ -219,16 +219,17 @@ TEST_F(PlayerObjectTest, EachAnimationDrawnAtTheGameDistanceInPortrait) {
     if (!renderer->HasGl()) GTEST_SKIP() << "no OpenGL context here";
     world.AddSystem(renderer.get());
 
-    // The main scene's camera: 50 degrees of view, pitched down 35 degrees, about 13.6 units from
-    // the builder, behind and above it.
+    // Where the orbit camera of the main scene puts itself during play: 50 degrees of view, pitched
+    // down by its xAngle, its radius behind the builder it looks at.
+    const float pitch = 32, distance = 9;
     const Color sky = Color::FromBytes(0x9E, 0xD8, 0xF5);
     SceneObject* camObject = world.CreateObject("Main Camera");
     camObject->SetTag("MainCamera");
     Camera* cam = camObject->AddComponent<Camera>();
     cam->backgroundColor = sky;
     cam->fieldOfView = 50;
-    camObject->GetTransform().SetPosition({0, 7.8f, -11.14f});
-    camObject->GetTransform().SetEulerAngles({35, 0, 0});
+    camObject->GetTransform().SetEulerAngles({pitch, 0, 0});
+    camObject->GetTransform().SetPosition(camObject->GetTransform().Forward() * -distance);
     SceneObject* sun = world.CreateObject("Sun");
     sun->GetTransform().SetEulerAngles({50, -30, 0});
     sun->AddComponent<Light>();
@@ -256,7 +257,7 @@ TEST_F(PlayerObjectTest, EachAnimationDrawnAtTheGameDistanceInPortrait) {
         SCOPED_TRACE(shot.picture);
         std::vector<SceneObject*> copies;
         for (int k = 0; k < 4; ++k) {
-            SceneObject* p = Place({(k - 1.5f) * 1.45f, 0, 0});
+            SceneObject* p = Place({(k - 1.5f) * 1.1f, 0, 0});
             ASSERT_NE(p, nullptr);
             p->GetTransform().SetEulerAngles({0, shot.heading, 0});
             p->GetComponent<PlayerController>()->weatherVane->SetActive(shot.hint);
@@ -276,8 +277,8 @@ TEST_F(PlayerObjectTest, EachAnimationDrawnAtTheGameDistanceInPortrait) {
         for (int k = 0; k < 4; ++k) {
             Vector3 s = cam->WorldToScreenPoint(copies[k]->GetTransform().Position() + Vector3(0, 0.4f, 0));
             int drawn = 0;
-            for (int dy = -40; dy <= 40; ++dy)
-                for (int dx = -40; dx <= 40; ++dx) {
+            for (int dy = -50; dy <= 50; ++dy)
+                for (int dx = -50; dx <= 50; ++dx) {
                     int x = int(s.x) + dx, y = h - 1 - (int(s.y) + dy);
                     if (x < 0 || y < 0 || x >= w || y >= h) continue;
                     const uint8_t* p = &px[(size_t(y) * w + x) * 4];
