@@ -76,17 +76,18 @@ def block_material(name, colour):
         "shader": "Wirebuild/SixColor",
         "colors": {
             "_ColorUP": shade(colour, 1.12), "_ColorLeft": colour, "_ColorRight": shade(colour, 0.86),
-            "_ColorUP_Low": shade(colour, 0.72), "_ColorLeft_Low": shade(colour, 0.72),
-            "_ColorRight_Low": shade(colour, 0.62)},
-        "floats": {"_GradientLow": -1.0, "_GradientHigh": 6.0},
+            "_ColorUP_Low": shade(colour, 0.84), "_ColorLeft_Low": shade(colour, 0.8),
+            "_ColorRight_Low": shade(colour, 0.7)},
+        "floats": {"_GradientLow": -1.0, "_GradientHigh": 3.0},
     })
     return BLOCK_MAT + name
 
 
 def level_materials():
-    # Unbuilt blocks: light edges over faint faces, so the model reads before it is built.
+    # Unbuilt blocks: edges over faint glassy faces, so the model reads before it is built. The
+    # grounds of the colour groups are light, so the edges are a soft slate rather than white.
     write_json(os.path.join(RES, LEVEL_MAT + "Wireframe.mat.json"), {
-        "shader": "Wirebuild/Wireframe", "color": "#FFFFFF9A", "colors": {"_FaceColor": "#FFFFFF1C"}})
+        "shader": "Wirebuild/Wireframe", "color": "#5E7C9CB4", "colors": {"_FaceColor": "#FFFFFF52"}})
     # The other three are coloured per level from the colour group (the values here are the first
     # group's, what a level shows if its group is unknown).
     write_json(os.path.join(RES, LEVEL_MAT + "Ground.mat.json"), {"shader": "Wirebuild/Lit", "color": "#F7F1E3"})
@@ -103,7 +104,8 @@ def level_materials():
 
 
 def backdrop_mesh():
-    """An open cylinder seen from inside; u runs 0 -> 1 -> 0 around it so the gradient has no seam."""
+    """An open cylinder seen from inside, closed below by a disc in the low colour; u runs 0 -> 1 -> 0
+    around it so the gradient has no seam."""
     segs, pos, nrm, uv, idx = 48, [], [], [], []
     for i in range(segs + 1):
         a = 2 * math.pi * i / segs
@@ -116,6 +118,12 @@ def backdrop_mesh():
     for i in range(segs):
         b = i * 2
         idx += [b, b + 2, b + 1, b + 1, b + 2, b + 3]
+    centre = len(pos) // 3
+    pos += [0, -0.5, 0]
+    nrm += [0, 1, 0]
+    uv += [0.5, 0.0]
+    for i in range(segs):
+        idx += [centre, i * 2 + 2, i * 2]
     write_json(os.path.join(RES, "Mesh", "Level", "Backdrop.mesh.json"),
                {"positions": pos, "normals": nrm, "uvs": uv, "indices": idx}, indent=None)
 
@@ -123,7 +131,7 @@ def backdrop_mesh():
 # ------------------------------------------------------------------ bounds objects
 
 # Scene sizes: ground half-width, where the builder starts, backdrop radius.
-SIZES = {"SmallBounds": (7, (0, 0, -6), 45), "MidBounds": (9, (0, 0, -8), 55), "LargeBounds": (12, (0, 0, -10), 70)}
+SIZES = {"SmallBounds": (9, (0, 0, -6), 60), "MidBounds": (11, (0, 0, -8), 70), "LargeBounds": (14, (0, 0, -10), 85)}
 
 
 def bounds_object(name, half, start, backdrop):
@@ -144,7 +152,8 @@ def bounds_object(name, half, start, backdrop):
         node("Walls", children=wall),
         node("Backdrop", [{"type": "MeshFilter", "mesh": "Mesh/Level/Backdrop"},
                           {"type": "MeshRenderer", "material": LEVEL_MAT + "Background"}],
-             position=[0, backdrop * 0.3, 0], scale=[2 * backdrop, backdrop * 1.4, 2 * backdrop]),
+             # The horizon (the gradient's middle) a little above the ground.
+             position=[0, 4, 0], scale=[2 * backdrop, backdrop * 1.4, 2 * backdrop]),
         node("Start", position=list(start)),
     ])
     write_json(os.path.join(RES, "Prefab", "Level", "Common", name + ".prefab.json"), prefab(root))
@@ -299,11 +308,14 @@ def main_scene():
                              active=False)]
     cam = roots["Main Camera"]
     cam["components"] = [c for c in cam["components"] if c["type"] != "CameraRotationAround"] + [{
-        "type": "CameraRotationAround", "orbiterCenter": [0, 1.5, 0], "radius": -9, "xAngle": 32,
-        "moveSpeed": 6, "speed": 4,
-        "endCutLookAtPositonSmall": [0, 2.2, 0], "endCutPositionSmall": [7, 8, -9],
-        "endCutLookAtPositonMid": [0, 2.6, 0], "endCutPositionMid": [9, 9.5, -11],
-        "endCutLookAtPositonLarge": [0, 3.2, 0], "endCutPositionLarge": [11, 11.5, -14],
+        # Behind and above the builder, the model in the middle of the picture above it.
+        "type": "CameraRotationAround", "orbiterCenter": [0, 1.5, 0], "orbiterCenterOffset": [0, 0, 3],
+        "radius": -12, "xAngle": 35, "moveSpeed": 6, "speed": 4,
+        # The end flight frames the whole model between the clear screen's header and buttons, also
+        # in portrait, where the picture is narrow.
+        "endCutLookAtPositonSmall": [0, 1.5, 0], "endCutPositionSmall": [10, 11.5, -15],
+        "endCutLookAtPositonMid": [0, 2, 0], "endCutPositionMid": [12, 13.5, -18],
+        "endCutLookAtPositonLarge": [0, 2.5, 0], "endCutPositionLarge": [15, 16.5, -22],
         "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4}]
     write_json(path, scene)
 
