@@ -7,6 +7,7 @@
 #include "engine/scene/Time.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/library/InputAdaptor.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -38,7 +39,8 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("enableEndAutoRotate", &CameraRotationAround::enableEndAutoRotate)
         .Field("endCutAutoRotateAngle", &CameraRotationAround::endCutAutoRotateAngle)
         .Field("enableCutAutoRotateByUser", &CameraRotationAround::enableCutAutoRotateByUser)
-        .Field("userRotateSpeed", &CameraRotationAround::userRotateSpeed);
+        .Field("userRotateSpeed", &CameraRotationAround::userRotateSpeed)
+        .Field("keyTurnPixels", &CameraRotationAround::keyTurnPixels);
 }
 
 void CameraRotationAround::Init() {
@@ -106,7 +108,7 @@ void CameraRotationAround::StartEndCut() {
 }
 
 void CameraRotationAround::OnUpdate() {
-    GamePlay* gp = GamePlay::Instance();
+    GamePlay* gp = GamePlay::GetCurrentInstance();
     if (!gp) return;
     PlayerController* pc = gp->playerController;
     if (gp->isEndGame && !(pc && pc->IsDead())) EndStep();
@@ -147,10 +149,23 @@ void CameraRotationAround::TurnAround(float degrees) {
     tr.LookAt(endCutLookAtPositon);
 }
 
+float CameraRotationAround::KeyTurn() const {
+    auto* adaptor = Quillon::Library::InputAdaptor::Instance();
+    float k = 0;
+    if (adaptor && adaptor->input)
+        k = adaptor->GetAxis(Quillon::Library::AxisType::HORIZONTAL) + adaptor->GetAxis(Quillon::Library::AxisType::HORIZONTAL_R);
+    if (engine::Input* input = engine::Input::Current()) {
+        if (input->GetKey(engine::KeyCode::E)) k += 1;
+        if (input->GetKey(engine::KeyCode::Q)) k -= 1;
+    }
+    return std::clamp(k, -1.0f, 1.0f);
+}
+
 void CameraRotationAround::UserTurn() {
     engine::Input* input = engine::Input::Current();
     float a = 0;
-    if (input && input->PointerDown()) {
+    // A drag that starts on a screen's button belongs to the button, not to the turn.
+    if (input && input->GamePointerDown()) {
         engine::Vector2 m = input->PointerPosition();
         Vector3 p{m.x, 0, m.y};
         Vector3 d;
@@ -165,6 +180,8 @@ void CameraRotationAround::UserTurn() {
     } else {
         lastTouchPos = {};
         hasLastTouchPos = false;
+        // Keys and sticks turn as a steady horizontal drag would.
+        a = KeyTurn() * keyTurnPixels;
     }
     if (a < 0) currentEndCutAutoRotateAngle = -1;
     if (a > 0) currentEndCutAutoRotateAngle = 1;

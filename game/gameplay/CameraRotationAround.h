@@ -40,7 +40,10 @@ public:
     bool hasLastTouchPos = false;
     engine::Vector3 lastTouchPos;
     engine::Vector3 lastMoveDelta;
-    float userRotateSpeed = 0.5f;
+    float userRotateSpeed = 0.5f;  // degrees of turn per pixel of horizontal drag
+    // The camera-turn keys (Q / E, the arrows, A / D, the right stick) stand for a horizontal drag
+    // of this many pixels per frame.
+    float keyTurnPixels = 6.0f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -63,4 +66,6 @@ private:
     void EndStep();
     void TurnAround(float degrees);
     void UserTurn();
+    // -1..1 from the camera-turn keys and sticks.
+    float KeyTurn() const;
 };

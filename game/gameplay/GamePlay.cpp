@@ -315,6 +315,21 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     co_await engine::EndOfFrame{};
     playerController = playerGo ? playerGo->GetComponentInChildren<PlayerController>(true) : nullptr;
     if (playerGo && !playerController) engine::Log::Error("[GamePlay] {0} has no PlayerController", PLAYER_PATH);
+    // A builder without its parts cannot play: say what is missing and go back to the title.
+    if (std::string missing = playerController ? playerController->DescribeMissing() : "a PlayerController";
+        !missing.empty()) {
+        if (playerController) engine::Log::Error("[GamePlay] {0} lacks {1}", PLAYER_PATH, missing);
+        engine::World& world = Owner().GetWorld();
+        if (playerGo) world.DestroyImmediate(playerGo);
+        playerGo = nullptr;
+        playerController = nullptr;
+        world.DestroyImmediate(levelGo);
+        levelGo = nullptr;
+        level = nullptr;
+        levelSetting = nullptr;
+        LoadFailed();
+        co_return;
+    }
     if (playerController) {
         ResetLocal(&playerController->Owner());
         playerController->SetPosition(level->GetStartPositon());

@@ -22,6 +22,11 @@ void GameTriggerManager::OnCreate() {
     AddTriggerAction(TriggerType::GAME_CLEAR_CHECK, [this](engine::Collider* c) { On_GAME_CLEAR_CHECK(c); });
 }
 
+bool GameTriggerManager::IsLevelPlaying() {
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    return gp && gp->isPlaying();
+}
+
 bool GameTriggerManager::AddTriggerAction(TriggerType triggerType, Action action) {
     if (dirActions.count(triggerType)) {
         engine::Log::Warning("[GameTriggerManager] trigger type {0} has a handler already", static_cast<int>(triggerType));

@@ -28,6 +28,9 @@ public:
     using Action = std::function<void(engine::Collider*)>;
     std::map<TriggerType, Action> dirActions;
 
+    // The level controller exists and its level is being played (the gate of every trigger).
+    static bool IsLevelPlaying();
+
     // False (and a warning) when the type has a handler already.
     bool AddTriggerAction(TriggerType triggerType, Action action);
     // Runs the handler of the touched object's trigger type; true when one ran.

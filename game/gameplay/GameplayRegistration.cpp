@@ -6,9 +6,12 @@
 #include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockEffect.h"
 #include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockInteractive.h"
+#include "game/gameplay/BlockTrigger.h"
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/CameraRotationAround.h"
 #include "game/gameplay/DelayPushIncCurrentBlock.h"
+#include "game/gameplay/DirectionalAirflow.h"
 #include "game/gameplay/DynamicBlock.h"
 #include "game/gameplay/FistCubeEffect.h"
 #include "game/gameplay/Firework.h"
@@ -17,7 +20,10 @@
 #include "game/gameplay/GameTriggerManager.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/LevelSetting.h"
+#include "game/gameplay/Magnet.h"
+#include "game/gameplay/ObjectSwallows.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/TriggerEnterExit.h"
 
 void RegisterGameplayComponents() {
     engine::TypeRegistry::Ensure<GamePlay>();
@@ -37,4 +43,10 @@ void RegisterGameplayComponents() {
     engine::TypeRegistry::Ensure<CameraRotationAround>();
     engine::TypeRegistry::Ensure<GameTriggerManager>();
     engine::TypeRegistry::Ensure<GameTrigger>();
+    engine::TypeRegistry::Ensure<Magnet>();
+    engine::TypeRegistry::Ensure<ObjectSwallows>();
+    engine::TypeRegistry::Ensure<BlockTrigger>();
+    engine::TypeRegistry::Ensure<TriggerEnterExit>();
+    engine::TypeRegistry::Ensure<BlockInteractive>();
+    engine::TypeRegistry::Ensure<DirectionalAirflow>();
 }

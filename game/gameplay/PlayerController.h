@@ -1,16 +1,27 @@
 // The builder: a small character with a rigid body that the player steers by dragging across the
-// screen. It walks relative to the camera's heading, never goes below the level's lowY, moves the
-// orbit camera one smoothing step per physics step while the level plays, and dies on a deadly
-// object. The level controller places it at the level's start after loading.
+// screen (or holding the arrow keys / WASD, or a controller's left stick: the same movement as a
+// held drag in that screen direction). It walks relative to the camera's heading at moveSpeed,
+// turns toward where it goes, never goes below the level's lowY, rides moving platforms ("Floor"
+// objects with a BlockInteractive), couples the orbit camera's distance to its distance from the
+// level's centre and moves the camera one smoothing step per physics step while the level plays.
+// A child carries its Magnet (the building range); touching a deadly object makes it Die().
+//
+// Every physics step (OnFixedUpdate): the drag rules, the turn, then the final step (platform
+// carry, lowY clamp, magnet turn, camera distance, camera step). Contacts of its solid collider go
+// to the trigger dispatcher and pick up the platform.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
+#include "game/gameplay/AnimationController.h"
 
 class GamePlay;
+class Magnet;
 
 namespace engine {
 class Camera;
@@ -18,27 +29,36 @@ class Camera;
 
 class PlayerController : public engine::Component {
 public:
-    float moveSpeed = 4.0f;
-    float rotateSpeed = 8.0f;
-    float initGravityLength = 1.0f;
+    float moveSpeed = 4.0f;          // units per second while steering
+    float rotateSpeed = 8.0f;        // turning rate factor
+    float initGravityLength = 1.0f;  // the magnet's radius at creation
     float cameraCenterRadius = 0.0f;
     float cameraScaleRadius = 0.0f;
     engine::SceneObject* shoot = nullptr;        // where flying block copies start
     engine::SceneObject* weatherVane = nullptr;  // the hint pointer
+    Magnet* magnet = nullptr;                    // set in the asset or found among the children
     engine::Collider* mCollider = nullptr;
+    AnimationController* animationController = nullptr;
     engine::Camera* mainCamera = nullptr;
     GamePlay* gameplay = nullptr;
 
+    // Drag state; positions are (screen x, 0, screen y) in pixels.
     bool hasLastTouchPos = false;
     engine::Vector3 lastTouchPos, lastMoveDelta;
+    // Step state.
     engine::Vector3 fromTarget, toTarget;
-    bool neededAdjust = false;
+    bool neededAdjust = false;  // once set, the body is moved to toTarget every step
     engine::Vector3 lastMoveDIr;
-    float changeAniTime = 0.0f;
+    float changeAniTime = 0.0f;  // seconds since the finger was lifted
 
+    // The platform the builder stands on (0 / none when it stands on none).
     int deckObjectID = 0;
     engine::SceneObject* deckObject = nullptr;
     engine::Vector3 deckObjectPosition;
+
+    // Keyboard and controller steering: the adaptor's "Horizontal" / "Vertical" axes stand for a
+    // drag toward screen right / up. Off for tests that drive only the pointer.
+    bool enableAxisSteering = true;
 
     engine::Rigidbody* rigid() const { return rigid_; }
 
@@ -47,27 +67,39 @@ public:
     // Places the builder without reviving it.
     void SetPosition(engine::Vector3 pos);
     void StartMove();
+    // Idle, and the body's velocities zeroed.
     void StopMove();
+    // Collider off, no gravity, kinematic, magnet off (no more blocks), the lose animation.
     void Die();
-    bool IsDead() const { return dead_; }
+    // The magnet is off (after Die(), until Reset()).
+    bool IsDead() const;
+    void PlayAnimation(AnimationController::AniState aniState);
     void StopAnimation();
+    bool IsIdle() const;
 
-    static void Reflect(engine::TypeBuilder<PlayerController>& t) {
-        t.Field("moveSpeed", &PlayerController::moveSpeed)
-            .Field("rotateSpeed", &PlayerController::rotateSpeed)
-            .Field("initGravityLength", &PlayerController::initGravityLength)
-            .Field("cameraCenterRadius", &PlayerController::cameraCenterRadius)
-            .Field("cameraScaleRadius", &PlayerController::cameraScaleRadius)
-            .Field("shoot", &PlayerController::shoot)
-            .Field("weatherVane", &PlayerController::weatherVane);
-    }
+    // What the player asset lacks for the builder to play ("" when nothing): the shoot point, the
+    // hint pointer, the magnet, the animation controller and its states, the body, the collider.
+    std::string DescribeMissing() const;
+
+    void OnContactStart(engine::Collider& other) override;
+    void OnContactKeep(engine::Collider& other) override;
+    void OnContactEnd(engine::Collider& other) override;
+
+    static void Reflect(engine::TypeBuilder<PlayerController>& t);
 
 protected:
     void OnCreate() override;
     void OnFixedUpdate() override;
 
 private:
+    // The keyboard / stick steering as a screen direction (x right, z up); zero when none is held.
+    engine::Vector3 AxisSteering();
+    void Steer(engine::Vector3 screenDelta, float dt);
     void FinalStep();
+    void ClearDeck();
+
     engine::Rigidbody* rigid_ = nullptr;
-    bool dead_ = false;
+    bool steeredByAxes_ = false;  // the last step was steered by keys or a stick
+    bool steeringKeysHeld_ = false;
+    bool dead_ = false;           // stands for the magnet's state when the asset has none
 };

@@ -145,5 +145,37 @@ TEST_F(PhysicsTest, IdleBlocksAreNotReplacedAndAMovingPieceTakesAllItsBlocksAtOn
     EXPECT_EQ(hit.collider, blocks[2000]);
 }
 
+TEST_F(PhysicsTest, AStaticThatRestedAndMovesAgainIsFollowedEveryStepAndCanLeave) {
+    // Enough statics that a turn does not look at all of them. They all cool down in one step; the
+    // cool-down walk takes the list's last entry into each freed place, which makes the second one
+    // added the last to leave the list.
+    std::vector<SceneObject*> blocks;
+    for (int i = 0; i < 3000; ++i) blocks.push_back(StaticBox("b", {static_cast<float>(i % 60) * 2, 0, static_cast<float>(i / 60) * 2}));
+    Steps(60);
+    // It starts moving by itself (a platform woken up): once found, it is followed every step.
+    SceneObject* platform = blocks[1];
+    int found = -1;
+    for (int k = 1; k <= 10; ++k) {
+        platform->GetTransform().SetPosition(platform->GetTransform().Position() + Vector3{0, 0.1f, 0});
+        Steps(1);
+        if (found < 0 && physics.Counters().syncedLastStep == 1) found = k;
+        if (found > 0 && k > found) EXPECT_EQ(physics.Counters().syncedLastStep, 1) << "step " << k;
+    }
+    EXPECT_GE(found, 1);
+    // Statics that rested leave the world and new ones come, with the lists intact.
+    for (int i = 0; i < 10; ++i) blocks[2990 + i]->SetActive(false);
+    blocks[2]->SetActive(false);
+    Steps(1);
+    StaticBox("late", {500, 0, 500});
+    Steps(60);
+    EXPECT_EQ(physics.Counters().staticColliders, 2990);
+    platform->SetActive(true);
+    platform->GetTransform().SetPosition({300, 0, 0});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({300, 100, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(&hit.collider->Owner(), platform);
+}
+
 }  // namespace
 }  // namespace physics_test
