@@ -16,6 +16,8 @@ void Magnet::SetBoundsRadial(float radial) {
     FindCollider();
     if (scollider) scollider->SetRadius(radial);
     gravityLength = radial;
+    // The range ring on the ground is drawn at radius 1.
+    if (engine::Transform* ring = GetTransform().Find(RING_NAME)) ring->SetLocalScale({radial, 1, radial});
 }
 
 void Magnet::AddBoundsRadial(float radial) {

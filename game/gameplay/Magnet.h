@@ -19,6 +19,9 @@ struct BlockData;
 
 class Magnet : public engine::Component {
 public:
+    // The child that shows the range on the ground (drawn at radius 1, scaled to the radius).
+    static constexpr const char* RING_NAME = "Ring";
+
     engine::CapsuleCollider* scollider = nullptr;  // the volume; found on the same object when unset
     float gravityLength = 1.0f;                    // mirrors the capsule's radius
     float buildingSpeed = 0.5f;                    // seconds per building window

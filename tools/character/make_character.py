@@ -340,10 +340,9 @@ PLAYER_CONTROLLER = {"type": "PlayerController", "moveSpeed": 4.0, "rotateSpeed"
 MAGNET_CAPSULE = {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 7.5, 0], "radius": 1.0, "height": 17.0,
                   "direction": 1}
 
-# ---- Magnet component: the play engineer adds it here, e.g. {"type": "Magnet", "buildingSpeed": 0.5} ----
-# The range ring under it ("Magnet/Ring") is drawn at radius 1; a magnet whose radius changes
-# scales the ring by the same factor.
-MAGNET_COMPONENTS = []
+# The building range: 5 blocks may start per window of 0.5 s. The range ring under it ("Magnet/Ring")
+# is drawn at radius 1; the magnet scales it to its radius.
+MAGNET_COMPONENTS = [{"type": "Magnet", "buildingSpeed": 0.5, "buildingPreCountMax": 5}]
 
 
 def player_object(ring_mesh_path, ring_mat, arrow_path):
