@@ -13,7 +13,8 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libimgui-dev libstb-dev libpng-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-wqy-microhei xvfb xauth
+  fonts-noto-core fonts-wqy-microhei xvfb xauth openbox xdotool wmctrl x11-utils
+  desktop-file-utils appstream
 )
 
 install_packages() {

@@ -29,6 +29,10 @@ namespace engine {
 
 namespace {
 Application* g_app = nullptr;
+// The window's size and fullscreen state between runs, beside the saved game.
+constexpr const char* WINDOW_MEMORY_FILE = "window.json";
+constexpr const char* WINDOW_ICON = "Icon/Wirebuild_128.png";
+constexpr int MIN_WINDOW_SIDE = 288, MIN_WINDOW_LONG = 512;
 }
 
 Application::Application() : world_(std::make_unique<World>()) { g_app = this; }
@@ -162,7 +166,7 @@ void Application::CreateServices() {
         auto input = std::make_unique<Input>(in);
         if (tape_) input->SetTape(std::move(tape_));
         AddService(std::move(input));
-        AddService(std::make_unique<AppHotkeys>());
+        AddService(std::make_unique<AppHotkeys>(PicturesFolder(ProcessEnvironment())));
     }
 
     // physics
@@ -186,6 +190,23 @@ void Application::CreateServices() {
         if (options_.orientation == "portrait" && ro.width > ro.height) std::swap(ro.width, ro.height);
         ro.screenshot = options_.screenshot;
         ro.screenshotEvery = options_.screenshotEvery;
+        if (!options_.headless) {
+            // A window fits the display and comes back as the player left it (unless --window says).
+            ro.fitToDisplay = true;
+            ro.iconPath = ResourcesRoot() + "/" + WINDOW_ICON;
+            windowMemory_ = std::make_unique<StoredSettings>(SaveDir(), WINDOW_MEMORY_FILE);
+            const int w = windowMemory_->GetInt("width"), h = windowMemory_->GetInt("height");
+            if (!options_.windowGiven && w >= MIN_WINDOW_SIDE && h >= MIN_WINDOW_SIDE && w <= 16384 && h <= 16384 &&
+                (options_.orientation.empty() || (options_.orientation == "landscape") == (w > h))) {
+                ro.width = w;
+                ro.height = h;
+            }
+            ro.fullscreen = windowMemory_->GetInt("fullscreen") == 1;
+            // Small enough for a corner of the desktop, large enough to read the buttons.
+            const bool wide = ro.width > ro.height;
+            ro.minWidth = wide ? MIN_WINDOW_LONG : MIN_WINDOW_SIDE;
+            ro.minHeight = wide ? MIN_WINDOW_SIDE : MIN_WINDOW_LONG;
+        }
         RegisterRenderComponents();
         if (AssetStore* store = AssetStore::Current()) RegisterRenderAssetKinds(*store);
         auto renderer = std::make_unique<Renderer>(ro);
@@ -196,6 +217,8 @@ void Application::CreateServices() {
         });
         if (!ro.screenshot.empty()) world_->onQuit.push_back([r, path = ro.screenshot] { r->SaveScreenshot(path); });
         AddService(std::move(renderer));
+        // Pointer positions are measured in what is drawn, which a fitted window changes.
+        if (Input* input = Input::Current()) input->SetScreenSize(r->Width(), r->Height());
     }
 
     // ui
@@ -209,6 +232,16 @@ void Application::CreateServices() {
         po.device.openUrls = !options_.headless;
         AddService(std::make_unique<PlatformServices>(po));
     }
+}
+
+void Application::RememberWindow() {
+    Renderer* r = Service<Renderer>();
+    int w = 0, h = 0;
+    if (!windowMemory_ || !r || !r->WindowedSize(w, h)) return;
+    windowMemory_->SetInt("width", w);
+    windowMemory_->SetInt("height", h);
+    windowMemory_->SetInt("fullscreen", r->IsFullscreen() ? 1 : 0);
+    windowMemory_->Save();
 }
 
 std::string Application::SaveDir() const {
@@ -249,6 +282,7 @@ int Application::Run() {
         }
     }
     for (auto& f : world.onQuit) f();
+    RememberWindow();
     WriteSummary(std::chrono::duration<double>(clock::now() - start).count());
     return HasFailed() ? FATAL_EXIT_CODE : 0;
 }

@@ -14,6 +14,7 @@
 namespace engine {
 
 class InputTape;
+class StoredSettings;
 
 class Application {
 public:
@@ -70,6 +71,8 @@ public:
 private:
     void CreateServices();
     void WriteSummary(double wallSeconds);
+    // Keeps the window's size and fullscreen state for the next run.
+    void RememberWindow();
     void FindAssetsRoot();
     // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
     bool OpenTape(std::string& error);
@@ -81,6 +84,7 @@ private:
     std::string assetsRoot_;
     std::string assetsSearched_;  // where FindAssetsRoot looked, for the message when nothing was there
     std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
+    std::unique_ptr<StoredSettings> windowMemory_;  // windowed runs only
     std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
     std::string fatalFile_, fatalProblem_;
     bool fatalShown_ = false;

@@ -123,6 +123,13 @@ void Input::Apply(const RawEvent& e) {
     }
 }
 
+Vector2 Input::WindowPointToScreen(float x, float y, int pointsW, int pointsH, int pixelsW, int pixelsH) {
+    const float sx = pointsW > 0 && pixelsW > 0 ? static_cast<float>(pixelsW) / static_cast<float>(pointsW) : 1.0f;
+    const float sy = pointsH > 0 && pixelsH > 0 ? static_cast<float>(pixelsH) / static_cast<float>(pointsH) : 1.0f;
+    const float height = pixelsH > 0 ? static_cast<float>(pixelsH) : static_cast<float>(pointsH) * sy;
+    return {x * sx, height - y * sy};
+}
+
 void Input::SetScreenSize(int width, int height) {
     if (width > 0) screenWidth_ = width;
     if (height > 0) screenHeight_ = height;

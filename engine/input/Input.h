@@ -142,9 +142,13 @@ public:
     int64_t FrameIndex() const { return frameIndex_; }
 
     // ------------------------------------------------------------ screen
+    // The size of what is drawn, in pixels (screen positions are measured in it).
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
+    // A window position in points (top-left origin, as the window system reports the mouse) as a
+    // screen position in pixels (bottom-left origin): on a scaled display a point is several pixels.
+    static Vector2 WindowPointToScreen(float x, float y, int pointsW, int pointsH, int pixelsW, int pixelsH);
 
     // Internals shared with the SDL translation (engine/input/detail).
     struct RawEvent;

@@ -28,13 +28,24 @@ Renderer::Renderer(const RendererOptions& options) : options_(options) {
     if (options.allowGl) {
         auto gl = std::make_unique<detail::GlBackend>();
         std::string why;
-        if (gl->Create(options.headless, width_, height_, options.title, why)) {
+        detail::WindowSetup setup;
+        setup.fitToDisplay = options.fitToDisplay;
+        setup.minWidth = options.minWidth;
+        setup.minHeight = options.minHeight;
+        setup.iconPath = options.iconPath;
+        setup.fullscreen = options.fullscreen;
+        if (gl->Create(options.headless, width_, height_, options.title, why, setup)) {
             backend_ = gl->Context().Kind() == detail::ContextKind::Window ? RenderBackend::Window
                                                                              : RenderBackend::Offscreen;
             description_ = gl->Description();
             gl_ = std::move(gl);
-            Log::Info("Renderer: {0} ({1})", description_,
-                      backend_ == RenderBackend::Window ? "window" : "offscreen");
+            // What is drawn is the drawable's size (a fitted or scaled window differs from the request).
+            gl_->Context().DrawableSize(width_, height_);
+            width_ = std::max(width_, 1);
+            height_ = std::max(height_, 1);
+            fullscreen_ = backend_ == RenderBackend::Window && options.fullscreen;
+            Log::Info("Renderer: {0} ({1}, {2}x{3})", description_,
+                      backend_ == RenderBackend::Window ? "window" : "offscreen", width_, height_);
         } else {
             Log::Warning("Renderer: no OpenGL context ({0}); nothing is drawn, draws are only counted", why);
         }
@@ -61,6 +72,19 @@ void Renderer::ToggleFullscreen() {
         return;
     }
     fullscreen_ = want;
+}
+
+bool Renderer::WindowedSize(int& w, int& h) const {
+    if (!gl_ || backend_ != RenderBackend::Window) return false;
+    gl_->Context().WindowedSize(w, h);
+    return w > 0 && h > 0;
+}
+
+void Renderer::FitWindowToArea(int& w, int& h, int areaW, int areaH) {
+    if (w <= 0 || h <= 0 || areaW <= 0 || areaH <= 0) return;
+    const double scale = std::min({1.0, static_cast<double>(areaW) / w, static_cast<double>(areaH) / h});
+    w = std::max(1, static_cast<int>(w * scale));
+    h = std::max(1, static_cast<int>(h * scale));
 }
 
 // ------------------------------------------------------------------ queue

@@ -40,6 +40,11 @@ struct RendererOptions {
     std::string title = "Wirebuild";
     std::string screenshot;  // written at exit (and, with screenshotEvery, every N frames)
     int screenshotEvery = 0;
+    // A real window only:
+    bool fitToDisplay = false;  // shrink width x height, keeping the shape, to fit the display
+    int minWidth = 0, minHeight = 0;
+    std::string iconPath;       // PNG of the window's icon
+    bool fullscreen = false;    // start fullscreen
 };
 
 // What one frame drew. A draw call is one mesh draw with one material and up to 1022 instances, for
@@ -75,6 +80,10 @@ public:
 
     void ToggleFullscreen();
     bool IsFullscreen() const { return fullscreen_; }
+    // The window's size in points while not fullscreen; false without a real window.
+    bool WindowedSize(int& w, int& h) const;
+    // Shrinks w x h, keeping its shape, until it fits in areaW x areaH; never grows it.
+    static void FitWindowToArea(int& w, int& h, int areaW, int areaH);
 
     // ------------------------------------------------------------ queueing draws (this frame)
     // Draws sub-mesh `subMesh` of the mesh once per matrix (split into draws of at most 1022).

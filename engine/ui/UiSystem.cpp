@@ -52,10 +52,11 @@ UiSystem* UiSystem::Current() { return g_current; }
 
 void UiSystem::ReadNavigation(const Input& in, float dt, UiFrameInput& out) {
     out.move = MoveDirection::None;
-    out.submit = in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(JoystickButton(0, 0));
+    // Alt+Enter belongs to the window (fullscreen), not to the focused button.
+    const bool alt = in.GetKey(KeyCode::LeftAlt) || in.GetKey(KeyCode::RightAlt);
+    out.submit = (in.GetKeyDown(KeyCode::Return) && !alt) || in.GetKeyDown(KeyCode::Space) ||
+                 in.GetKeyDown(JoystickButton(0, 0));
     out.cancel = in.GetKeyDown(KeyCode::Escape) || in.GetKeyDown(JoystickButton(0, 1));
-    // Held direction: keys and d-pad first, then the stick past half way.
-    MoveDirection want = MoveDirection::None;
     const struct {
         KeyCode key;
         int padButton;
@@ -64,28 +65,48 @@ void UiSystem::ReadNavigation(const Input& in, float dt, UiFrameInput& out) {
                 {KeyCode::DownArrow, 11, MoveDirection::Down},
                 {KeyCode::LeftArrow, 12, MoveDirection::Left},
                 {KeyCode::RightArrow, 13, MoveDirection::Right}};
+    // A key or d-pad button that went down this frame is one step, even when it was let go again
+    // within the same frame (a quick tap).
+    for (const auto& k : keys)
+        if (in.GetKeyDown(k.key) || in.GetKeyDown(JoystickButton(0, k.padButton))) {
+            out.move = heldMove_ = k.dir;
+            heldTime_ = 0;
+            nextRepeat_ = REPEAT_DELAY;
+            stickMove_ = MoveDirection::None;
+            return;
+        }
+    MoveDirection held = MoveDirection::None;
     for (const auto& k : keys)
         if (in.GetKey(k.key) || in.GetKey(JoystickButton(0, k.padButton))) {
-            want = k.dir;
+            held = k.dir;
             break;
         }
-    if (want == MoveDirection::None) {
-        const float x = in.PadAxisValue(0, PadAxis::LeftX), y = in.PadAxisValue(0, PadAxis::LeftY);
-        if (std::max(std::fabs(x), std::fabs(y)) > 0.5f)
-            want = std::fabs(x) > std::fabs(y) ? (x > 0 ? MoveDirection::Right : MoveDirection::Left)
-                                               : (y > 0 ? MoveDirection::Up : MoveDirection::Down);
-    }
-    if (want != heldMove_) {
-        heldMove_ = want;
+    // The stick has no edges: pushing it past half way in a new direction is the step.
+    MoveDirection stick = MoveDirection::None;
+    const float x = in.PadAxisValue(0, PadAxis::LeftX), y = in.PadAxisValue(0, PadAxis::LeftY);
+    if (std::max(std::fabs(x), std::fabs(y)) > 0.5f)
+        stick = std::fabs(x) > std::fabs(y) ? (x > 0 ? MoveDirection::Right : MoveDirection::Left)
+                                            : (y > 0 ? MoveDirection::Up : MoveDirection::Down);
+    if (held == MoveDirection::None && stick != stickMove_) {
+        stickMove_ = stick;
+        heldMove_ = stick;
         heldTime_ = 0;
         nextRepeat_ = REPEAT_DELAY;
-        out.move = want;
+        out.move = stick;
         return;
     }
-    if (want == MoveDirection::None) return;
+    if (held == MoveDirection::None) held = stick;
+    if (held != heldMove_) {
+        // Letting go of one of two keys leaves the other held, but is no new step.
+        heldMove_ = held;
+        heldTime_ = 0;
+        nextRepeat_ = REPEAT_DELAY;
+        return;
+    }
+    if (held == MoveDirection::None) return;
     heldTime_ += dt;
     if (heldTime_ >= nextRepeat_) {
-        out.move = want;
+        out.move = held;
         nextRepeat_ += REPEAT_RATE;
     }
 }

@@ -41,9 +41,12 @@ public:
     int LastDrawCalls() const { return lastDrawCalls_; }
     const UiBatch& LastBatch() const { return batch_; }
 
-    // Navigation from keys, pad buttons and the left stick: a step when pressed, repeating after
-    // REPEAT_DELAY every REPEAT_RATE seconds while held.
+    // Navigation from keys, pad buttons and the left stick: a step for each key that went down (so
+    // a tap shorter than a frame still counts), repeating after REPEAT_DELAY every REPEAT_RATE
+    // seconds while held. Submit: Enter (not Alt+Enter), Space or pad A; cancel: Escape or pad B.
     void ReadNavigation(const Input& input, float unscaledDt, UiFrameInput& out);
+    // This frame's input as the event system got it (the game reads cancel from it).
+    const UiFrameInput& FrameInput() const { return frameInput_; }
     static constexpr float REPEAT_DELAY = 0.5f;
     static constexpr float REPEAT_RATE = 0.1f;
 
@@ -57,6 +60,7 @@ private:
     std::vector<UiDrawItem> items_;
     UiFrameInput frameInput_;
     MoveDirection heldMove_ = MoveDirection::None;
+    MoveDirection stickMove_ = MoveDirection::None;
     float heldTime_ = 0, nextRepeat_ = 0;
     int lastDrawCalls_ = 0;
     bool imguiReady_ = false;

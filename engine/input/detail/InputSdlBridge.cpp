@@ -90,8 +90,25 @@ void ClosePad(Input& input, SDL_JoystickID id, std::vector<Raw>& out) {
     out.push_back(e);
 }
 
-Vector2 FromWindow(const Input& input, float x, float y) {
-    return {x, static_cast<float>(input.ScreenHeight()) - y};
+// A window's size in points (what mouse events use) and in pixels (what is drawn); they differ on
+// a scaled (HiDPI) display. Without a window both are the input's screen size.
+struct WindowScale {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+};
+
+WindowScale ScaleOf(const Input& input, Uint32 windowId) {
+    WindowScale s{input.ScreenWidth(), input.ScreenHeight(), input.ScreenWidth(), input.ScreenHeight()};
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        SDL_GetWindowSize(w, &s.pointsW, &s.pointsH);
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL) SDL_GL_GetDrawableSize(w, &s.pixelsW, &s.pixelsH);
+        else s.pixelsW = s.pointsW, s.pixelsH = s.pointsH;
+    }
+    return s;
+}
+
+Vector2 FromWindow(const Input& input, Uint32 windowId, float x, float y) {
+    WindowScale s = ScaleOf(input, windowId);
+    return Input::WindowPointToScreen(x, y, s.pointsW, s.pointsH, s.pixelsW, s.pixelsH);
 }
 
 }  // namespace
@@ -177,9 +194,11 @@ void InputSdlBridge::Poll(Input& input, std::vector<Raw>& out) {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // The event gives points; screen positions are pixels of what is drawn.
+                    WindowScale ws = ScaleOf(input, ev.window.windowID);
                     e.kind = Kind::Resize;
-                    e.width = ev.window.data1;
-                    e.height = ev.window.data2;
+                    e.width = ev.window.data1 * ws.pixelsW / std::max(ws.pointsW, 1);
+                    e.height = ev.window.data2 * ws.pixelsH / std::max(ws.pointsH, 1);
                     out.push_back(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                     e.kind = Kind::Quit;
@@ -197,7 +216,8 @@ void InputSdlBridge::Poll(Input& input, std::vector<Raw>& out) {
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 e.kind = Kind::PointerMove;
-                e.position = FromWindow(input, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                e.position = FromWindow(input, ev.motion.windowID, static_cast<float>(ev.motion.x),
+                                        static_cast<float>(ev.motion.y));
                 out.push_back(e);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -206,7 +226,8 @@ void InputSdlBridge::Poll(Input& input, std::vector<Raw>& out) {
                 bool down = ev.type == SDL_MOUSEBUTTONDOWN;
                 if (ev.button.button == SDL_BUTTON_LEFT) {
                     e.kind = down ? Kind::PointerDown : Kind::PointerUp;
-                    e.position = FromWindow(input, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                    e.position = FromWindow(input, ev.button.windowID, static_cast<float>(ev.button.x),
+                                            static_cast<float>(ev.button.y));
                 } else {
                     int b = ev.button.button == SDL_BUTTON_RIGHT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                             : ev.button.button == SDL_BUTTON_X1 ? 3 : 4;

@@ -92,8 +92,9 @@ GlBackend::~GlBackend() {
     context_.Destroy();
 }
 
-bool GlBackend::Create(bool headless, int width, int height, const std::string& title, std::string& why) {
-    if (!context_.Create(headless, width, height, title, why)) return false;
+bool GlBackend::Create(bool headless, int width, int height, const std::string& title, std::string& why,
+                       const WindowSetup& setup) {
+    if (!context_.Create(headless, width, height, title, why, setup)) return false;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     int major = epoxy_gl_version();

@@ -40,7 +40,8 @@ public:
     GlBackend();
     ~GlBackend();
 
-    bool Create(bool headless, int width, int height, const std::string& title, std::string& why);
+    bool Create(bool headless, int width, int height, const std::string& title, std::string& why,
+                const WindowSetup& setup = {});
     const std::string& Description() const { return description_; }
     GlContext& Context() { return context_; }
 

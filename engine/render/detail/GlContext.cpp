@@ -3,28 +3,40 @@
 #include <SDL2/SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <cstring>
 
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
 namespace engine::detail {
 
-bool GlContext::Create(bool headless, int width, int height, const std::string& title, std::string& why) {
+namespace {
+// Room kept free around a fitted window for the window manager's frame.
+constexpr int WINDOW_TITLE_ROOM = 48;
+constexpr int WINDOW_SIDE_ROOM = 16;
+}  // namespace
+
+bool GlContext::Create(bool headless, int width, int height, const std::string& title, std::string& why,
+                       const WindowSetup& setup) {
     width_ = width;
     height_ = height;
     if (!headless) {
-        if (CreateSdl(false, width, height, title, why)) return true;
+        if (CreateSdl(false, width, height, title, why, setup)) return true;
         why += "; ";
     }
     // SDL's offscreen driver only when SDL's video isn't already running another driver.
     const char* running = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!running || std::strcmp(running, "offscreen") == 0) {
-        if (CreateSdl(true, width, height, title, why)) return true;
+        if (CreateSdl(true, width, height, title, why, setup)) return true;
         why += "; ";
     }
     return CreateEgl(why);
 }
 
-bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why) {
+bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why,
+                          const WindowSetup& setup) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -35,6 +47,21 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         ownsVideo_ = true;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // A window goes where the desktop has room: within the display's usable area (without panels),
+    // leaving room for the window manager's frame.
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED), y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    SDL_Rect usable{};
+    if (!offscreen && setup.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        Renderer::FitWindowToArea(width, height, usable.w - 2 * WINDOW_SIDE_ROOM,
+                                  usable.h - WINDOW_TITLE_ROOM - WINDOW_SIDE_ROOM);
+        // Centred in the area: whether the window manager puts its title bar above this position or
+        // at it, the frame stays on the screen.
+        x = usable.x + (usable.w - width) / 2;
+        y = usable.y + (usable.h - height) / 2;
+        width_ = width;
+        height_ = height;
+    }
     // Desktop 3.3 core first, then OpenGL ES 3.0 (the shaders are written for both).
     for (int attempt = 0; attempt < 2 && !sdlContext_; ++attempt) {
         bool es = attempt == 1;
@@ -44,7 +71,7 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
         if (!window_) {
             why += std::string(offscreen ? "offscreen window: " : "window: ") + SDL_GetError();
             break;
@@ -68,7 +95,27 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
     }
     SDL_GL_MakeCurrent(window_, sdlContext_);
     kind_ = offscreen ? ContextKind::SdlOffscreen : ContextKind::Window;
+    if (!offscreen) {
+        if (setup.minWidth > 0 && setup.minHeight > 0) SDL_SetWindowMinimumSize(window_, setup.minWidth, setup.minHeight);
+        if (!setup.iconPath.empty()) SetIcon(setup.iconPath);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (setup.fullscreen) SetFullscreen(true);
+    }
     return true;
+}
+
+void GlContext::SetIcon(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::Warning("The window icon {0} couldn't be read", path);
+        return;
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
 
 bool GlContext::CreateEgl(std::string& why) {
@@ -148,7 +195,16 @@ void GlContext::SetSwapInterval(int interval) {
 
 bool GlContext::SetFullscreen(bool on) {
     if (kind_ != ContextKind::Window) return false;
+    const bool was = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (on && !was) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void GlContext::WindowedSize(int& w, int& h) const {
+    w = windowedW_;
+    h = windowedH_;
+    if (kind_ != ContextKind::Window || !window_) return;
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window_, &w, &h);
 }
 
 }  // namespace engine::detail

@@ -10,6 +10,14 @@ namespace engine::detail {
 
 enum class ContextKind { None, Window, SdlOffscreen, EglSurfaceless };
 
+// How a real window is made (offscreen contexts ignore it).
+struct WindowSetup {
+    bool fitToDisplay = false;  // shrink the size (keeping its shape) until it fits the usable area
+    int minWidth = 0, minHeight = 0;
+    std::string iconPath;       // a PNG for the window's icon ("": none)
+    bool fullscreen = false;
+};
+
 class GlContext {
 public:
     GlContext() = default;
@@ -19,7 +27,8 @@ public:
 
     // Tries a window (unless headless), then offscreen. False, with the reasons in `why`, when no
     // context could be made.
-    bool Create(bool headless, int width, int height, const std::string& title, std::string& why);
+    bool Create(bool headless, int width, int height, const std::string& title, std::string& why,
+                const WindowSetup& setup = {});
     void Destroy();
 
     ContextKind Kind() const { return kind_; }
@@ -30,10 +39,14 @@ public:
     void DrawableSize(int& w, int& h) const;
     void SetSwapInterval(int interval);
     bool SetFullscreen(bool on);
+    // The window's size in points while it is not fullscreen (what to remember between runs).
+    void WindowedSize(int& w, int& h) const;
     SDL_Window* Window() const { return window_; }
 
 private:
-    bool CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why);
+    bool CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why,
+                   const WindowSetup& setup);
+    void SetIcon(const std::string& path);
     bool CreateEgl(std::string& why);
 
     ContextKind kind_ = ContextKind::None;
@@ -44,6 +57,7 @@ private:
     void* eglDisplay_ = nullptr;
     void* eglContext_ = nullptr;
     int width_ = 0, height_ = 0;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
 };
 
 }  // namespace engine::detail

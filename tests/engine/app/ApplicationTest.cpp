@@ -8,6 +8,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Time.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,51 @@ TEST(ApplicationTest, AnUnwritableSummaryIsReported) {
     engine::ScopedLogCapture log;
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(log->Contains("The summary file /nonexistent-dir/summary.json couldn't be written"));
+}
+
+// Presses F12 in the frames listed.
+class ShotPresser : public engine::Component {
+public:
+    int frame = 0;
+
+protected:
+    void OnUpdate() override {
+        ++frame;
+        engine::Input* in = engine::Input::Current();
+        if (frame == 2 || frame == 4) in->SimulateKeyDown(engine::KeyCode::F12);
+        if (frame == 3 || frame == 5) in->SimulateKeyUp(engine::KeyCode::F12);
+    }
+};
+
+TEST(ApplicationTest, F12SavesAPictureIntoThePicturesFolderEachTime) {
+    const fs::path cfg = TempFile("cfg"), shots = TempFile("shots");
+    fs::remove_all(shots);
+    fs::create_directories(cfg);
+    std::ofstream(cfg / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << shots.string() << "\"\n";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+    engine::ScopedLogCapture log;
+    {
+        engine::Application app;
+        app.Configure(Headless(8, 30));
+        app.onStart = [](engine::Application& a) { a.GetWorld().CreateObject("presser")->AddComponent<ShotPresser>(); };
+        EXPECT_EQ(app.Run(), 0);
+    }
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::vector<fs::path> pictures;
+    if (fs::is_directory(shots))
+        for (auto& e : fs::directory_iterator(shots)) pictures.push_back(e.path());
+    ASSERT_EQ(pictures.size(), 2u) << "two presses, two pictures, none overwritten";
+    for (auto& p : pictures) {
+        EXPECT_EQ(p.extension(), ".png");
+        EXPECT_EQ(p.filename().string().rfind("wirebuild-", 0), 0u) << p;
+        EXPECT_GT(fs::file_size(p), 1000u) << p;
+        EXPECT_TRUE(log->Contains("Screenshot saved to " + p.string())) << p;
+    }
+    fs::remove_all(shots);
+    fs::remove_all(cfg);
 }
 
 }  // namespace

@@ -254,3 +254,25 @@ TEST(InputTest, AnyKeyDownSeesKeysMouseAndPadsButNotHolding) {
     EXPECT_TRUE(in.GetMouseButton(1));
     EXPECT_FALSE(in.PointerDown()) << "only the left button is the pointer";
 }
+
+// On a scaled display the window system reports the mouse in points while the game draws in
+// pixels; a click must land on the pixel under the pointer, with y flipped to grow upward.
+TEST(InputTest, WindowPointsBecomeScreenPixelsOnScaledDisplays) {
+    struct Case {
+        float x, y;
+        int pointsW, pointsH, pixelsW, pixelsH;
+        Vector2 want;
+    };
+    const Case cases[] = {
+        {50, 100, 400, 300, 400, 300, {50, 200}},      // unscaled
+        {50, 100, 400, 300, 800, 600, {100, 400}},     // scale 2
+        {0, 0, 540, 960, 810, 1440, {0, 1440}},        // scale 1.5, top-left corner
+        {540, 960, 540, 960, 810, 1440, {810, 0}},     // bottom-right corner
+        {10, 10, 0, 0, 0, 0, {10, -10}},               // no sizes known: taken as they are
+    };
+    for (const Case& c : cases) {
+        Vector2 p = Input::WindowPointToScreen(c.x, c.y, c.pointsW, c.pointsH, c.pixelsW, c.pixelsH);
+        EXPECT_NEAR(p.x, c.want.x, 1e-4) << c.x << "," << c.y << " in " << c.pointsW << "x" << c.pointsH;
+        EXPECT_NEAR(p.y, c.want.y, 1e-4) << c.x << "," << c.y << " in " << c.pointsW << "x" << c.pointsH;
+    }
+}
