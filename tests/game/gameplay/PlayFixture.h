@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/app/RenderAssetKinds.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -26,6 +28,7 @@
 #include "game/gameplay/Level.h"
 #include "game/gameplay/Magnet.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/services/AudioManager.h"
 #include "game/services/EffectManager.h"
 #include "support/FlowFixture.h"
 
@@ -49,6 +52,17 @@ protected:
         physics_ = std::make_unique<engine::PhysicsWorld>();
         world_.AddSystem(physics_.get());
         world_.GetClock().fixedDeltaTime = STEP;
+
+        // The game's sounds go through an audio manager with its sound player, as the main scene has.
+        audio_ = std::make_unique<engine::AudioEngine>();
+        world_.AddSystem(audio_.get());
+        engine::SceneObject* am = world_.CreateObject("AudioManager");
+        {
+            engine::World::Batch batch(world_);
+            audioManager_ = am->AddComponent<Quillon::Game::AudioManager>();
+            audioManager_->soundPlayer = world_.CreateObject("Sound", &am->GetTransform())->AddComponent<engine::AudioSource>();
+            audioManager_->uiSoundPlayer = world_.CreateObject("UI", &am->GetTransform())->AddComponent<engine::AudioSource>();
+        }
 
         engine::SceneObject* camObject = world_.CreateObject("Main Camera");
         camObject->SetTag("MainCamera");
@@ -81,6 +95,7 @@ protected:
     }
     void TearDown() override {
         world_.RemoveSystem(physics_.get());
+        world_.RemoveSystem(audio_.get());
         world_.RemoveSystem(input_.get());
         FlowFixture::TearDown();
     }
@@ -165,6 +180,8 @@ protected:
 
     std::unique_ptr<engine::Input> input_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::AudioEngine> audio_;
+    Quillon::Game::AudioManager* audioManager_ = nullptr;
     CameraRotationAround* camera_ = nullptr;
     GamePlay* gameplay_ = nullptr;
     engine::SceneObject* levelObject_ = nullptr;

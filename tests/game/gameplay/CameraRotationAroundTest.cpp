@@ -1,0 +1,171 @@
+// The orbit camera: its placement behind the builder, the swing around the level's centre, the
+// end flight's two phases and the turns after it, on the real component driven by frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlayFixture.h"
+
+namespace playtest {
+namespace {
+
+class CameraRotationAroundTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        AddGround({0, -0.5f, 0}, {80, 1, 80});
+        InitLevel();
+        camera_->radius = -10;
+        camera_->xAngle = 30;
+        camera_->orbiterCenter = {0, 0, 0};
+    }
+    float Heading() const { return camera_->GetTransform().EulerAngles().y; }
+    static float AngleDiff(float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)); }
+};
+
+TEST_F(CameraRotationAroundTest, PlacesTheCameraBehindTheBuilderFacingTheCentre) {
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({10, 0, 0});
+    camera_->SetOrbiterObject(b);
+    const Vector3 e = camera_->GetTransform().EulerAngles();
+    EXPECT_NEAR(e.y, 270, 1e-3f) << "heading -90: facing -x, toward the centre";
+    EXPECT_NEAR(e.x, 30, 1e-3f);
+    // 10 units behind the builder along its forward axis: above and beyond, on the far side.
+    const Vector3 forward = camera_->GetTransform().Forward();
+    const Vector3 p = camera_->GetTransform().Position();
+    EXPECT_LT(Vector3::Distance(p, Vector3{10, 0, 0} - forward * 10), 1e-3f);
+    EXPECT_GT(p.x, 10);
+    EXPECT_NEAR(p.y, 5, 1e-3f);
+    // The offset moves the camera along its own right and up axes; addRadius adds to the distance.
+    camera_->orbiterCenterOffset = {1, 99, 2};
+    camera_->addRadius = -2;
+    camera_->UpdatePosition();
+    const engine::Transform& t = camera_->GetTransform();
+    EXPECT_LT(Vector3::Distance(t.Position(), Vector3{10, 0, 0} + t.Up() * 2 + t.Right() * 1 - t.Forward() * 12), 1e-3f);
+}
+
+TEST_F(CameraRotationAroundTest, TheCameraSwingsWithABuilderWalkingRoundTheCentreAndStopsTurningInside) {
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({10, 0, 0});
+    camera_->enableCameraRotation = true;
+    camera_->SetOrbiterObject(b);
+    Play();
+    // A quarter circle at radius 10 over 4 s, then a while standing still.
+    for (int i = 0; i <= 200; ++i) {
+        float a = 1.5707963f * std::min(i, 200) / 200;
+        b->GetTransform().SetPosition({10 * std::cos(a), 0, 10 * std::sin(a)});
+        Frame();
+    }
+    Frames(400);
+    // At (0, 0, 10) the camera faces -z (heading 180) from beyond the builder.
+    EXPECT_LT(AngleDiff(Heading(), 180), 0.5f) << Heading();
+    EXPECT_GT(camera_->GetTransform().Position().z, 12);
+
+    // Inside the 5-unit circle the heading is kept while the position still follows.
+    const float kept = Heading();
+    b->GetTransform().SetPosition({3, 0, 0});
+    const Vector3 target = Vector3{3, 0, 0} - camera_->GetTransform().Forward() * 10;
+    const float before = Vector3::Distance(camera_->GetTransform().Position(), target);
+    Frames(100);
+    EXPECT_LT(AngleDiff(Heading(), kept), 1e-3f);
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), target), 0.3f * before)
+        << "the position follows the builder";
+}
+
+TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsItsEnd) {
+    AddBuilder({10, 0.5f, 0});
+    camera_->SetOrbiterObject(&builder_->Owner());
+    camera_->endCutPositionMid = {0, 20, -20};
+    camera_->endCutLookAtPositonMid = {0, 2, 0};
+    camera_->endCutPositionSmall = {0, 9, -9};
+    gameplay_->sceneSize = "M";
+    Play();
+    gameplay_->isEndGame = true;
+    camera_->StartEndCut();
+    EXPECT_EQ(camera_->endCutPositionTo, Vector3(0, 20, -20));
+    EXPECT_FALSE(camera_->endCutLerp);
+    int easing = 0, linear = 0;
+    for (int i = 0; i < 200 && !camera_->hasEndCutMoveEnd; ++i) {
+        Frame(1.0 / 30);
+        (camera_->endCutLerp ? linear : easing)++;
+        // Always looking at the look-at point.
+        Vector3 toTarget = (Vector3{0, 2, 0} - camera_->GetTransform().Position()).Normalized();
+        EXPECT_GT(Vector3::Dot(camera_->GetTransform().Forward(), toTarget), 0.9999f);
+    }
+    // 0.8 s of easing at 30 frames a second (the 24th frame passes 0.8 and switches), then 1.0 s of
+    // linear travel.
+    EXPECT_EQ(easing + 1, 24);
+    EXPECT_NEAR(linear, 30, 1);
+    EXPECT_TRUE(camera_->hasEndCutMoveEnd);
+    EXPECT_TRUE(camera_->endCutLerp);
+    EXPECT_TRUE(gameplay_->EndCutFinished());
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), {0, 20, -20}), 1e-3f);
+
+    // Any other size flies to the Small position with the look-at point left as it was.
+    gameplay_->sceneSize = "XL";
+    camera_->StartEndCut();
+    EXPECT_EQ(camera_->endCutPositionTo, Vector3(0, 9, -9));
+    EXPECT_EQ(camera_->endCutLookAtPositon, Vector3(0, 2, 0));
+}
+
+TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteersTheTurn) {
+    AddBuilder({10, 0.5f, 0});
+    camera_->SetOrbiterObject(&builder_->Owner());
+    camera_->endCutPositionSmall = {0, 10, -10};
+    camera_->enableEndAutoRotate = true;
+    gameplay_->sceneSize = "S";
+    Play();
+    gameplay_->isEndGame = true;
+    camera_->StartEndCut();
+    for (int i = 0; i < 100 && !camera_->hasEndCutMoveEnd; ++i) Frame(1.0 / 30);
+    ASSERT_TRUE(camera_->hasEndCutMoveEnd);
+
+    // Automatic: one degree per frame about the look-at point, whatever the frame time.
+    float h = Heading();
+    Frame(1.0 / 30);
+    EXPECT_NEAR(std::remainder(Heading() - h, 360.0f), 1.0f, 1e-3f);
+    h = Heading();
+    Frame(1.0 / 10);
+    EXPECT_NEAR(std::remainder(Heading() - h, 360.0f), 1.0f, 1e-3f);
+
+    // The player's turn: a drag of -20 pixels in one frame turns by -1 + (-20 x 0.5) = -11 degrees,
+    // and the automatic turn then goes on at -1 degree per frame.
+    camera_->enableCutAutoRotateByUser = true;
+    In().SimulatePointerDown({400, 600});
+    Frame(1.0 / 30);
+    h = Heading();
+    In().SimulatePointerMove({380, 600});
+    Frame(1.0 / 30);
+    EXPECT_NEAR(std::remainder(Heading() - h, 360.0f), -11.0f, 1e-2f);
+    In().SimulatePointerUp();
+    Frame(1.0 / 30);
+    h = Heading();
+    Frame(1.0 / 30);
+    EXPECT_NEAR(std::remainder(Heading() - h, 360.0f), -1.0f, 1e-3f);
+    EXPECT_EQ(camera_->currentEndCutAutoRotateAngle, -1);
+
+    // The camera-turn keys turn as a steady drag does: E to the right.
+    In().SimulateKeyDown(engine::KeyCode::E);
+    Frame(1.0 / 30);
+    h = Heading();
+    Frame(1.0 / 30);
+    EXPECT_NEAR(std::remainder(Heading() - h, 360.0f), 1 + camera_->keyTurnPixels * camera_->userRotateSpeed, 1e-2f);
+    EXPECT_EQ(camera_->currentEndCutAutoRotateAngle, 1);
+}
+
+TEST_F(CameraRotationAroundTest, OnDeathTheCameraStaysWhereItWas) {
+    AddBuilder({10, 0.5f, 0});
+    camera_->enableCameraRotation = true;
+    camera_->SetOrbiterObject(&builder_->Owner());
+    camera_->endCutPositionSmall = {0, 30, -30};
+    Play();
+    Frames(10);
+    builder_->Die();
+    gameplay_->isEndGame = true;
+    const Vector3 p = camera_->GetTransform().Position();
+    Frames(60);
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), p), 1e-4f);
+}
+
+}  // namespace
+}  // namespace playtest
