@@ -99,6 +99,8 @@ bool Application::OpenTape(std::string& error) {
         if (h.contains("orientation") && h["orientation"].is_string())
             options_.orientation = h["orientation"].get<std::string>();
         if (h.contains("levels") && h["levels"].is_number_integer()) options_.levels = h["levels"].get<int>();
+        // The developer switch builds blocks by itself: a run recorded with it replays only with it.
+        if (h.contains("dev_build") && h["dev_build"].is_boolean()) options_.devBuild = h["dev_build"].get<bool>();
         if (options_.frames < 0 && h.contains("frames") && h["frames"].is_number_integer())
             options_.frames = h["frames"].get<int>();
         if (options_.fixedFps <= 0)
@@ -116,6 +118,7 @@ bool Application::OpenTape(std::string& error) {
         h["levels"] = options_.levels;
         h["frames"] = options_.frames;
         h["autoplay"] = options_.autoplay;
+        h["dev_build"] = options_.devBuild;
         tape_ = InputTape::Record(options_.recordFile, h, error);
         return tape_ != nullptr;
     }

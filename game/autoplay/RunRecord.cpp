@@ -1,11 +1,23 @@
 #include "game/autoplay/RunRecord.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "game/autoplay/MainState.h"
 #include "game/flow/GamePlayBase.h"
 
 using Quillon::Library::GamePlayBase;
 using State = Quillon::Library::MainProcessState;
+
+int64_t RunRecord::ResidentKb() {
+    // Linux: the second number of statm is the resident set in pages.
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * (int64_t(::sysconf(_SC_PAGESIZE)) / 1024);
+}
 
 RunRecord::Level* RunRecord::Open() {
     return levels_.empty() || levels_.back().cleared ? nullptr : &levels_.back();
@@ -46,6 +58,9 @@ void RunRecord::Entered(int s) {
         }
     };
     switch (state) {
+        case State::TAP_TO_START:
+            if (!open->played) open->objects = engine::World::Current().Counters().objects;
+            break;
         case State::START_GAME: open->played = true; break;
         case State::GAME_OVER:
             ++open->failures;
@@ -54,6 +69,7 @@ void RunRecord::Entered(int s) {
             break;
         case State::GAME_CLEAR:
             stamp(*open);
+            open->residentKb = ResidentKb();
             open->cleared = true;
             ++clears_;
             break;
@@ -101,6 +117,8 @@ void RunRecord::Write(engine::Json& summary) const {
         j["total_blocks"] = l.totalBlocks;
         j["failures"] = l.failures;
         j["cleared"] = l.cleared;
+        j["objects"] = l.objects;
+        j["resident_kb"] = l.residentKb;
         levels.push_back(std::move(j));
     }
     summary["levels"] = std::move(levels);

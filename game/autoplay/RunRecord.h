@@ -25,6 +25,8 @@ public:
         int totalBlocks = 0;
         int failures = 0;
         bool cleared = false;
+        int objects = 0;          // scene objects when the level was ready to start (first time)
+        int64_t residentKb = 0;   // the program's resident memory at the clear (0 where unknown)
 
         int64_t startFrame = 0;
         double startTime = 0;
@@ -40,6 +42,8 @@ public:
     void Write(engine::Json& summary) const;
 
     const std::vector<Level>& Levels() const { return levels_; }
+    // The program's resident memory now, in KiB (0 where the system does not tell).
+    static int64_t ResidentKb();
     int Clears() const { return clears_; }
     int Failures() const { return failures_; }
 

@@ -27,6 +27,7 @@
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 #include "support/FlowFixture.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -72,24 +73,8 @@ private:
     }
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::map<std::string, int> StoredProgress(const fs::path& saveDir) {
-    std::map<std::string, int> out;
-    nlohmann::json settings = nlohmann::json::parse(ReadFile(saveDir / "settings.json"), nullptr, false);
-    if (settings.is_discarded()) return out;
-    auto entry = settings["values"]["DATA_SLOT_0_JSON_DATA_KEY"];
-    if (!entry.is_object() || !entry["value"].is_string()) return out;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    if (doc.is_discarded()) return out;
-    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
-    return out;
-}
+using runfiles::ReadFile;
+using runfiles::StoredProgress;
 
 class AutoPlayerFlow : public ::testing::Test {
 protected:
@@ -216,8 +201,11 @@ TEST_F(AutoPlayerFlow, PressesThroughEveryScreenAndStopsAfterTheQuotaWithTheProg
     ASSERT_EQ(Run(r), 0);
     nlohmann::json again = nlohmann::json::parse(ReadFile(dir / "replay.json"), nullptr, false);
     ASSERT_FALSE(again.is_discarded());
-    summary.erase("wall_seconds");
-    again.erase("wall_seconds");
+    // Time on the wall clock and the memory the process holds are not the game's.
+    for (nlohmann::json* s : {&summary, &again}) {
+        s->erase("wall_seconds");
+        for (auto& l : (*s)["levels"]) l.erase("resident_kb");
+    }
     EXPECT_EQ(again, summary);
     EXPECT_EQ(StoredProgress(dir / "replay-save"), progress);
 }
