@@ -10,6 +10,7 @@
 #include "game/gameplay/FistCubeEffect.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
+#include "game/gameplay/LevelEffect.h"
 #include "game/gameplay/LevelObjectPath.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/services/EffectManager.h"
@@ -51,7 +52,7 @@ void BlockAction::PlayBuilding() {
     engine::Quaternion builderRotation = player ? player->GetTransform().Rotation() : me.Rotation();
     const int index = blockObject ? blockObject->modelIndex() : 0;
     if (index >= 0 && index < static_cast<int>(gp->arrBlockEffect.size())) {
-        engine::SceneObject* copy = EffectManager::Instance()->PlayEffect(gp->arrBlockEffect[index], p);
+        engine::SceneObject* copy = PlayLevelEffect(gp->arrBlockEffect[index], p, Owner(), "flying copy");
         BlockEffect* effect = copy ? copy->GetComponent<BlockEffect>() : nullptr;
         if (copy && !effect)
             engine::Log::Error("[BlockAction] the effect {0} has no BlockEffect; {1} builds without its flight",
@@ -64,7 +65,7 @@ void BlockAction::PlayBuilding() {
         gp->weatherVaneTime = 0;
         if (gp->firstCube && copy) {
             gp->firstCube = false;
-            engine::SceneObject* trail = EffectManager::Instance()->PlayEffect("Effect_FirstCube", copy->GetTransform().Position());
+            engine::SceneObject* trail = PlayLevelEffect("Effect_FirstCube", copy->GetTransform().Position(), Owner(), "trail");
             if (FistCubeEffect* f = trail ? trail->GetComponent<FistCubeEffect>() : nullptr) f->Play(copy);
         }
     } else {

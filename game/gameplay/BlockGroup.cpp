@@ -6,6 +6,8 @@
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/DynamicBlock.h"
 #include "game/gameplay/GamePlay.h"
+#include "game/gameplay/LevelEffect.h"
+#include "game/gameplay/LevelObjectPath.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EffectManager.h"
 
@@ -46,7 +48,7 @@ void BlockGroup::Init() {
 
 void BlockGroup::RemoveHideBlock(int32_t blockInstanceID) {
     if (!mapBlocks_.count(blockInstanceID)) {
-        engine::Log::Warning("[BlockGroup] {0}: block {1} is not in this piece", Owner().Name(), blockInstanceID);
+        engine::Log::Warning("[BlockGroup] {0}: block {1} is not in this piece", LevelObjectPath(Owner()), blockInstanceID);
         return;
     }
     removeBlocksCount += 1;
@@ -54,7 +56,7 @@ void BlockGroup::RemoveHideBlock(int32_t blockInstanceID) {
     if (playFinishEffect && !effects.empty()) {
         const std::string& name = effects[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(effects.size())))];
         engine::Vector3 p = GetTransform().Position();
-        Quillon::Game::EffectManager::Instance()->PlayEffect(name, {p.x, bounds.Max().y, p.z});
+        PlayLevelEffect(name, {p.x, bounds.Max().y, p.z}, Owner(), "finishing effect");
         Quillon::Game::AudioManager::Instance()->PlaySound("Sound/complete");
     }
     if (dynamicBlock) dynamicBlock->RemoveHideBlock();

@@ -505,7 +505,9 @@ void GamePlay::UpdateIncCurrentBlock() {
         }
         b->Owner().SetActive(false);
         const int index = b->modelIndex();
-        if (level->gpuInstance && index >= 0 && index < static_cast<int>(arrMeshs.size()))
+        // A block without a material of its own (an asset error named when it was made) stays drawn
+        // in the wireframe.
+        if (level->gpuInstance && b->materialBackup() && index >= 0 && index < static_cast<int>(arrMeshs.size()))
             level->gpuInstance->ModifyMaterial(arrMeshs[index], b->materialBackup(), &b->Owner(), materialWireframeID);
         auto it = mapBlockIDToBlockGroup.find(key);
         if (it != mapBlockIDToBlockGroup.end()) it->second->RemoveHideBlock(key);

@@ -11,6 +11,7 @@
 #include "game/gameplay/LevelSetting.h"
 
 void Level::OnCreate() {
+    assetName_ = Owner().Name();
     GamePlay* gp = GamePlay::Instance();
     if (gp->levelSetting) start = gp->levelSetting->start;
     if (engine::Camera* cam = engine::Camera::Main()) cameraRotationAround = cam->GetComponent<CameraRotationAround>();

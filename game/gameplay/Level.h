@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     engine::WaitRealSeconds addBlockObjectsSeconds{0.00001f};
 
     const BlockMap& mapBlocks() const { return mapBlocks_; }
+    // The name the level's root had when it was placed: its asset's (the controller renames the
+    // root to the level's shown name), for messages about its content.
+    const std::string& AssetName() const { return assetName_; }
 
     // Resets the counters and registers every active block (hidden ones are only counted).
     void Init();
@@ -64,4 +68,5 @@ private:
 
     BlockMap mapBlocks_;
     int addingRoutines_ = 0;
+    std::string assetName_;
 };
