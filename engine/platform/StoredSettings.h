@@ -3,12 +3,19 @@
 // replaces it, reading it as the wrong type gives the default.
 //
 // Storage: one JSON file (default "settings.json") in a folder (the application's SaveDir()).
-//   - Save() writes "<file>.tmp-<pid>", syncs it, keeps the current file as "<file>.bak" (a hard
-//     link, so the old bytes are never rewritten), renames the temporary over the file and syncs
-//     the folder. A crash at any moment leaves the file holding either the old or the new document.
-//   - A file that does not parse (or is not a settings document) is never overwritten: it is moved
-//     aside to "<file>.unreadable-YYYYMMDD-HHMMSS", reported once in the log, and the store starts
-//     from the backup when that one reads, otherwise empty.
+//   - Save() writes "<file>.tmp-<pid>" and syncs it; links the current file as
+//     "<file>.bak.tmp-<pid>" (a synced copy where hard links are not possible) and renames that
+//     over "<file>.bak", so a backup exists at every moment once a first save landed; renames the
+//     temporary over the file and syncs the folder. A crash at any moment leaves the file holding
+//     either the old or the new document. A new folder is synced into its parent.
+//   - The header holds a checksum of the values ("checksum": "fnv1a64:..."), so torn or foreign
+//     data is told apart from a valid file; files written before it (version 1) still read.
+//   - A file that does not read (or is not a settings document, or fails its checksum) is never
+//     overwritten: it is moved aside to "<file>.unreadable-YYYYMMDD-HHMMSS", reported once in the
+//     log, and the store starts from the backup when that one reads, otherwise empty. A missing
+//     file with a good backup is restored from the backup.
+//   - "<file>.lock" is held while the store is open: a second running copy of the game reads the
+//     settings but neither removes the first one's temporary files nor saves (it says so once).
 //   - Temporary files left by a crash are removed when the store opens.
 #pragma once
 
@@ -27,12 +34,13 @@ public:
         Fresh,      // no file yet
         Loaded,     // read from the file
         Recovered,  // the file was unreadable (moved aside); read from the backup
+        Restored,   // the file was missing; read from the backup
         Unreadable, // the file was unreadable (moved aside) and no backup read; started empty
     };
 
     // A store kept in memory only (Save() does nothing and succeeds).
     StoredSettings();
-    // Opens (and reads) `fileName` in `folder`; the folder is made on the first Save().
+    // Opens (and reads) `fileName` in `folder`, making the folder (it holds the lock).
     StoredSettings(std::string folder, std::string fileName = "settings.json");
     ~StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
@@ -58,6 +66,9 @@ public:
     // Writes everything to storage now. False (and one error in the log) when it could not.
     bool Save();
     bool Dirty() const { return dirty_; }
+    // False when Save() never writes: a second copy of the game holds the lock, or the file could
+    // be neither read nor moved aside.
+    bool Writable() const { return memory_ || !refuseWrites_; }
 
     Opened HowOpened() const { return opened_; }
     const std::string& FilePath() const { return path_; }
@@ -72,13 +83,15 @@ public:
 
 private:
     void Open();
+    bool Lock();
     bool ReadFile(const std::string& file, std::string& error);
 
     std::string folder_, path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     bool memory_ = false;
-    bool refuseWrites_ = false;  // the file exists but could not be read or moved: never replace it
+    bool refuseWrites_ = false;  // the file could not be read nor moved, or another copy holds the lock
+    int lockFd_ = -1;
     Opened opened_ = Opened::Memory;
     std::string movedAside_;
 };

@@ -138,6 +138,7 @@ protected:
     }
     void Reopen() {
         engine::StoredSettings::SetCurrent(nullptr);
+        store_.reset();  // a restart: the old run has let go of the folder's lock
         store_ = std::make_unique<engine::StoredSettings>(dir_.string());
         engine::StoredSettings::SetCurrent(store_.get());
     }

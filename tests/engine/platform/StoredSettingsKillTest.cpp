@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
 
@@ -98,6 +100,14 @@ TEST(StoredSettingsKillTest, KilledMidSaveLeavesTheOldOrTheNewDocument) {
         int n = -1;
         ASSERT_TRUE(Consistent(s, n)) << "a torn or mixed document after kill " << kills;
         ASSERT_TRUE(n == known || n == known + 1) << "document " << n << " after the child reported " << known;
+        // Once a save has replaced a first one there is a backup at every moment, and it reads.
+        if (known >= 2) {
+            std::map<std::string, StoredSettings::Value, std::less<>> values;
+            std::string text, error;
+            ASSERT_TRUE(ReadFileWithin((dir / "settings.json.bak").string(), 1u << 24, text, error))
+                << "no backup after kill " << kills << ": " << error;
+            ASSERT_TRUE(StoredSettings::Parse(text, values, error)) << "kill " << kills << ": " << error;
+        }
         if (n > known) ++advanced;
         known = n;
     }

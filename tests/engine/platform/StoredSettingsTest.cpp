@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <limits>
 #include <string>
 
@@ -86,20 +87,85 @@ TEST(StoredSettingsTest, TypedValuesSurviveARestart) {
 
 TEST(StoredSettingsTest, SaveKeepsThePreviousFileAsBackupAndLeavesNoTemporaries) {
     TempFolder dir;
-    StoredSettings s(dir.str());
-    s.SetInt("n", 1);
-    ASSERT_TRUE(s.Save());
-    std::string first = ReadText(dir / "settings.json");
-    s.SetInt("n", 2);
-    ASSERT_TRUE(s.Save());
-    EXPECT_EQ(ReadText(dir / "settings.json.bak"), first);
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
-
-    // A crash mid-save leaves a temporary behind; the next start removes it and reads the file.
+    const std::vector<std::string> kept = {"settings.json", "settings.json.bak", "settings.json.lock"};
+    {
+        StoredSettings s(dir.str());
+        s.SetInt("n", 1);
+        ASSERT_TRUE(s.Save());
+        std::string first = ReadText(dir / "settings.json");
+        s.SetInt("n", 2);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(ReadText(dir / "settings.json.bak"), first);
+        EXPECT_EQ(dir.Files(), kept);
+    }
+    // A crash mid-save leaves temporaries behind; the next start removes them and reads the file.
     WriteText(dir / "settings.json.tmp-12345", "{\"format\":\"wirebuild-sett");
+    WriteText(dir / "settings.json.bak.tmp-12345", "{\"format\":\"wirebuild-sett");
     StoredSettings again(dir.str());
     EXPECT_EQ(again.GetInt("n"), 2);
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
+    EXPECT_EQ(dir.Files(), kept);
+}
+
+TEST(StoredSettingsTest, AMissingFileIsRestoredFromItsBackup) {
+    TempFolder dir;
+    {
+        StoredSettings s(dir.str());
+        s.SetInt("n", 1);
+        s.Save();
+        s.SetInt("n", 2);
+        s.Save();
+    }
+    fs::remove(dir / "settings.json");
+    ScopedLogCapture log;
+    StoredSettings s(dir.str());
+    EXPECT_EQ(s.HowOpened(), StoredSettings::Opened::Restored);
+    EXPECT_EQ(s.GetInt("n"), 1) << "the previous good save";
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(s.Dirty()) << "written back on the next save";
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::exists(dir / "settings.json"));
+}
+
+// A second running copy of the game reads the settings but neither removes the first one's
+// temporary file nor writes over its save; once the first copy is gone the folder is usable again.
+TEST(StoredSettingsTest, ASecondCopyRunsWithoutSavingAndLeavesTheFirstOnesFilesAlone) {
+    TempFolder dir;
+    auto first = std::make_unique<StoredSettings>(dir.str());
+    first->SetInt("n", 1);
+    ASSERT_TRUE(first->Save());
+    WriteText(dir / "settings.json.tmp-424242", "being written by the first copy");
+    {
+        ScopedLogCapture log;
+        StoredSettings second(dir.str());
+        EXPECT_FALSE(second.Writable());
+        EXPECT_EQ(second.GetInt("n"), 1) << "it still reads the settings";
+        ASSERT_EQ(log->Entries().size(), 1u);
+        EXPECT_NE(log->Entries()[0].message.find("Another copy of the game is using"), std::string::npos);
+        EXPECT_TRUE(fs::exists(dir / "settings.json.tmp-424242"));
+        second.SetInt("n", 99);
+        EXPECT_FALSE(second.Save());
+        EXPECT_EQ(log->Entries().size(), 1u) << "said once, at the start";
+    }
+    first->SetInt("n", 2);
+    EXPECT_TRUE(first->Save());
+    first.reset();
+    StoredSettings third(dir.str());
+    EXPECT_TRUE(third.Writable());
+    EXPECT_EQ(third.GetInt("n"), 2);
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp-424242"));
+}
+
+TEST(StoredSettingsTest, FilesWithoutAChecksumFromBeforeItStillRead) {
+    TempFolder dir;
+    WriteText(dir / "settings.json",
+              R"({"format":"wirebuild-settings","version":1,"values":{"n":{"type":"int","value":4}}})");
+    StoredSettings s(dir.str());
+    EXPECT_EQ(s.HowOpened(), StoredSettings::Opened::Loaded);
+    EXPECT_EQ(s.GetInt("n"), 4);
+    s.SetInt("n", 5);
+    ASSERT_TRUE(s.Save());
+    EXPECT_NE(ReadText(dir / "settings.json").find("\"checksum\": \"fnv1a64:"), std::string::npos) << "written with one";
 }
 
 TEST(StoredSettingsTest, UnreadableFileIsMovedAsideReportedOnceAndNeverOverwritten) {
@@ -114,6 +180,9 @@ TEST(StoredSettingsTest, UnreadableFileIsMovedAsideReportedOnceAndNeverOverwritt
         {"bad entry", R"({"format":"wirebuild-settings","version":1,"values":{"n":{"type":"int","value":"x"}}})"},
         {"int out of range", R"({"format":"wirebuild-settings","version":1,"values":{"n":{"type":"int","value":99999999999}}})"},
         {"newer version", R"({"format":"wirebuild-settings","version":99,"values":{}})"},
+        {"changed by something else",
+         R"({"format":"wirebuild-settings","version":2,"checksum":"fnv1a64:0123456789abcdef","values":{"n":{"type":"int","value":1}}})"},
+        {"checksum missing", R"({"format":"wirebuild-settings","version":2,"values":{"n":{"type":"int","value":1}}})"},
         {"empty file", ""},
     };
     for (const Case& c : cases) {
