@@ -1,12 +1,24 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+namespace {
+// A rotation that is already of unit length (to float rounding) is kept bit for bit: normalising it
+// again would move it by a unit in the last place on every set, so a prefab written and read back
+// would never come out the same.
+Quaternion Unit(Quaternion q) {
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::fabs(n2 - 1.0f) <= 4 * std::numeric_limits<float>::epsilon() ? q : q.Normalized();
+}
+}  // namespace
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -138,7 +150,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    localRotation_ = Unit(q);
     MarkDirty();
 }
 
@@ -149,7 +161,7 @@ void Transform::SetLocalScale(Vector3 s) {
 
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     localPosition_ = p;
-    localRotation_ = q.Normalized();
+    localRotation_ = Unit(q);
     MarkDirty();
 }
 
