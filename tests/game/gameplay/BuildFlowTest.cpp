@@ -60,6 +60,9 @@ TEST_F(BuildFlowTest, ABlockIsCountedHalfASecondInWhileItsCopyIsHalfwayAndTheCop
     SceneObject* b = blocks[0];
     BlockAction* action = b->GetComponent<BlockAction>();
     const Vector3 shoot = gp_->playerController->shoot->GetTransform().Position();
+    // The copy turns from the builder's heading to the block's.
+    b->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    gp_->playerController->GetTransform().SetRotation(Quaternion::Identity());
     action->PlayBuilding();
     action->PlayBuilding();  // offered twice: one copy, one count
     EXPECT_TRUE(action->isAniPlay);
@@ -74,6 +77,7 @@ TEST_F(BuildFlowTest, ABlockIsCountedHalfASecondInWhileItsCopyIsHalfwayAndTheCop
     const Vector3 target = b->GetTransform().Position();
     EXPECT_TRUE(Near(copy->GetTransform().Position(), shoot + (target - shoot) * 0.5f));
     EXPECT_TRUE(Near(copy->GetTransform().LocalScale(), Vector3::One() * 0.75f));
+    EXPECT_LT(Quaternion::Angle(copy->GetTransform().Rotation(), Quaternion::Euler(0, 45, 0)), 0.5f);
     Frame(STEP);
     EXPECT_EQ(gp_->level->currentBlocks, 1);
     EXPECT_FALSE(b->ActiveSelf()) << "the built block's object is switched off";
