@@ -1,9 +1,8 @@
-// Level loading: a generated level of 10,000 blocks in a level archive, opened, parsed and placed
-// in the world, against only parsing the same JSON document. Prints both, their ratio (the aim is
-// at most 4x) and the memory each block costs as a template and as a placed copy.
-//
-// The block components are stand-ins with the fields of the real ones (mesh, renderer, box
-// collider, block object, block action), so the measure does not depend on the renderer or physics.
+// Level loading: a generated level of 10,000 blocks in a level archive, opened, parsed, placed in
+// the world and registered by its Level (each block's object, transform, mesh, renderer, box
+// collider in the physics world, BlockObject, BlockAction with its delayed push, and its slot in the
+// level's instanced renderer), against only parsing the same JSON document. Prints both, their
+// ratio (the aim is at most 4x) and the memory each block costs as a template and as a placed copy.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -20,7 +19,20 @@
 #include "engine/assets/Prefab.h"
 #include "engine/assets/PrefabWriter.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/BlockAction.h"
+#include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GameplayRegistration.h"
+#include "game/gameplay/Level.h"
 
 // ---------------------------------------------------------------- live heap bytes
 
@@ -46,59 +58,6 @@ namespace {
 using namespace engine;
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------- stand-ins
-
-class BenchMesh : public Asset {};
-class BenchMaterial : public Asset {};
-
-class BenchMeshFilter : public Component {
-public:
-    std::shared_ptr<BenchMesh> mesh;
-    static void Reflect(TypeBuilder<BenchMeshFilter>& t) { t.Field("mesh", &BenchMeshFilter::mesh); }
-};
-class BenchMeshRenderer : public Component {
-public:
-    std::shared_ptr<BenchMaterial> material;
-    bool receiveShadows = true;
-    static void Reflect(TypeBuilder<BenchMeshRenderer>& t) {
-        t.Field("material", &BenchMeshRenderer::material).Field("receiveShadows", &BenchMeshRenderer::receiveShadows);
-    }
-};
-class BenchBoxCollider : public Component {
-public:
-    Vector3 center, size{1, 1, 1};
-    bool isTrigger = false;
-    static void Reflect(TypeBuilder<BenchBoxCollider>& t) {
-        t.Field("center", &BenchBoxCollider::center).Field("size", &BenchBoxCollider::size).Field("isTrigger", &BenchBoxCollider::isTrigger);
-    }
-};
-class BenchBlockObject : public Component {
-public:
-    int modelIndex = 0;
-    static void Reflect(TypeBuilder<BenchBlockObject>& t) { t.Field("modelIndex", &BenchBlockObject::modelIndex); }
-};
-class BenchBlockAction : public Component {
-public:
-    float flyTime = 0.5f;
-    BenchBlockObject* block = nullptr;
-    static void Reflect(TypeBuilder<BenchBlockAction>& t) {
-        t.Field("flyTime", &BenchBlockAction::flyTime).Field("block", &BenchBlockAction::block);
-    }
-};
-class BenchBlockGroup : public Component {
-public:
-    bool playFinishEffect = false;
-    std::vector<std::string> effects{"Effect_Finish01", "Effect_Finish02"};
-    static void Reflect(TypeBuilder<BenchBlockGroup>& t) {
-        t.Field("playFinishEffect", &BenchBlockGroup::playFinishEffect).Field("effects", &BenchBlockGroup::effects);
-    }
-};
-class BenchLevel : public Component {
-public:
-    float lowY = 0;
-    static void Reflect(TypeBuilder<BenchLevel>& t) { t.Field("lowY", &BenchLevel::lowY); }
-};
-
 constexpr int PIECES = 100;
 constexpr int BLOCKS_PER_PIECE = 100;
 constexpr int BLOCKS = PIECES * BLOCKS_PER_PIECE;
@@ -106,6 +65,7 @@ constexpr int BLOCKS = PIECES * BLOCKS_PER_PIECE;
 struct Fixture {
     fs::path root;
     std::unique_ptr<World> world;
+    std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<AssetStore> store;
     std::string document;  // the level's JSON, as stored in the archive
     const std::string archive = "Standalone/Level/level_001.ab";
@@ -115,46 +75,58 @@ Fixture& Get() {
     static Fixture* f = [] {
         auto* fx = new Fixture();
         Log::SetConsole(false);
-        RegisterComponentType<BenchMeshFilter>();
-        RegisterComponentType<BenchMeshRenderer>();
-        RegisterComponentType<BenchBoxCollider>();
-        RegisterComponentType<BenchBlockObject>();
-        RegisterComponentType<BenchBlockAction>();
-        RegisterComponentType<BenchBlockGroup>();
-        RegisterComponentType<BenchLevel>();
+        RegisterRenderComponents();
+        RegisterPhysicsComponents();
+        RegisterGameplayComponents();
         fx->root = fs::temp_directory_path() / ("wirebuild-bench-assets-" + std::to_string(::getpid()));
         fs::create_directories(fx->root / "Resources");
         fs::create_directories(fx->root / "data/Standalone/Level");
         fx->world = std::make_unique<World>();
+        fx->world->MakeCurrent();
+        fx->physics = std::make_unique<PhysicsWorld>();
+        fx->world->AddSystem(fx->physics.get());
         AssetSettings s;
         s.workerThreads = 0;
         fx->store = std::make_unique<AssetStore>((fx->root / "Resources").string(), (fx->root / "data").string(), s);
-        fx->store->AddBuiltin("Mesh/Cube", std::make_shared<BenchMesh>());
-        fx->store->AddBuiltin("Material/Roof", std::make_shared<BenchMaterial>());
-        fx->store->AddBuiltin("Material/Wall", std::make_shared<BenchMaterial>());
+        auto cube = Mesh::CreatePrimitive("Cube");
+        fx->store->AddBuiltin("Mesh/Cube", cube);
+        auto roof = std::make_shared<Material>(nullptr, "Roof");
+        auto wall = std::make_shared<Material>(nullptr, "Wall");
+        fx->store->AddBuiltin("Material/Roof", roof);
+        fx->store->AddBuiltin("Material/Wall", wall);
 
-        // The level, built in code and written by the archive writer.
+        // The level controller the blocks find: one cube model, a wireframe material.
+        SceneObject* main = fx->world->CreateObject("MainProcess");
+        {
+            World::Batch batch(*fx->world);
+            SceneObject* model = fx->world->CreateObject("Cube", &main->GetTransform());
+            model->SetActive(false);
+            model->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+            GamePlay* gp = main->AddComponent<GamePlay>();
+            gp->arrMeshName = {"Cube"};
+            gp->arrModels = {model};
+            gp->materialWireframe = std::make_shared<Material>(nullptr, "Wireframe");
+        }
+
+        // The level, built in code in a world of its own and written by the archive writer.
         World workshop;
         SceneObject* level = workshop.CreateObject("level_001");
-        level->AddComponent<BenchLevel>()->lowY = 0.5f;
-        auto cube = fx->store->Load<BenchMesh>("Mesh/Cube");
-        auto roof = fx->store->Load<BenchMaterial>("Material/Roof");
-        auto wall = fx->store->Load<BenchMaterial>("Material/Wall");
+        level->AddComponent<Level>()->lowY = 0.5f;
         for (int p = 0; p < PIECES; ++p) {
             SceneObject* piece = workshop.CreateObject("Piece" + std::to_string(p), &level->GetTransform());
-            piece->AddComponent<BenchBlockGroup>()->playFinishEffect = p % 3 == 0;
+            piece->AddComponent<BlockGroup>()->playFinishEffect = p % 3 == 0;
             for (int b = 0; b < BLOCKS_PER_PIECE; ++b) {
                 SceneObject* block = workshop.CreateObject("b" + std::to_string(b), &piece->GetTransform());
                 block->SetTag("BlockObject");
                 block->GetTransform().SetLocalPosition({float(b % 10), float(p), float(b / 10)});
-                block->AddComponent<BenchMeshFilter>()->mesh = cube;
-                block->AddComponent<BenchMeshRenderer>()->material = b % 2 ? roof : wall;
-                block->AddComponent<BenchBoxCollider>();
-                auto* bo = block->AddComponent<BenchBlockObject>();
-                bo->modelIndex = b % 4;
-                block->AddComponent<BenchBlockAction>()->block = bo;
+                block->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+                block->AddComponent<MeshRenderer>()->SetSharedMaterial(b % 2 ? roof : wall);
+                block->AddComponent<BoxCollider>()->SetIsTrigger(true);
+                block->AddComponent<BlockObject>();
+                block->AddComponent<BlockAction>();
             }
         }
+        fx->world->MakeCurrent();
         AssetArchiveWriter writer;
         writer.AddPrefab("level_001", *level);
         std::string why;
@@ -168,13 +140,19 @@ Fixture& Get() {
     return *f;
 }
 
-// Opens the archive, takes the template, closes, places a copy. The copy is returned for clean-up.
+// Opens the archive, takes the template, closes, places a copy and registers its blocks, as the
+// level controller's load does. The copy is returned for clean-up.
 SceneObject* LoadLevel(Fixture& f, std::shared_ptr<Prefab>& keep) {
     auto archive = f.store->OpenArchive(f.archive);
     if (!archive) return nullptr;
     keep = archive->LoadTemplate("level_001");
     archive->Close();
-    return keep ? keep->Instantiate(*f.world) : nullptr;
+    SceneObject* placed = keep ? keep->Instantiate(*f.world) : nullptr;
+    Level* level = placed ? placed->GetComponent<Level>() : nullptr;
+    if (!level) return placed;
+    level->Init();
+    if (static_cast<int>(level->mapBlocks().size()) != BLOCKS) return nullptr;
+    return placed;
 }
 
 void BM_ArchiveOpenParseInstantiate(benchmark::State& state) {
@@ -246,7 +224,7 @@ int main(int argc, char** argv) {
     const double load = reporter.seconds["BM_ArchiveOpenParseInstantiate"];
     const double parse = reporter.seconds["BM_RawJsonParse"];
     if (load > 0 && parse > 0)
-        std::printf("level of %d blocks: open + parse + place %.2f ms, raw JSON parse %.2f ms, ratio %.2fx (aim: at most 4x)\n",
+        std::printf("level of %d blocks: open + parse + place + register %.2f ms, raw JSON parse %.2f ms, ratio %.2fx (aim: at most 4x)\n",
                     BLOCKS, load * 1e3, parse * 1e3, load / parse);
     PrintMemoryPerBlock();
     benchmark::Shutdown();

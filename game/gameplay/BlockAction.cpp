@@ -23,7 +23,9 @@ const std::array<const char*, 4> BlockAction::RotationTypeNames = {"無", "方�
 void BlockAction::OnCreate() {
     localScale = GetTransform().LocalScale();
     blockObject = GetComponent<BlockObject>();
-    delayPushIncCurrentBlock = Owner().AddComponent<DelayPushIncCurrentBlock>();
+    // A block written out after it was made (by a tool building levels in code) carries one already.
+    delayPushIncCurrentBlock = GetComponent<DelayPushIncCurrentBlock>();
+    if (!delayPushIncCurrentBlock) delayPushIncCurrentBlock = Owner().AddComponent<DelayPushIncCurrentBlock>();
     delayPushIncCurrentBlock->SetEnabled(false);
 }
 
