@@ -375,6 +375,9 @@ void GamePlay::LoadFailed() {
 
 void GamePlay::Unload() {
     weatherVaneGo = nullptr;
+    // The rockets come from the level's effect set, which goes now: whatever path leaves the level
+    // (back to the title too), the launcher stops with it.
+    ShowFirework(false);
     if (loading_) {
         StopRoutine(loadRoutine_);
         loading_ = false;

@@ -232,4 +232,18 @@ TEST_F(BuildFlowTest, NextLevelSwitchesTheFireworksOffBeforeTheLevelIsUnloaded) 
     EXPECT_EQ(LiveEffects("Effect_Fireworks"), 0) << "the rockets went back with the effect set";
 }
 
+TEST_F(BuildFlowTest, LeavingForTheTitleStopsTheFireworksToo) {
+    auto blocks = Row(1);
+    blocks[0]->GetComponent<BlockAction>()->PlayBuilding();
+    RunUntil("GAME_CLEAR", 120);
+    gp_->ShowFirework(true);
+    Frames(3);
+    ScopedLogCapture log;
+    EventManager::Notify(QnEventType::TITLE_MENU);
+    RunUntil("MENU", 5);
+    EXPECT_FALSE(firework_->IsEnabled());
+    Frames(30);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0) << "no launches into the cleared effect set";
+}
+
 }  // namespace
