@@ -21,7 +21,7 @@ using namespace runfiles;
 namespace {
 
 // How every run here plays: the bot, a fixed step and seed, a small window.
-const std::string AUTOPLAY = "--headless --autoplay --dev-build --fixed-fps 30 --window 180x320 --seed 3 ";
+const std::string AUTOPLAY = "--headless --autoplay --fixed-fps 30 --window 180x320 --seed 3 ";
 
 // The rows of a shipped static table.
 size_t TableRows(const std::string& name) {
