@@ -217,12 +217,19 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
 
     // 2. Sounds, one a frame.
     auto* pool = Quillon::Game::AudioResourcePool::Instance();
+    // A sound the game cannot find is said once here; it is cached as none and stays silent after.
+    auto preload = [pool](const std::string& name) {
+        if (pool->Has(name)) return;
+        pool->Create(name, nullptr, [&name](Quillon::Game::AudioResourcePool::Clip clip) {
+            if (!clip) engine::Log::Error("[GamePlay] the sound {0} is missing; the level plays without it", name);
+        });
+    };
     for (const std::string& name : audios) {
-        pool->Create(audiotPath + name);
+        preload(audiotPath + name);
         co_await engine::EndOfFrame{};
     }
     for (const std::string& name : blockAudios) {
-        pool->Create(audiotPath + name);
+        preload(audiotPath + name);
         co_await engine::EndOfFrame{};
     }
     blockAudiosIndex = 0;

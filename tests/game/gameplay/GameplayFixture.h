@@ -15,6 +15,7 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/app/RenderAssetKinds.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -141,6 +142,7 @@ protected:
         RegisterRenderAssetKinds(*assetStore_);
         RegisterAnimationAssetKinds(*assetStore_);
         EnsureUiAssetLoaders(*assetStore_);
+        RegisterAudioLoaders(*assetStore_);
         world_.AddSystem(assetStore_.get());
     }
 

@@ -104,6 +104,18 @@ TEST_F(LevelLoadTest, TheFirstStageLoadsWithEverythingInPlaceOverSeveralFrames) 
     EXPECT_EQ(world_.Find("SmallBounds"), nullptr);
 }
 
+TEST_F(LevelLoadTest, AMissingSoundIsNamedOnceAndTheLevelLoadsWithoutIt) {
+    gp_->audios.push_back("no_such_sound");
+    ScopedLogCapture log;
+    ASSERT_GT(LoadNow(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log->ContainsSubstring("the sound Sound/no_such_sound is missing"));
+    // Loading the next level says nothing more about it.
+    gp_->Unload();
+    ASSERT_GT(LoadNow(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+}
+
 TEST_F(LevelLoadTest, TheStageSizePicksTheBoundsObjectInFixedLevelMode) {
     gp_->useLevelIndex = true;
     struct {
