@@ -89,6 +89,10 @@ void Selectable::OnEnable() {
         Registry().push_back(this);
         registered_ = true;
     }
+    // A button hidden while selected must not come back showing the focus when something else has
+    // taken it meanwhile: only the event system's selection shows it.
+    EventSystem* es = EventSystem::Current();
+    selected_ = es && es->CurrentSelectedGameObject() == &Owner();
     ApplyLook();
 }
 
@@ -143,6 +147,11 @@ void Selectable::ApplyLook() {
     }
 }
 
+bool Selectable::IsReachable() const {
+    SceneObject* hit = EventSystem::RaycastTop(ScreenCentre());
+    return !hit || hit == &Owner() || hit->GetTransform().IsChildOf(GetTransform());
+}
+
 Vector2 Selectable::ScreenCentre() const {
     if (auto* rt = GetComponent<RectTransform>()) return rt->WorldRect().Center();
     return GetTransform().Position().XY();
@@ -155,7 +164,8 @@ Selectable* Selectable::FindSelectable(Vector2 dir) const {
     Selectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     for (Selectable* s : Registry()) {
-        if (s == this || !s->IsInteractable() || s->navigation.mode == NavigationMode::None) continue;
+        if (s == this || !s->IsInteractable() || s->navigation.mode == NavigationMode::None || !s->IsReachable())
+            continue;
         Vector2 v = s->ScreenCentre() - from;
         float dot = Vector2::Dot(dir, v);
         if (dot <= 0) continue;

@@ -55,6 +55,9 @@ public:
     SelectionState CurrentState() const;
     bool IsPressed() const { return pressed_; }
     bool IsSelected() const { return selected_; }
+    // Whether a click on its centre would reach it: false when another element that catches input
+    // lies over it (a dimmed panel, a loading screen). Navigation only goes where a click could.
+    bool IsReachable() const;
     // The selectable navigation reaches from here in a direction (screen space); none if nothing.
     Selectable* FindSelectable(Vector2 direction) const;
     Selectable* FindSelectableOnLeft() const;

@@ -24,6 +24,12 @@ public:
     static void Reflect(engine::TypeBuilder<BaseUI>& t);
 
     virtual void DefaultSelect();
+    // The button keys and controllers start on when the screen comes up; none: the screen takes no
+    // focus (the play screen, where the keys steer the builder).
+    virtual engine::Button* DefaultFocus() const { return defaultButton; }
+    // Escape or the controller's B while this screen is on top; false when the screen has no way
+    // back (the key then does nothing).
+    virtual bool OnBack() { return false; }
     // Bound on the screen assets to the selection event of the screen's buttons.
     virtual void OnSelect(engine::Button* button);
     // Runs `action` at once (if given) and ends without waiting.

@@ -43,3 +43,9 @@ void ConfirmUI::OnCancelButton() {
     Owner().SetActive(false);
     Quillon::Library::UIManager::Instance()->HideConfirmUI();
 }
+
+bool ConfirmUI::OnBack() {
+    if (cancelBtnGobj && cancelBtnGobj->ActiveSelf()) OnCancelButton();
+    else OnConfirmButton();
+    return true;
+}

@@ -26,6 +26,8 @@ public:
                const std::string& cancelBtnText, std::function<void()> onConfirm, std::function<void()> onCancel);
     void OnConfirmButton();
     void OnCancelButton();
+    // Back answers "no" (the cancel button), or "ok" when the dialog has only one button.
+    bool OnBack() override;
 
     QuillonText* ConfirmLabel() const { return confirmBtnText; }
     QuillonText* CancelLabel() const { return cancelBtnText; }

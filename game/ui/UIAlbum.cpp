@@ -127,3 +127,12 @@ void UIAlbum::OnExit() {
 void UIAlbum::OnDisable() { MapAlbumTextures().clear(); }
 
 void UIAlbum::OnSelect(engine::Button* button) { BaseUI::OnSelect(button); }
+
+bool UIAlbum::OnBack() {
+    if (bigheadView && !bigheadView->IsDestroyed() && bigheadView->Owner().ActiveInHierarchy()) {
+        bigheadView->OnClickCloseButton();
+        return true;
+    }
+    OnExit();
+    return true;
+}

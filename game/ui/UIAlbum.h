@@ -41,6 +41,8 @@ public:
     void RefreshUI();
     void OpenBigHeadUI(std::shared_ptr<engine::Texture> texture);
     void OnExit();
+    // Back closes the large picture when it is open, otherwise leaves as the exit button does.
+    bool OnBack() override;
     void OnSelect(engine::Button* button) override;
 
     // Height of the grid content for `levels` cells in `columns` columns.

@@ -24,6 +24,7 @@ public:
     void Restart();
     void ToTitle();
     void DefaultSelect() override;
+    engine::Button* DefaultFocus() const override { return DefaultButton; }
     void OnSelect(engine::Button* button) override;
 
     // The built fraction as "45.7%": times 100, one decimal, a point as separator.

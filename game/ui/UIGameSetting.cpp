@@ -64,6 +64,11 @@ void UIGameSetting::OnClickExit() {
     Quillon::Library::GamePlaySaveData::CheckTimeSaveData();
 }
 
+bool UIGameSetting::OnBack() {
+    OnClickExit();
+    return true;
+}
+
 void UIGameSetting::OnSelect(engine::Button* button) {
     BaseUI::OnSelect(button);
     UpdateColor();

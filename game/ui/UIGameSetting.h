@@ -36,6 +36,8 @@ public:
     void OnChangeLanguage(int index);
     void OnClickExit();
     void OnSelect(engine::Button* button) override;
+    // Back closes the panel, as its exit button does.
+    bool OnBack() override;
     void UpdateColor();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,8 @@
 #include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
+#include "game/ui/ButtonTool.h"
 #include "game/ui/UIGameSetting.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiPlacement.h"
@@ -83,7 +86,34 @@ void UIGameTitle::OnClick_Setting() {
     panel->Owner().SetActive(true);
 }
 
-void UIGameTitle::OnCloseSettingPage() { SetButtonsEnabled(true); }
+void UIGameTitle::OnCloseSettingPage() {
+    SetButtonsEnabled(true);
+    // Keys and controllers come back to the button that opened the panel.
+    if (!PlatformUtility::IsMobile() && Btn_Setting) Quillon::Library::ButtonTool::Select(Btn_Setting);
+}
+
+namespace {
+// A text of the table, or the English words when the table has none for the id.
+std::string Text(int id, const char* english) {
+    auto* loc = Quillon::Library::LocalizationManager::Instance();
+    if (!loc || !loc->IsLoadDone) return english;
+    std::string t = loc->GetLocalizedString(id);
+    return t.empty() || t == Quillon::Library::LocalizationManager::missingTextString ? std::string(english) : t;
+}
+}  // namespace
+
+bool UIGameTitle::OnBack() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    UIManager::Instance()->ShowConfirmUI(
+        ConfirmUI::UIType::TwoBtn, Text(QUIT_TITLE_ID, "LEAVING?"), Text(QUIT_TEXT_ID, "Do you want to\nquit the game?"),
+        Text(YES_ID, "YES"), Text(NO_ID, "NO"),
+        [] {
+            engine::Log::Info("[UIGameTitle] Quit from the title");
+            if (engine::World* w = engine::World::CurrentOrNull()) w->RequestQuit();
+        },
+        nullptr);
+    return true;
+}
 
 void UIGameTitle::OnSelect(engine::Button* button) {
     BaseUI::OnSelect(button);

@@ -44,6 +44,10 @@ public:
     void OnCloseSettingPage();
     void OnSelect(engine::Button* button) override;
     void OnClick_PlayAD();
+    // Back on the title asks whether to quit the game.
+    bool OnBack() override;
+    // Text ids of the quit question: its title, the question, yes and no.
+    static constexpr int QUIT_TITLE_ID = 40610, QUIT_TEXT_ID = 40611, YES_ID = 40612, NO_ID = 40613;
 
     // Shows the loading screen, lets it be drawn once, then enters the game.
     engine::Routine EnterGame();

@@ -173,3 +173,12 @@ void UIIllustratedHandbook::OnClickPageButtonObject(engine::SceneObject* button)
         if (child->Owner().Name() == UIPageButtonName) ++page;
     }
 }
+
+bool UIIllustratedHandbook::OnBack() {
+    if (bigheadView && !bigheadView->IsDestroyed() && bigheadView->Owner().ActiveInHierarchy()) {
+        bigheadView->OnClickCloseButton();
+        return true;
+    }
+    OnExit();
+    return true;
+}

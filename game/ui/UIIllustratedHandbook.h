@@ -49,6 +49,8 @@ public:
     void OnPageUp();
     void OnPageDown();
     void OnExit();
+    // Back closes the large picture when it is open, otherwise leaves as the exit button does.
+    bool OnBack() override;
     // Button bindings: the head or page button that was pressed, found by its place among its
     // siblings.
     void OnClickHeadObject(engine::SceneObject* head);

@@ -308,7 +308,7 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
     // A restart reads it: the game is silent and the panel shows "sound off" as the state in force.
     {
         bool silent = false, setting = false;
-        Color offCaption, onCaption, selected;
+        Color offCaption, onCaption, selected, focus;
         Driver d;
         d.WaitForState("MENU");
         d.WaitFrames(2);
@@ -325,6 +325,7 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
             offCaption = panel->btn_SoundOFF->GetTransform().Find("Text")->Owner().GetComponent<Text>()->color;
             onCaption = panel->btn_SoundON->GetTransform().Find("Text")->Owner().GetComponent<Text>()->color;
             selected = panel->textColorSelected;
+            focus = panel->textColor;
             return true;
         });
         ASSERT_EQ(RunInProcess(d, {}), 0);
@@ -332,7 +333,8 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
         EXPECT_TRUE(setting);
         EXPECT_TRUE(silent);
         EXPECT_EQ(offCaption, selected);
-        EXPECT_EQ(onCaption, Color::White());
+        // On a desktop the panel opens with its first button focused for the keys.
+        EXPECT_EQ(onCaption, focus);
     }
     // And the shipped binary, started on the same save, leaves it off.
     std::string out;
