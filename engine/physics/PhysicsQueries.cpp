@@ -45,10 +45,52 @@ struct RayFilter {
     }
     bool MayAccept(const btBroadphaseProxy* proxy) const {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == static_cast<int>(ProxyKind::Body))
-            return !static_cast<const BodyProxy*>(o->getUserPointer())->shapes.empty();
-        return Accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
+        switch (static_cast<ProxyKind>(o->getUserIndex())) {
+            case ProxyKind::Body: return !static_cast<const BodyProxy*>(o->getUserPointer())->shapes.empty();
+            case ProxyKind::Static: return Accepts(detail::StaticOf(proxy));
+            case ProxyKind::BodyTrigger: return Accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
+        }
+        return false;
     }
+};
+
+// Walks the broadphase along a ray like Bullet's own ray test, but tests a resting static that has
+// no Bullet object through a scratch object placed where its collider is.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+            const btCollisionObject* resting)
+        : from(from), to(to), result(result), resting(resting) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] = dir[a] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        if (o == resting) {
+            ColliderProxy* p = detail::StaticOf(proxy);
+            scratch.setCollisionShape(p->shape);
+            scratch.setWorldTransform(detail::StaticPose(*p));
+            scratch.setUserPointer(p);
+            scratch.setUserIndex(static_cast<int>(ProxyKind::Static));
+            o = &scratch;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), result);
+        return true;
+    }
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject* resting;
+    btCollisionObject scratch;
 };
 
 struct Found {
@@ -154,7 +196,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.filter = {layerMask, triggers == QueryTriggers::Collide};
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    s_->world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb, &s_->resting);
+    s_->broadphase.rayTest(from, to, walk);
     if (!cb.best.proxy) return false;
     hit = MakeHit(cb.best, origin, dir, length);
     return true;
@@ -174,7 +217,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     AllCallback cb;
     cb.filter = {layerMask, triggers == QueryTriggers::Collide};
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    s_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb, &s_->resting);
+    s_->broadphase.rayTest(walk.from, walk.to, walk);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     for (const Found& f : cb.hits) out.push_back(MakeHit(f, origin, dir, length));
     return out;
@@ -185,7 +229,7 @@ Bounds PhysicsWorld::ColliderBounds(const Collider& c) const {
     const Transform& t = c.GetTransform();
     const Quaternion rot = t.Rotation();
     const Vector3 scale = t.LossyScale();
-    const Vector3 center = t.Position() + rot * detail::ShapeCache::ScaledCenter(p.desc, scale);
+    const Vector3 center = t.Position() + rot * detail::ShapeCache::ScaledCenter(c.LocalShape(), scale);
     if (!center.IsFinite() || !rot.IsFinite()) return Bounds(t.Position(), Vector3::Zero());
     btVector3 lo, hi;
     p.shape->getAabb(btTransform(ToBt(rot), ToBt(center)), lo, hi);
@@ -214,13 +258,13 @@ void PhysicsWorld::DebugDraw(PhysicsDebugDraw& draw, const Bounds* region) {
     };
     for (ColliderProxy* p : s.statics.All())
         if (p->inBroadphase)
-            outline(*p, p->object->getWorldTransform(), p->trigger ? PhysicsDebugDraw::TRIGGER_COLOR : PhysicsDebugDraw::STATIC_COLOR);
+            outline(*p, detail::StaticPose(*p), p->trigger ? PhysicsDebugDraw::TRIGGER_COLOR : PhysicsDebugDraw::STATIC_COLOR);
     for (BodyProxy* b : s.bodies) {
         if (!b->inWorld) continue;
         const bool sleeping = b->body->getActivationState() == ISLAND_SLEEPING;
         const btTransform& world = b->body->getWorldTransform();
         for (ColliderProxy* p : b->shapes)
-            outline(*p, world * b->compound->getChildTransform(p->childIndex),
+            outline(*p, world * b->compound->getChildTransform(p->part->childIndex),
                     sleeping ? PhysicsDebugDraw::SLEEPING_COLOR : PhysicsDebugDraw::BODY_COLOR);
         for (ColliderProxy* p : b->triggers) outline(*p, p->object->getWorldTransform(), PhysicsDebugDraw::TRIGGER_COLOR);
     }

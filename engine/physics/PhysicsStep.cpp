@@ -38,9 +38,8 @@ struct PairCollector : btDbvt::ICollide {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         if (proxy == mover) return;
         if (onlyFresh) {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() != static_cast<int>(ProxyKind::Static)) return;
-            if (!static_cast<ColliderProxy*>(o->getUserPointer())->fresh) return;
+            ColliderProxy* p = detail::StaticOf(proxy);
+            if (!p || !p->fresh) return;
         }
         if (cache->addOverlappingPair(mover, proxy)) found = true;
     }
@@ -55,19 +54,36 @@ void PhysicsWorld::FlushStatics() {
     if (s.pendingStatics.empty()) return;
     std::vector<ColliderProxy*> batch;
     batch.swap(s.pendingStatics);
-    std::vector<ColliderProxy*> placed;
+    std::vector<detail::RestingItem> placed;
     placed.reserve(batch.size());
     for (ColliderProxy* p : batch) {
         if (!p) continue;
         p->pendingIndex = -1;
-        PlaceStatic(*p, true);
-        if (!p->badPose && !p->inBroadphase) placed.push_back(p);
+        btVector3 lo, hi;
+        PlaceStatic(*p, true, &lo, &hi);
+        if (!p->badPose && !p->inBroadphase) placed.push_back({p, lo, hi});
     }
     if (placed.empty()) return;
-    for (ColliderProxy* p : placed) p->fresh = true;
-    detail::InsertRestingBatch(s.broadphase, placed, s.matrix);
+    for (detail::RestingItem& r : placed) r.proxy->fresh = true;
+    detail::InsertRestingBatch(s, placed);
     PairBodies(true);
-    for (ColliderProxy* p : placed) p->fresh = false;
+    for (detail::RestingItem& r : placed) r.proxy->fresh = false;
+}
+
+void PhysicsWorld::ReleaseIdleStatics() {
+    detail::PhysicsState& s = *s_;
+    if (s.releaseObjects.empty()) return;
+    std::vector<ColliderProxy*> list;
+    list.swap(s.releaseObjects);
+    for (ColliderProxy* p : list) {
+        if (!p) continue;
+        p->releaseIndex = -1;
+        if (p->broadphasePairs > 0 || !p->object) continue;
+        if (p->handle) p->handle->m_clientObject = &s.resting;
+        p->object.reset();
+    }
+    list.clear();
+    if (s.releaseObjects.empty()) s.releaseObjects.swap(list);
 }
 
 void PhysicsWorld::PairBodies(bool onlyFresh) {
@@ -96,7 +112,7 @@ void PhysicsWorld::PairBodies(bool onlyFresh) {
 
 void PhysicsWorld::PairWithBodies(ColliderProxy& p) {
     detail::PhysicsState& s = *s_;
-    btBroadphaseProxy* h = p.object->getBroadphaseHandle();
+    btBroadphaseProxy* h = p.handle;
     if (!h) return;
     btOverlappingPairCache* cache = s.broadphase.getOverlappingPairCache();
     auto visit = [&](btCollisionObject* o, btRigidBody* wake) {
@@ -111,16 +127,16 @@ void PhysicsWorld::PairWithBodies(ColliderProxy& p) {
     }
 }
 
-void PhysicsWorld::SyncStatics(bool everything) {
+void PhysicsWorld::SyncStatics() {
     detail::PhysicsState& s = *s_;
-    std::vector<ColliderProxy*>& moved = s.scratch;
-    moved.clear();
-    s.statics.CollectMoved(s.stepNumber, everything, moved);
-    if (moved.empty()) return;
-    s.syncedLastStep += static_cast<int>(moved.size());
+    if (s.movedStatics.empty()) return;
     std::vector<ColliderProxy*> work;
-    work.swap(moved);
+    work.swap(s.movedStatics);
+    for (ColliderProxy*& p : work)
+        if (p) p->movedIndex = -1;
     for (ColliderProxy* p : work) {
+        if (!p) continue;
+        ++s.syncedLastStep;
         if (p->transform->Parent() != p->parent) {
             p->parent = p->transform->Parent();
             if (BodyProxy* b = FindBodyFor(*p->collider)) {
@@ -132,14 +148,14 @@ void PhysicsWorld::SyncStatics(bool everything) {
         PlaceStatic(*p, false);
     }
     work.clear();
-    s.scratch.swap(work);
+    // Keep the larger list's room for the next moves (a piece moving every step).
+    if (s.movedStatics.empty()) s.movedStatics.swap(work);
 }
 
-void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush) {
+void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush, btVector3* boxLo, btVector3* boxHi) {
     detail::PhysicsState& s = *s_;
     Transform& t = *p.transform;
     p.version = t.Version();
-    s.statics.Placed(p.slot, s.stepNumber);
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
     const Vector3 scale = t.LossyScale();
@@ -149,32 +165,35 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush) {
                          p.collider->TypeName(), p.collider->Owner().Name());
         p.badPose = true;
         if (p.inBroadphase) {
-            s.broadphase.destroyProxy(p.object->getBroadphaseHandle(), &s.dispatcher);
-            p.object->setBroadphaseHandle(nullptr);
+            s.broadphase.destroyProxy(p.handle, &s.dispatcher);
+            p.handle = nullptr;
             p.inBroadphase = false;
         }
+        p.object.reset();  // no pairs are left
         return;
     }
     p.badPose = false;
+    const ColliderShape desc = p.collider->LocalShape();
     if (!(UsableScale(scale) == UsableScale(p.scale))) {
         btCollisionShape* old = p.shape;
-        p.shape = s.shapes.Acquire(p.desc, scale, false);
-        p.object->setCollisionShape(p.shape);
+        p.shape = s.shapes.Acquire(desc, scale, false);
+        if (p.object) p.object->setCollisionShape(p.shape);
         s.shapes.Release(old);
-        if (p.inBroadphase)
-            s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p.object->getBroadphaseHandle(), &s.dispatcher);
+        if (p.inBroadphase) s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p.handle, &s.dispatcher);
     }
     p.scale = scale;
-    const int layer = p.collider->Owner().Layer();
+    const int layer = p.collider->Owner().Layer() & 31;
     const bool layerChanged = layer != p.layer;
-    p.layer = layer;
+    p.layer = static_cast<uint8_t>(layer);
 
-    btTransform wt(ToBt(rot), ToBt(pos + rot * detail::ShapeCache::ScaledCenter(p.desc, scale)));
-    p.object->setWorldTransform(wt);
+    btTransform wt(ToBt(rot), ToBt(pos + rot * detail::ShapeCache::ScaledCenter(desc, scale)));
+    if (p.object) p.object->setWorldTransform(wt);
     btVector3 lo, hi;
     p.shape->getAabb(wt, lo, hi);
+    if (boxLo) *boxLo = lo;
+    if (boxHi) *boxHi = hi;
     if (p.inBroadphase) {
-        btBroadphaseProxy* h = p.object->getBroadphaseHandle();
+        btBroadphaseProxy* h = p.handle;
         if (layerChanged) {
             h->m_collisionFilterGroup = static_cast<int>(LayerMask::Bit(layer));
             h->m_collisionFilterMask = static_cast<int>(s.matrix[layer]);
@@ -190,8 +209,7 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush) {
     }
     // A new static is inserted by the flush; one coming back from a bad placement goes in now.
     if (fromFlush) return;
-    detail::InsertResting(s.broadphase, *p.object, static_cast<int>(LayerMask::Bit(layer)), static_cast<int>(s.matrix[layer]));
-    p.inBroadphase = true;
+    detail::InsertResting(s, p, lo, hi);
     PairWithBodies(p);
 }
 
@@ -220,7 +238,7 @@ float PhysicsWorld::BodyMass(BodyProxy& b) {
 bool PhysicsWorld::LocalPose(const ColliderProxy& p, const BodyProxy& b, btTransform& out) const {
     // Composed from the local placements between the collider and the body, so it does not drift
     // while the body moves.
-    Vector3 v = p.desc.center;
+    Vector3 v = p.collider->LocalShape().center;
     Quaternion r = Quaternion::Identity();
     const Transform* t = p.transform;
     for (; t && t != b.transform; t = t->Parent()) {
@@ -250,9 +268,9 @@ void PhysicsWorld::RebuildBodyShape(BodyProxy& b) {
     } else {
         for (size_t i = 0; i < b.shapes.size(); ++i) {
             ColliderProxy* p = b.shapes[i];
-            p->childIndex = static_cast<int>(i);
-            if (!LocalPose(*p, b, p->local)) p->local = btTransform::getIdentity();
-            compound.addChildShape(p->local, p->shape);
+            p->part->childIndex = static_cast<int>(i);
+            if (!LocalPose(*p, b, p->part->local)) p->part->local = btTransform::getIdentity();
+            compound.addChildShape(p->part->local, p->shape);
         }
         if (dynamic) {
             std::vector<btScalar> masses(b.shapes.size());
@@ -262,7 +280,7 @@ void PhysicsWorld::RebuildBodyShape(BodyProxy& b) {
             compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
             const btTransform toPrincipal = principal.inverse();
             for (size_t i = 0; i < b.shapes.size(); ++i)
-                compound.updateChildTransform(static_cast<int>(i), toPrincipal * b.shapes[i]->local, false);
+                compound.updateChildTransform(static_cast<int>(i), toPrincipal * b.shapes[i]->part->local, false);
             compound.recalculateLocalAabb();
         }
         body.setCollisionShape(&compound);
@@ -372,8 +390,8 @@ void PhysicsWorld::PlaceBodyTriggers(BodyProxy& b) {
     if (b.triggers.empty()) return;
     const btTransform objectPose = b.body->getWorldTransform() * b.principal.inverse();
     for (ColliderProxy* p : b.triggers) {
-        if (!LocalPose(*p, b, p->local)) p->local = btTransform::getIdentity();
-        p->object->setWorldTransform(objectPose * p->local);
+        if (!LocalPose(*p, b, p->part->local)) p->part->local = btTransform::getIdentity();
+        p->object->setWorldTransform(objectPose * p->part->local);
         if (p->object->getBroadphaseHandle()) s_->world.updateSingleAabb(p->object.get());
     }
 }
@@ -406,7 +424,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b, bool applyMoves) {
         if (!(UsableScale(scale) == UsableScale(p->scale)) && scale.IsFinite()) {
             p->scale = scale;
             btCollisionShape* old = p->shape;
-            p->shape = s.shapes.Acquire(p->desc, scale, p->kind == ProxyKind::Body && !b.rb->isKinematic);
+            p->shape = s.shapes.Acquire(p->collider->LocalShape(), scale, p->kind == ProxyKind::Body && !b.rb->isKinematic);
             if (p->kind == ProxyKind::BodyTrigger) {
                 p->object->setCollisionShape(p->shape);
                 if (btBroadphaseProxy* h = p->object->getBroadphaseHandle())
@@ -418,7 +436,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b, bool applyMoves) {
         btTransform local;
         if (!LocalPose(*p, b, local)) return;
         if (p->kind == ProxyKind::Body) {
-            if (!(local == p->local)) b.shapeDirty = true;
+            if (!(local == p->part->local)) b.shapeDirty = true;
         } else {
             triggersMoved = true;
         }
@@ -492,7 +510,7 @@ void PhysicsWorld::SyncTransforms() {
     for (BodyProxy* b : s.bodies)
         if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) s.anySleeping = true;
     FlushStatics();
-    SyncStatics(true);
+    SyncStatics();
     for (size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i], false);
     FlushStatics();
 }
@@ -503,7 +521,7 @@ void PhysicsWorld::SyncForStep() {
     for (BodyProxy* b : s.bodies)
         if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) s.anySleeping = true;
     FlushStatics();
-    SyncStatics(false);
+    SyncStatics();
     for (size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i], false);
     FlushStatics();
 }
@@ -521,6 +539,7 @@ void PhysicsWorld::FixedStep(float dt) {
     s.world.stepSimulation(dt, 0, dt);
     for (size_t i = 0; i < s.bodies.size(); ++i) WriteBack(*s.bodies[i], dt);
     s.contacts.Update(s.dispatcher);
+    ReleaseIdleStatics();
     s.contacts.Deliver();
 }
 

@@ -23,8 +23,13 @@ namespace detail {
 
 PhysicsState::PhysicsState() {
     for (uint32_t& m : matrix) m = LayerMask::EVERYTHING;
-    filter.matrix = matrix;
+    filter.state = this;
+    pairCounter.state = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.getPairCache()->setInternalGhostPairCallback(&pairCounter);
+    resting.setUserIndex(static_cast<int>(ProxyKind::Static));
+    resting.setUserIndex2(0);
+    resting.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     // Only moving objects need their boxes refreshed; statics are refreshed when they move.
     world.setForceUpdateAllAabbs(false);
     // One optimisation pass a step over the resting set instead of a share of all its leaves, which
@@ -34,16 +39,6 @@ PhysicsState::PhysicsState() {
 }
 
 PhysicsState::~PhysicsState() = default;
-
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    const int ka = a->getUserIndex(), kb = b->getUserIndex();
-    if (ka == static_cast<int>(ProxyKind::Static) && kb == static_cast<int>(ProxyKind::Static)) return false;
-    const int na = a->getUserIndex2();
-    if (na != 0 && na == b->getUserIndex2()) return false;
-    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
-}
 
 }  // namespace detail
 
@@ -71,15 +66,18 @@ PhysicsWorld::~PhysicsWorld() {
     auto dropCollider = [&](ColliderProxy* p) {
         if (!p) return;
         if (p->kind == ProxyKind::Static && p->inBroadphase) {
-            s.broadphase.destroyProxy(p->object->getBroadphaseHandle(), &s.dispatcher);
-            p->object->setBroadphaseHandle(nullptr);
+            s.broadphase.destroyProxy(p->handle, &s.dispatcher);
+            p->handle = nullptr;
         } else if (p->kind == ProxyKind::BodyTrigger && p->object->getBroadphaseHandle()) {
             s.world.removeCollisionObject(p->object.get());
         }
+        if (p->observing) p->transform->RemoveObserver(p);
         p->collider->proxy_ = nullptr;
         delete p;
     };
     for (ColliderProxy* p : s.statics.All()) dropCollider(p);
+    s.movedStatics.clear();
+    s.releaseObjects.clear();
     for (BodyProxy* b : s.bodies) {
         for (ColliderProxy* p : b->triggers) dropCollider(p);
         for (ColliderProxy* p : b->shapes) dropCollider(p);
@@ -87,7 +85,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->rb->proxy_ = nullptr;
         delete b;
     }
-    s.statics = detail::StaticList();
+    s.statics.Clear();
     s.bodies.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -125,18 +123,17 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         m[b] |= LayerMask::Bit(a);
     }
     // Masks live in the broadphase proxies: refresh them and drop pairs that may no longer exist.
-    auto refresh = [&](btCollisionObject* o, int layer, bool solidless) {
-        btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+    auto refresh = [&](btBroadphaseProxy* h, int layer, bool solidless) {
         if (!h) return;
         h->m_collisionFilterGroup = solidless ? 0 : static_cast<int>(LayerMask::Bit(layer));
         h->m_collisionFilterMask = solidless ? 0 : static_cast<int>(m[layer]);
         s_->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s_->dispatcher);
     };
     for (ColliderProxy* p : s_->statics.All())
-        if (p->layer == a || p->layer == b) refresh(p->object.get(), p->layer, false);
+        if (p->layer == a || p->layer == b) refresh(p->inBroadphase ? p->handle : nullptr, p->layer, false);
     for (BodyProxy* bp : s_->bodies) {
-        refresh(bp->inWorld ? bp->body.get() : nullptr, bp->layer, bp->shapes.empty());
-        for (ColliderProxy* t : bp->triggers) refresh(t->object.get(), t->layer, false);
+        refresh(bp->inWorld ? bp->body->getBroadphaseHandle() : nullptr, bp->layer, bp->shapes.empty());
+        for (ColliderProxy* t : bp->triggers) refresh(t->object->getBroadphaseHandle(), t->layer, false);
     }
     // Pairs that are allowed now are found without waiting for something to move.
     FlushStatics();
@@ -153,6 +150,8 @@ void PhysicsWorld::SetAutoSyncTransforms(bool on) { s_->autoSync = on; }
 PhysicsCounters PhysicsWorld::Counters() const {
     PhysicsCounters c;
     c.staticColliders = static_cast<int>(s_->statics.Size());
+    for (ColliderProxy* p : s_->statics.All())
+        if (p->object) ++c.staticObjects;
     c.bodies = static_cast<int>(s_->bodies.size());
     for (BodyProxy* b : s_->bodies) {
         c.bodyColliders += static_cast<int>(b->shapes.size());
@@ -188,8 +187,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     auto* p = new ColliderProxy;
     p->world = this;
+    p->state = s_.get();
     p->collider = &c;
-    p->desc = desc;
     p->trigger = c.isTrigger;
     p->transform = &c.GetTransform();
     c.proxy_ = p;
@@ -221,7 +220,6 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         RemoveCollider(c);
         return;
     }
-    p->desc = desc;
     if (p->kind == ProxyKind::Body) {
         // Reacquired with the body's convexity needs when the compound is rebuilt.
         s_->shapes.Release(p->shape);
@@ -231,10 +229,11 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
     }
     btCollisionShape* old = p->shape;
     p->shape = s_->shapes.Acquire(desc, p->scale, false);
-    p->object->setCollisionShape(p->shape);
+    if (p->object) p->object->setCollisionShape(p->shape);
     s_->shapes.Release(old);
-    if (btBroadphaseProxy* h = p->object->getBroadphaseHandle())
-        s_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &s_->dispatcher);
+    btBroadphaseProxy* h = p->kind == ProxyKind::Static ? (p->inBroadphase ? p->handle : nullptr)
+                                                         : p->object->getBroadphaseHandle();
+    if (h) s_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &s_->dispatcher);
     if (p->kind == ProxyKind::Static)
         PlaceStatic(*p, true);
     else
@@ -247,31 +246,27 @@ void PhysicsWorld::AttachCollider(ColliderProxy& p, BodyProxy* body) {
     p.body = body;
     p.transform = &c.GetTransform();
     p.parent = p.transform->Parent();
-    p.layer = c.Owner().Layer();
+    p.layer = static_cast<uint8_t>(c.Owner().Layer() & 31);
     p.scale = p.transform->LossyScale();
     p.version = p.transform->Version();
     p.badPose = false;
+    const ColliderShape desc = c.LocalShape();
     if (!body) {
         p.kind = ProxyKind::Static;
-        p.shape = s.shapes.Acquire(p.desc, p.scale, false);
-        p.object = std::make_unique<btCollisionObject>();
-        p.object->setCollisionShape(p.shape);
-        p.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                    (p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        p.object->setActivationState(ISLAND_SLEEPING);
-        p.object->setUserPointer(&p);
-        p.object->setUserIndex(static_cast<int>(ProxyKind::Static));
-        p.object->setUserIndex2(0);
-        p.slot = s.statics.Add(&p, p.transform, s.stepNumber);
+        p.shape = s.shapes.Acquire(desc, p.scale, false);
+        s.statics.Add(&p);
         p.inBroadphase = false;
         p.pendingIndex = static_cast<int>(s.pendingStatics.size());
         s.pendingStatics.push_back(&p);
+        p.transform->AddObserver(&p);
+        p.observing = true;
         return;
     }
     Rigidbody& rb = *body->rb;
+    p.part = std::make_unique<detail::BodyPart>();
     if (p.trigger) {
         p.kind = ProxyKind::BodyTrigger;
-        p.shape = s.shapes.Acquire(p.desc, p.scale, false);
+        p.shape = s.shapes.Acquire(desc, p.scale, false);
         p.object = std::make_unique<btCollisionObject>();
         p.object->setCollisionShape(p.shape);
         p.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -288,7 +283,7 @@ void PhysicsWorld::AttachCollider(ColliderProxy& p, BodyProxy* body) {
         return;
     }
     p.kind = ProxyKind::Body;
-    p.shape = s.shapes.Acquire(p.desc, p.scale, !rb.isKinematic);
+    p.shape = s.shapes.Acquire(desc, p.scale, !rb.isKinematic);
     p.slot = static_cast<int>(body->shapes.size());
     body->shapes.push_back(&p);
     body->shapeDirty = true;
@@ -299,13 +294,20 @@ void PhysicsWorld::DetachCollider(ColliderProxy& p) {
     switch (p.kind) {
         case ProxyKind::Static: {
             if (p.inBroadphase) {
-                s.broadphase.destroyProxy(p.object->getBroadphaseHandle(), &s.dispatcher);
-                p.object->setBroadphaseHandle(nullptr);
+                s.broadphase.destroyProxy(p.handle, &s.dispatcher);
+                p.handle = nullptr;
                 p.inBroadphase = false;
             }
             if (p.pendingIndex >= 0) s.pendingStatics[p.pendingIndex] = nullptr;
             p.pendingIndex = -1;
-            s.statics.Remove(p.slot);
+            if (p.movedIndex >= 0) s.movedStatics[p.movedIndex] = nullptr;
+            p.movedIndex = -1;
+            if (p.releaseIndex >= 0) s.releaseObjects[p.releaseIndex] = nullptr;
+            p.releaseIndex = -1;
+            p.broadphasePairs = 0;
+            if (p.observing) p.transform->RemoveObserver(&p);
+            p.observing = false;
+            s.statics.Remove(&p);
             break;
         }
         case ProxyKind::BodyTrigger: {
@@ -327,8 +329,8 @@ void PhysicsWorld::DetachCollider(ColliderProxy& p) {
     s.shapes.Release(p.shape);
     p.shape = nullptr;
     p.object.reset();
+    p.part.reset();
     p.slot = -1;
-    p.childIndex = -1;
     p.body = nullptr;
 }
 
@@ -414,7 +416,7 @@ void PhysicsWorld::RefreshBody(Rigidbody& rb) {
     // Kinematic bodies may keep exact triangle meshes; dynamic ones need convex shapes.
     for (ColliderProxy* p : b->shapes) {
         s_->shapes.Release(p->shape);
-        p->shape = s_->shapes.Acquire(p->desc, p->scale, !rb.isKinematic);
+        p->shape = s_->shapes.Acquire(p->collider->LocalShape(), p->scale, !rb.isKinematic);
     }
     RebuildBodyShape(*b);
 }

@@ -7,13 +7,11 @@
 //
 // A fixed step, in order:
 //   1. placements are brought in: any collider or body whose transform moved since the last step
-//      (Transform::Version changed) is re-placed, and pending MovePosition / MoveRotation requests
-//      are applied. Bodies and their colliders are checked every step; static colliders are checked
-//      every step when they were added or moved within the last second or when their parent's
-//      placement changed (a moving piece or level carries its blocks at once), and otherwise in
-//      turns, so a static that starts moving on its own after resting is noticed within ten steps
-//      (0.2 s at the default step). This keeps a level's idle blocks nearly free. Ray casts bring
-//      every placement in exactly before they look;
+//      is re-placed, and pending MovePosition / MoveRotation requests are applied. Bodies and their
+//      colliders are checked every step (Transform::Version); a static collider is told by its
+//      transform when it moves (a piece or level moving carries its blocks along) and only those
+//      told are re-placed, so resting statics cost nothing per step however many there are. Ray
+//      casts bring every placement in exactly before they look;
 //   2. Bullet steps once by the fixed step length (it finds contacts before it moves the dynamic
 //      bodies, so their events describe where they stood at the start of the step);
 //   3. the placements of dynamic bodies are written back into their transforms;
@@ -43,6 +41,10 @@
 // body's object; triggers and statics by their own object's layer. Layers are read when a collider
 // enters the world or moves; ray casts read them live.
 //
+// Memory. Statics are lean: a leaf in the broadphase and a shared shape, with a Bullet collision
+// object only while a body is near (detail/LeanStatics.cpp), so a level's resting blocks cost a few
+// hundred bytes each.
+//
 // Bad input never reaches Bullet: a collider with a zero, negative or not-a-number size, a mesh
 // without area, or an object whose placement is not a number stays out of the world with one
 // warning naming the object; a dynamic body with a mass that is not positive is simulated with
@@ -68,6 +70,7 @@
 #include "engine/scene/World.h"
 
 class btTransform;
+class btVector3;
 
 namespace engine {
 
@@ -86,6 +89,7 @@ struct PhysicsCounters {
     int sleepingBodies = 0;
     int pairs = 0;             // trigger and contact pairs touching now
     int sharedShapes = 0;
+    int staticObjects = 0;     // static colliders holding a Bullet object now (those near a body)
     int syncedLastStep = 0;    // colliders and bodies re-placed in the last step
 };
 
@@ -148,7 +152,8 @@ private:
     void AttachCollider(detail::ColliderProxy& p, detail::BodyProxy* body);
     void DetachCollider(detail::ColliderProxy& p);
     detail::BodyProxy* FindBodyFor(const Collider& c) const;
-    void PlaceStatic(detail::ColliderProxy& p, bool fromFlush);
+    // Re-places a static from its transform; the box it now covers goes to boxLo / boxHi.
+    void PlaceStatic(detail::ColliderProxy& p, bool fromFlush, btVector3* boxLo = nullptr, btVector3* boxHi = nullptr);
     void PairWithBodies(detail::ColliderProxy& p);
     void PairBodies(bool onlyFresh);
     bool LocalPose(const detail::ColliderProxy& p, const detail::BodyProxy& b, btTransform& out) const;
@@ -160,7 +165,8 @@ private:
     void PlaceBodyFromTransform(detail::BodyProxy& b, bool keepVelocity);
     void PlaceBodyTriggers(detail::BodyProxy& b);
     void SyncBody(detail::BodyProxy& b, bool applyMoves);
-    void SyncStatics(bool everything);
+    void SyncStatics();
+    void ReleaseIdleStatics();
     void SyncForStep();
     void WriteBack(detail::BodyProxy& b, float dt);
     void WakeBodiesNear(const Bounds& area);

@@ -141,7 +141,23 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::MarkDirty() {
     dirty_ = true;
     ++version_;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddObserver(TransformObserver* observer) {
+    if (!observer) return;
+    observer->nextObserver_ = observers_;
+    observers_ = observer;
+}
+
+void Transform::RemoveObserver(TransformObserver* observer) {
+    for (TransformObserver** at = &observers_; *at; at = &(*at)->nextObserver_)
+        if (*at == observer) {
+            *at = observer->nextObserver_;
+            observer->nextObserver_ = nullptr;
+            return;
+        }
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

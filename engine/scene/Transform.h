@@ -13,8 +13,25 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Told at once whenever a transform's world placement changes (its own or an ancestor's, also by
+// re-parenting), so a service can keep a list of what moved instead of looking at everything.
+// The call comes from inside the change: an observer notes the move and must not change any
+// transform. An observer is attached to at most one transform at a time.
+class TransformObserver {
+public:
+    virtual void TransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformObserver() = default;
+
+private:
+    friend class Transform;
+    TransformObserver* nextObserver_ = nullptr;
+};
 
 class Transform {
 public:
@@ -76,8 +93,11 @@ public:
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 target, Vector3 up = Vector3::Up());
 
-    // Grows whenever the world placement changes (its own or an ancestor's); physics watches it.
+    // Grows whenever the world placement changes (its own or an ancestor's).
     uint32_t Version() const { return version_; }
+    // Observers hear every change of the world placement; they detach themselves before they go.
+    void AddObserver(TransformObserver* observer);
+    void RemoveObserver(TransformObserver* observer);
 
 private:
     friend class SceneObject;
@@ -88,6 +108,7 @@ private:
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformObserver* observers_ = nullptr;  // a chain through nextObserver_
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};

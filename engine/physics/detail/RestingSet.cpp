@@ -1,4 +1,5 @@
-// Static colliders go straight into the broadphase's resting (fixed) set.
+// Static colliders go straight into the broadphase's resting (fixed) set, as lean leaves that point
+// at a shared stand-in object until a body comes near (see LeanStatics.cpp).
 //
 // Bullet puts every new object into its moving set, searches it for pairs at once, and moves it to
 // the resting set a step or two later. Statics never pair with statics, so the pair search is
@@ -22,11 +23,12 @@
 
 namespace engine::detail {
 
-void InsertResting(btDbvtBroadphase& bp, btCollisionObject& object, int group, int mask) {
-    btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-    void* mem = btAlignedAlloc(sizeof(btDbvtProxy), 16);
-    auto* proxy = new (mem) btDbvtProxy(lo, hi, &object, group, mask);
+void InsertResting(PhysicsState& s, ColliderProxy& p, const btVector3& lo, const btVector3& hi) {
+    btDbvtBroadphase& bp = s.broadphase;
+    const int group = static_cast<int>(LayerMask::Bit(p.layer)), mask = static_cast<int>(s.matrix[p.layer]);
+    btCollisionObject* client = p.object ? p.object.get() : &s.resting;
+    void* mem = btAlignedAlloc(sizeof(StaticLeaf), 16);
+    auto* proxy = new (mem) StaticLeaf(lo, hi, client, group, mask, &p);
     proxy->stage = btDbvtBroadphase::STAGECOUNT;
     proxy->m_uniqueId = ++bp.m_gid;
     proxy->leaf = bp.m_sets[btDbvtBroadphase::FIXED_SET].insert(btDbvtVolume::FromMM(lo, hi), proxy);
@@ -36,7 +38,9 @@ void InsertResting(btDbvtBroadphase& bp, btCollisionObject& object, int group, i
     proxy->links[1] = list;
     if (list) list->links[0] = proxy;
     list = proxy;
-    object.setBroadphaseHandle(proxy);
+    p.handle = proxy;
+    if (p.object) p.object->setBroadphaseHandle(proxy);
+    p.inBroadphase = true;
 }
 
 namespace {
@@ -53,27 +57,27 @@ uint32_t Spread(uint32_t v) {
 
 }  // namespace
 
-void InsertRestingBatch(btDbvtBroadphase& bp, std::vector<ColliderProxy*>& batch, const uint32_t* matrix) {
+void InsertRestingBatch(PhysicsState& s, std::vector<RestingItem>& batch) {
     if (batch.empty()) return;
     struct Item {
         uint32_t code;
-        ColliderProxy* proxy;
+        RestingItem* item;
     };
     std::vector<Item> items;
     items.reserve(batch.size());
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (ColliderProxy* p : batch) {
-        const btVector3& c = p->object->getWorldTransform().getOrigin();
+    for (RestingItem& r : batch) {
+        const btVector3 c = (r.lo + r.hi) * 0.5f;
         lo.setMin(c);
         hi.setMax(c);
     }
     const btVector3 extent = hi - lo;
     const float scale = 1023.0f / std::max({extent.x(), extent.y(), extent.z(), 1e-6f});
-    for (ColliderProxy* p : batch) {
-        const btVector3 c = (p->object->getWorldTransform().getOrigin() - lo) * scale;
+    for (RestingItem& r : batch) {
+        const btVector3 c = ((r.lo + r.hi) * 0.5f - lo) * scale;
         items.push_back({Spread(static_cast<uint32_t>(c.x())) | (Spread(static_cast<uint32_t>(c.y())) << 1) |
                              (Spread(static_cast<uint32_t>(c.z())) << 2),
-                         p});
+                         &r});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.code < b.code; });
     // Middle first, breadth first over the halves.
@@ -83,9 +87,8 @@ void InsertRestingBatch(btDbvtBroadphase& bp, std::vector<ColliderProxy*>& batch
         const auto [begin, end] = ranges[h];
         if (begin >= end) continue;
         const size_t mid = begin + (end - begin) / 2;
-        ColliderProxy* p = items[mid].proxy;
-        InsertResting(bp, *p->object, static_cast<int>(LayerMask::Bit(p->layer)), static_cast<int>(matrix[p->layer]));
-        p->inBroadphase = true;
+        RestingItem& r = *items[mid].item;
+        InsertResting(s, *r.proxy, r.lo, r.hi);
         if (begin < mid) ranges.push_back({begin, mid});
         if (mid + 1 < end) ranges.push_back({mid + 1, end});
     }

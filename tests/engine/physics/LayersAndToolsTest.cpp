@@ -177,5 +177,59 @@ TEST_F(PhysicsTest, AStaticThatRestedAndMovesAgainIsFollowedEveryStepAndCanLeave
     EXPECT_EQ(&hit.collider->Owner(), platform);
 }
 
+TEST_F(PhysicsTest, RestingBlocksHoldNoBulletObjectUntilABodyComesNearAndMovesAreHeardAtOnce) {
+    std::vector<SceneObject*> blocks;
+    for (int i = 0; i < 2000; ++i) {
+        blocks.push_back(Object("b" + std::to_string(i), {float(i % 50), 0, float(i / 50)}));
+        Box(blocks.back());
+    }
+    Steps(3);
+    EXPECT_EQ(physics.Counters().staticColliders, 2000);
+    EXPECT_EQ(physics.Counters().staticObjects, 0) << "nothing near: leaves only";
+
+    // A kinematic volume sweeps along the first row: it meets the blocks it covers, and only those
+    // hold objects while it is there.
+    SceneObject* range = Object("Range", {0, 0, 0});
+    range->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* volume = range->AddComponent<SphereCollider>();
+    volume->SetRadius(1.2f);
+    volume->SetIsTrigger(true);
+    Recorder* log = Record(range);
+    int most = 0;
+    for (int k = 0; k <= 45; ++k) {
+        range->GetComponent<Rigidbody>()->MovePosition({float(k), 0, 0});
+        Steps(1);
+        most = std::max(most, physics.Counters().staticObjects);
+    }
+    EXPECT_EQ(log->Story("b10"), "enter stay leave");
+    EXPECT_EQ(log->Count("enter", "b49"), 0);
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 12) << "only blocks near the volume";
+    // Walking on far away: the broadphase drops the pairs that no longer overlap (a few each step
+    // while something moves), and with them the objects.
+    for (int k = 0; k < 20; ++k) {
+        range->GetComponent<Rigidbody>()->MovePosition({200.0f + k, 0, 200});
+        Steps(1);
+    }
+    EXPECT_EQ(physics.Counters().staticObjects, 0) << "dropped again once nothing is near";
+
+    // Resting statics cost nothing; one block moved by code is re-placed in the very next step.
+    Steps(1);
+    EXPECT_EQ(physics.Counters().syncedLastStep, 0);
+    blocks[1234]->GetTransform().SetPosition({100, 100, 100});
+    Steps(1);
+    EXPECT_EQ(physics.Counters().syncedLastStep, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({100, 1000, 100}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, blocks[1234]->GetComponent<BoxCollider>());
+    EXPECT_EQ(physics.Counters().staticObjects, 0) << "a ray cast needs no lasting object";
+    // Destroying a block that was just moved leaves nothing queued behind.
+    blocks[7]->GetTransform().SetPosition({0, 50, 0});
+    world.DestroyImmediate(blocks[7]);
+    Steps(1);
+    EXPECT_EQ(physics.Counters().syncedLastStep, 0);
+    EXPECT_EQ(physics.Counters().staticColliders, 1999);
+}
+
 }  // namespace
 }  // namespace physics_test
