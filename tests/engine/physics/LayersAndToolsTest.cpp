@@ -146,9 +146,7 @@ TEST_F(PhysicsTest, IdleBlocksAreNotReplacedAndAMovingPieceTakesAllItsBlocksAtOn
 }
 
 TEST_F(PhysicsTest, AStaticThatRestedAndMovesAgainIsFollowedEveryStepAndCanLeave) {
-    // Enough statics that a turn does not look at all of them. They all cool down in one step; the
-    // cool-down walk takes the list's last entry into each freed place, which makes the second one
-    // added the last to leave the list.
+    // Many statics that have all rested for a while.
     std::vector<SceneObject*> blocks;
     for (int i = 0; i < 3000; ++i) blocks.push_back(StaticBox("b", {static_cast<float>(i % 60) * 2, 0, static_cast<float>(i / 60) * 2}));
     Steps(60);

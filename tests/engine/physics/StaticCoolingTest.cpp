@@ -1,9 +1,8 @@
-// Statics that have rested long enough to leave the list of recently moved colliders can still be
-// moved, removed and replaced: the physics keeps noticing them and the bookkeeping stays whole (a
-// level's built blocks are switched off long after they were placed, a level is destroyed whole).
+// Statics that have rested a long time can still be moved, removed and replaced: the physics keeps
+// noticing them and the bookkeeping stays whole (a level's built blocks are switched off long after
+// they were placed, a level is destroyed whole).
 #include <gtest/gtest.h>
 
-#include "engine/physics/detail/StaticList.h"
 #include "engine/scene/World.h"
 #include "PhysicsFixture.h"
 
@@ -15,8 +14,8 @@ protected:
         RaycastHit hit;
         return physics.Raycast({x, 10, 0}, {0, -1, 0}, hit, 20);
     }
-    // Enough steps for every static placed so far to cool down.
-    void Rest() { Steps(static_cast<int>(detail::StaticList::HOT_STEPS) + 5); }
+    // A good second of steps with nothing moving.
+    void Rest() { Steps(60); }
 };
 
 TEST_F(StaticCoolingTest, RestedStaticsCanBeSwitchedOffDestroyedAndReplacedInAnyOrder) {
