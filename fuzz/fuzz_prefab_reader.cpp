@@ -4,24 +4,17 @@
 #include <cstdlib>
 
 #include "FuzzKit.h"
+#include "FuzzRoundTrip.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/PrefabReader.h"
 #include "engine/assets/PrefabWriter.h"
 
 using namespace engine;
 
-namespace {
-std::shared_ptr<Prefab> Read(const std::string& text, AssetStore& store) {
-    AssetLoadContext ctx(&store, "Fuzz", "fuzz.prefab.json", store.Settings());
-    std::optional<Json> doc = PrefabReader::Parse(text, ctx);
-    return doc ? PrefabReader::ReadPrefab(*doc, ctx) : nullptr;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::Env& env = fuzzkit::Setup();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<Prefab> prefab = Read(text, *env.store);
+    std::shared_ptr<Prefab> prefab = fuzzkit::ReadPrefab(text, *env.store);
     if (prefab) {
         const Json written = PrefabWriter::WritePrefab(*prefab->Root());
         SceneObject* copy = nullptr;
@@ -31,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             copy = prefab->Instantiate(*env.world);
             if (!copy || PrefabWriter::WritePrefab(*copy) != written) std::abort();  // cloning changed the tree
         }
-        std::shared_ptr<Prefab> again = Read(PrefabWriter::ToText(written), *env.store);
+        std::shared_ptr<Prefab> again = fuzzkit::ReadPrefab(PrefabWriter::ToText(written), *env.store);
         if (!again || PrefabWriter::WritePrefab(*again->Root()) != written) std::abort();  // not a fixed point
         env.world->DestroyImmediate(copy);
     }

@@ -8,6 +8,6 @@ class Application;
 namespace Wirebuild {
 void InstallGame(engine::Application& app);
 // Registers every component type of the game, so its documents (scenes, prefabs, level archives)
-// can be read; tools that read or write them call it first.
+// can be read; tools and the fuzzers that read or write them call it first.
 void RegisterGameComponents();
 }

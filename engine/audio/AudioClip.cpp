@@ -83,7 +83,29 @@ bool Convert(SDL_AudioFormat format, int channels, int rate, const void* data, s
     return true;
 }
 
+// SDL sizes its buffers from the chunk lengths a WAV file declares, so a few bytes claiming gigabytes
+// would reserve gigabytes: every chunk must fit in the bytes that are there before SDL sees them.
+bool ChunksFit(const uint8_t* bytes, size_t size, std::string* error) {
+    auto le32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+    };
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+        if (error) *error = "not a readable WAV file (no RIFF WAVE header)";
+        return false;
+    }
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint64_t length = le32(at + 4);
+        if (length > size - at - 8) {
+            if (error) *error = "not a readable WAV file (a chunk is longer than the file)";
+            return false;
+        }
+        at += 8 + static_cast<size_t>(length) + (length & 1);
+    }
+    return true;
+}
+
 std::shared_ptr<AudioClip> DecodeWav(const uint8_t* bytes, size_t size, const AudioBudget& budget, std::string* error) {
+    if (!ChunksFit(bytes, size, error)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     SDL_AudioSpec wav{};
     Uint8* buf = nullptr;

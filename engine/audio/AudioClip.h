@@ -1,5 +1,5 @@
 // A decoded sound: interleaved stereo float samples at the mixer's rate, whatever the source file
-// held (WAV through SDL, Ogg Vorbis through stb_vorbis). Immutable once made; shared by sources.
+// held (WAV through SDL, Ogg Vorbis through libvorbisfile). Immutable once made; shared by sources.
 #pragma once
 
 #include <cstdint>

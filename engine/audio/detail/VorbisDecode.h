@@ -1,4 +1,5 @@
-// Ogg Vorbis bytes to interleaved float samples (stb_vorbis, from libstb).
+// Ogg Vorbis bytes to interleaved float samples (libvorbisfile, the reference decoder: hostile
+// headers are its everyday fare).
 #pragma once
 
 #include <cstddef>

@@ -78,6 +78,9 @@ TEST(AudioClipTest, BrokenFilesAreRefusedWithAReason) {
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 7919u >> 3);
     auto badRate = wav;
     std::memset(badRate.data() + 24, 0, 4);  // sample rate 0
+    auto claimsGigabytes = wav;  // 2000 bytes of samples whose chunk says 4 GB
+    const uint8_t huge[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(claimsGigabytes.data() + 40, huge, 4);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -86,7 +89,7 @@ TEST(AudioClipTest, BrokenFilesAreRefusedWithAReason) {
         {"empty", {}, "wav"},           {"truncated header", truncated, "wav"},
         {"garbage as wav", garbage, "wav"}, {"garbage as ogg", garbage, "ogg"},
         {"wav bytes as ogg", wav, "ogg"}, {"zero sample rate", badRate, "wav"},
-        {"unknown format", wav, "mp3"},
+        {"unknown format", wav, "mp3"},  {"a data chunk longer than the file", claimsGigabytes, "wav"},
     };
     for (const Case& c : cases) {
         std::string error;
