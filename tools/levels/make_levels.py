@@ -316,13 +316,82 @@ def main_scene():
         "endCutLookAtPositonSmall": [0, 1.5, 0], "endCutPositionSmall": [10, 11.5, -15],
         "endCutLookAtPositonMid": [0, 2, 0], "endCutPositionMid": [12, 13.5, -18],
         "endCutLookAtPositonLarge": [0, 2.5, 0], "endCutPositionLarge": [15, 16.5, -22],
-        "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4}]
+        # After the flight the finished model turns slowly; a drag or the camera-turn keys steer it.
+        "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4, "enableCutAutoRotateByUser": True}]
     write_json(path, scene)
 
 
 def stage_ids():
     with open(os.path.join(RES, "Static", "StageInfoList.json")) as f:
         return sorted({row["LevelPrefabID"] for row in json.load(f)["data"]})
+
+
+# ------------------------------------------------------------------ the trial level of the tests
+
+TRIAL = os.path.join(ROOT, "tests", "e2e", "data", "Standalone", "Level")
+
+
+def look(name, position, scale, colour, mesh="Cube", **kw):
+    """A part that is only seen: drawn by its own renderer, without a collider."""
+    return node(name, [{"type": "MeshFilter", "mesh": "Mesh/" + mesh},
+                       {"type": "MeshRenderer", "material": BLOCK_MAT + colour}],
+                position=list(position), scale=list(scale), **kw)
+
+
+def trial_level():
+    """A short straight walk from the start of a small stage toward its centre that meets every kind
+    of level object: deadly spikes behind the start, a gate of blocks, a pressure plate that lights a
+    lamp, an airflow that lifts the builder past two floating blocks, a sliding platform that carries
+    it sideways, and a row of blocks at the end. Walking back from the start dies on the spikes;
+    walking ahead clears the level. The whole walk stays within the camera's still circle, so "up
+    the screen" keeps meaning "toward the centre"."""
+    gate = Piece("Gate")
+    for x in (-1, 0, 1):
+        gate.add(x, 0, -3.5, "Coral").add(x, 1, -3.5, "Peach")
+    kite = Piece("Kite").add(0, 2, -0.5, "Sky").add(0, 3, 0.5, "Indigo")
+    row = Piece("Row")
+    for x in (-1, 0, 1):
+        row.add(x, 0, 3.2, "Teal").add(x, 1, 3.2, "Mint")
+    lamp = node("Lamp", active=False, position=[2.5, 0, -2], children=[
+        look("Post", (0, 0.75, 0), (0.2, 1.5, 0.2), "Wood"),
+        look("Light", (0, 1.6, 0), (0.45, 0.45, 0.45), "Lemon"),
+    ])
+    plate = node("Plate", [{"type": "MeshFilter", "mesh": "Mesh/Cube"},
+                           {"type": "MeshRenderer", "material": BLOCK_MAT + "Lemon"},
+                           {"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]},
+                           {"type": "BlockTrigger", "activeObject": ref("Lamp")}],
+                 position=[0, 0.02, -2], scale=[1.6, 0.04, 1.0])
+    spikes = node("Spikes", tag="GameTrigger", position=[0, 0, -8.2], children=[
+        look("Spike%d" % i, (x, 0.3, 0), (0.35, 0.6, 0.35), "Plum", euler=[45, 0, 45])
+        for i, x in enumerate((-0.8, -0.4, 0, 0.4, 0.8))],
+        components=[{"type": "BoxCollider", "center": [0, 0.4, 0], "size": [2.2, 0.8, 0.6]},
+                    {"type": "GameTrigger", "triggerType": 3}])
+    airflow = node("Airflow", position=[0, 0, -0.5], children=[
+        look("Fan", (0, 0.05, 0), (1.6, 0.1, 1.6), "Indigo", "Cylinder"),
+    ], components=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.25, 0], "size": [2.4, 2.5, 1.2]},
+                   {"type": "DirectionalAirflow", "continuousTrigger": True, "frequency": 0.1, "strength": 34}])
+    deck = node("Deck", tag="Floor", position=[-0.3, 0.04, 1.5], scale=[2.4, 0.08, 1.4], components=[
+        {"type": "MeshFilter", "mesh": "Mesh/Cube"},
+        {"type": "MeshRenderer", "material": BLOCK_MAT + "Wood"},
+        {"type": "BoxCollider"},
+        {"type": "BlockInteractive", "interactiveType": 2},
+        {"type": "MoveingTo", "start": [-0.3, 0.04, 1.5], "toPosition": [0.3, 0.04, 1.5], "timeSpeed": 0.8,
+         "loop": True}])
+    children = [group(gate), group(kite), group(row), lamp, plate, spikes, airflow, deck]
+    return node("level_001", [{"type": "Level", "lowY": 0.0}], children)
+
+
+def write_archive(folder, name, root):
+    doc = json.dumps(prefab(root), indent=1, ensure_ascii=False) + "\n"
+    os.makedirs(folder, exist_ok=True)
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        info = zipfile.ZipInfo(name + ".prefab.json", date_time=(2020, 1, 1, 0, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        z.writestr(info, doc)
+    with open(os.path.join(folder, name + ".ab"), "wb") as f:
+        f.write(buf.getvalue())
 
 
 def main():
@@ -335,6 +404,7 @@ def main():
     for model_id in stage_ids():
         write_level(model_id)
     main_scene()
+    write_archive(TRIAL, "level_001", trial_level())
 
 
 if __name__ == "__main__":

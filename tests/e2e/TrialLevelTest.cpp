@@ -1,0 +1,266 @@
+// A person's play of the trial level (tools/levels/make_levels.py writes it into tests/e2e/data),
+// by synthetic pointer input only, no developer switch: PLAY, tap, a drag down the screen walks the
+// builder back onto the deadly spikes behind the start (the failure screen), RETRY, tap, and a drag
+// up the screen held still walks it through a gate of blocks, over a pressure plate that lights a
+// lamp, up an airflow past floating blocks and onto a sliding platform that carries it, until every
+// block is built and the level is clear. The run is recorded; the shipped binary then replays the
+// recording and its log shows the same states in the same order.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/GameSetup.h"
+#include "game/core/EventManager.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/data/PlayerPrefsForJsonData.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/Level.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/ui/UIManager.h"
+#include "support/GameDriver.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using e2etest::Driver;
+
+namespace {
+
+const std::string TITLE_START = "UICanvas/UIGameTitle/uiGameTitle/ButtonsHolder/buttons/Btn_Start";
+const std::string TAP_AREA = "UICanvas/UITapToStart/TapArea";
+const std::vector<std::string> RETRY = {"UICanvas/UIGameOver/UI_Mobile/RetryButton", "UICanvas/UIGameOver/UI_NS/RetryButton"};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The main process's states in the order a log names them ("[MainProcessManager] LOAD").
+std::vector<std::string> StatesInLog(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        auto at = line.find("[MainProcessManager] ");
+        if (at != std::string::npos) out.push_back(line.substr(at + 21));
+    }
+    return out;
+}
+
+class TrialLevelTest : public ::testing::Test {
+protected:
+    TrialLevelTest() {
+        dir = fs::temp_directory_path() / ("wb-trial-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "xdg");
+        fs::permissions(dir / "xdg", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        MakeDataRoot();
+    }
+    ~TrialLevelTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // The shipped assets with one stage: the trial level, a small stage.
+    void MakeDataRoot() {
+        const fs::path shipped = fs::path(WIREBUILD_SOURCE_DIR) / "assets";
+        root = dir / "root";
+        fs::create_directories(root);
+        fs::copy(shipped / "Resources", root / "Resources", fs::copy_options::recursive);
+        fs::copy(shipped / "data", root / "data", fs::copy_options::recursive);
+        fs::remove_all(root / "data" / "Standalone");
+        fs::create_directories(root / "data" / "Standalone" / "Level");
+        fs::copy_file(fs::path(WIREBUILD_SOURCE_DIR) / "tests/e2e/data/Standalone/Level/level_001.ab",
+                      root / "data" / "Standalone" / "Level" / "level_001.ab");
+        std::ofstream(root / "Resources" / "Static" / "StageInfoList.json")
+            << R"({"data": [{"ID": 0, "LevelPrefabID": 1, "Size": "S", "ColorGroupID": 0, "ColorGroupID1": 4,)"
+               R"( "ColorGroupID2": 6, "ColorGroupID3": 1}]})";
+    }
+
+    int RunInProcess(Driver& driver, AppOptions o) {
+        using namespace Quillon::Library;
+        GamePlaySaveData::ResetForTests();
+        PlayerPrefsForJsonData::PlayerPrefsData = {};
+        Quillon::Game::EventManager::Clear();
+        GameSetting::Instance()->language = Language::English;
+        GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
+        o.headless = true;
+        o.fixedFps = 30;
+        o.frames = 2400;
+        o.saveDir = (dir / "save").string();
+        o.dataRoot = root.string();
+        Application app;
+        app.Configure(o);
+        Wirebuild::InstallGame(app);
+        auto boot = app.onStart;
+        app.onStart = [boot, &driver](Application& a) {
+            boot(a);
+            a.GetWorld().AddSystem(&driver);
+        };
+        int code = app.Run();
+        app.GetWorld().RemoveSystem(&driver);
+        return code;
+    }
+
+    int RunBinary(const std::string& args, std::string* output) {
+        std::string cmd = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + (dir / "xdg").string() + "' XDG_DATA_HOME='" +
+                          (dir / "data").string() + "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
+                          std::string(WIREBUILD_BINARY_DIR) + "/wirebuild' " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output->append(buf.data(), n);
+        int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir, root;
+};
+
+std::string StateNow() {
+    auto* m = Quillon::Library::MainProcessManager::Current();
+    return m ? m->CurrentStateName() : "";
+}
+
+// Clicks the first of the buttons that is shown.
+void ClickShown(Driver& d, std::vector<std::string> paths) {
+    d.Then([paths](World& w) {
+        for (const std::string& path : paths) {
+            SceneObject* o = w.Find(path);
+            auto* b = o ? o->GetComponent<Button>() : nullptr;
+            if (!b || !o->ActiveInHierarchy() || !b->IsActiveAndEnabled()) continue;
+            Input::Current()->SimulatePointerDown(o->GetComponent<RectTransform>()->WorldRect().Center());
+            return true;
+        }
+        return false;
+    });
+    d.Then([](World&) {
+        Input::Current()->SimulatePointerUp();
+        return true;
+    });
+    d.WaitFrames(2);
+}
+
+// A drag from the middle of the screen `pixels` up (negative: down) over ten frames, then held
+// still until `until` holds; then the finger is lifted.
+void DragAndHold(Driver& d, float pixels, std::function<bool()> until, int maxFrames, bool* timedOut) {
+    auto frame = std::make_shared<int>(0);
+    d.Then([frame, pixels, until, maxFrames, timedOut](World&) {
+        Input* in = Input::Current();
+        const Vector2 start{360, 640};
+        if (*frame == 0) in->SimulatePointerDown(start);
+        else if (*frame <= 10) in->SimulatePointerMove({start.x, start.y + pixels * *frame / 10});
+        ++*frame;
+        if (*frame > 10 && until()) return true;
+        if (*frame > maxFrames) {
+            *timedOut = true;
+            return true;
+        }
+        return false;
+    });
+    d.Then([](World&) {
+        Input::Current()->SimulatePointerUp();
+        return true;
+    });
+}
+
+TEST_F(TrialLevelTest, DiesOnceOnTheSpikesRetriesAndClearsTheLevelByDragsAlone) {
+    std::vector<std::string> states;
+    float highest = 0;
+    bool carried = false, lampLit = false, deathTimedOut = false, clearTimedOut = false;
+    int totalBlocks = 0, builtAtClear = 0;
+    auto watch = [&] {
+        const std::string now = StateNow();
+        if (!now.empty() && (states.empty() || states.back() != now)) states.push_back(now);
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        if (gp && gp->playerController && gp->isPlaying()) {
+            highest = std::max(highest, gp->playerController->GetTransform().Position().y);
+            if (gp->playerController->deckObjectID != 0) carried = true;
+            Transform* lamp = gp->levelGo ? gp->levelGo->GetTransform().Find("Lamp") : nullptr;
+            if (lamp && lamp->Owner().ActiveSelf()) lampLit = true;
+        }
+        if (gp && gp->level) {
+            totalBlocks = gp->level->totalBlocks;
+            if (now == "GAME_CLEAR" && builtAtClear == 0) builtAtClear = gp->level->currentBlocks;
+        }
+        return now;
+    };
+    Driver d;
+    d.WaitForState("MENU");
+    d.Click(TITLE_START);
+    d.Then([&](World&) { return watch() == "TAP_TO_START"; });
+    d.WaitFrames(2);
+    d.Click(TAP_AREA);
+    d.Then([&](World&) { return watch() == "START_GAME"; });
+    // Down the screen: back onto the spikes.
+    DragAndHold(d, -40, [&] { return watch() != "START_GAME" || !GamePlay::GetCurrentInstance()->isPlaying(); }, 300,
+                &deathTimedOut);
+    d.Then([&](World&) { return watch() == "GAME_OVER"; });
+    d.WaitFrames(20);
+    ClickShown(d, RETRY);
+    d.Then([&](World&) { return watch() == "TAP_TO_START"; });
+    d.WaitFrames(2);
+    d.Click(TAP_AREA);
+    d.Then([&](World&) { return watch() == "START_GAME"; });
+    // Up the screen, held: through everything to the clear.
+    DragAndHold(d, 40, [&] { return watch() == "GAME_CLEAR"; }, 900, &clearTimedOut);
+    d.Then([&](World&) {
+        watch();
+        auto* ui = Quillon::Library::UIManager::Instance();
+        return ui->HasUI("UIGameClear") && ui->LoadUI("UIGameClear", false)->Owner().ActiveInHierarchy();
+    });
+    d.WaitFrames(30);
+
+    ScopedLogCapture log;
+    AppOptions o;
+    o.recordFile = (dir / "trial.tape").string();
+    ASSERT_EQ(RunInProcess(d, o), 0);
+    ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next << "; states: " << states.size();
+    for (auto& e : log->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    EXPECT_FALSE(deathTimedOut);
+    EXPECT_FALSE(clearTimedOut);
+
+    const std::vector<std::string> expected = {"MENU", "LOAD", "TAP_TO_START", "START_GAME", "GAME_OVER",
+                                               "LOAD", "TAP_TO_START", "START_GAME", "GAME_CLEAR"};
+    EXPECT_EQ(states, expected);
+    // Every kind of level object was met on the way.
+    EXPECT_TRUE(lampLit) << "the pressure plate";
+    EXPECT_GT(highest, 1.0f) << "the airflow lifted the builder";
+    EXPECT_TRUE(carried) << "the sliding platform";
+    EXPECT_GT(totalBlocks, 10);
+    EXPECT_EQ(builtAtClear, totalBlocks) << "cleared by building every block";
+
+    // The shipped binary fed the recording plays the same game.
+    std::string output;
+    const std::string args = "--headless --replay trial.tape --frames " + std::to_string(d.frames + 10) +
+                             " --data-root '" + root.string() + "' --save-dir replay-save --log replay.log --summary replay.json";
+    ASSERT_EQ(RunBinary(args, &output), 0) << output;
+    std::vector<std::string> logged = expected;
+    logged.insert(logged.begin(), "GAME_INIT");
+    EXPECT_EQ(StatesInLog(ReadFile(dir / "replay.log")), logged);
+    nlohmann::json summary = nlohmann::json::parse(ReadFile(dir / "replay.json"), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded());
+    EXPECT_EQ(summary["levels_cleared"], 1);
+    EXPECT_EQ(summary["failures"], 1);
+    EXPECT_EQ(summary["blocks_built"], totalBlocks);
+}
+
+}  // namespace
