@@ -31,17 +31,14 @@
 #include "game/gameplay/Level.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
-#include "support/GameDriver.h"
+#include "TrialPlay.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 using e2etest::Driver;
+using namespace trial;
 
 namespace {
-
-const std::string TITLE_START = "UICanvas/UIGameTitle/uiGameTitle/ButtonsHolder/buttons/Btn_Start";
-const std::string TAP_AREA = "UICanvas/UITapToStart/TapArea";
-const std::vector<std::string> RETRY = {"UICanvas/UIGameOver/UI_Mobile/RetryButton", "UICanvas/UIGameOver/UI_NS/RetryButton"};
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p);
@@ -78,20 +75,9 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // The shipped assets with one stage: the trial level, a small stage.
     void MakeDataRoot() {
-        const fs::path shipped = fs::path(WIREBUILD_SOURCE_DIR) / "assets";
         root = dir / "root";
-        fs::create_directories(root);
-        fs::copy(shipped / "Resources", root / "Resources", fs::copy_options::recursive);
-        fs::copy(shipped / "data", root / "data", fs::copy_options::recursive);
-        fs::remove_all(root / "data" / "Standalone");
-        fs::create_directories(root / "data" / "Standalone" / "Level");
-        fs::copy_file(fs::path(WIREBUILD_SOURCE_DIR) / "tests/e2e/data/Standalone/Level/level_001.ab",
-                      root / "data" / "Standalone" / "Level" / "level_001.ab");
-        std::ofstream(root / "Resources" / "Static" / "StageInfoList.json")
-            << R"({"data": [{"ID": 0, "LevelPrefabID": 1, "Size": "S", "ColorGroupID": 0, "ColorGroupID1": 4,)"
-               R"( "ColorGroupID2": 6, "ColorGroupID3": 1}]})";
+        trial::MakeDataRoot(root);
     }
 
     int RunInProcess(Driver& driver, AppOptions o) {
@@ -134,53 +120,6 @@ protected:
 
     fs::path dir, root;
 };
-
-std::string StateNow() {
-    auto* m = Quillon::Library::MainProcessManager::Current();
-    return m ? m->CurrentStateName() : "";
-}
-
-// Clicks the first of the buttons that is shown.
-void ClickShown(Driver& d, std::vector<std::string> paths) {
-    d.Then([paths](World& w) {
-        for (const std::string& path : paths) {
-            SceneObject* o = w.Find(path);
-            auto* b = o ? o->GetComponent<Button>() : nullptr;
-            if (!b || !o->ActiveInHierarchy() || !b->IsActiveAndEnabled()) continue;
-            Input::Current()->SimulatePointerDown(o->GetComponent<RectTransform>()->WorldRect().Center());
-            return true;
-        }
-        return false;
-    });
-    d.Then([](World&) {
-        Input::Current()->SimulatePointerUp();
-        return true;
-    });
-    d.WaitFrames(2);
-}
-
-// A drag from the middle of the screen `pixels` up (negative: down) over ten frames, then held
-// still until `until` holds; then the finger is lifted.
-void DragAndHold(Driver& d, float pixels, std::function<bool()> until, int maxFrames, bool* timedOut) {
-    auto frame = std::make_shared<int>(0);
-    d.Then([frame, pixels, until, maxFrames, timedOut](World&) {
-        Input* in = Input::Current();
-        const Vector2 start{360, 640};
-        if (*frame == 0) in->SimulatePointerDown(start);
-        else if (*frame <= 10) in->SimulatePointerMove({start.x, start.y + pixels * *frame / 10});
-        ++*frame;
-        if (*frame > 10 && until()) return true;
-        if (*frame > maxFrames) {
-            *timedOut = true;
-            return true;
-        }
-        return false;
-    });
-    d.Then([](World&) {
-        Input::Current()->SimulatePointerUp();
-        return true;
-    });
-}
 
 TEST_F(TrialLevelTest, DiesOnceOnTheSpikesRetriesAndClearsTheLevelByDragsAlone) {
     std::vector<std::string> states;
