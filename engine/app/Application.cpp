@@ -187,6 +187,8 @@ void Application::CreateServices() {
     {
         RendererOptions ro;
         ro.headless = options_.headless;
+        // A window is always drawn into; only a headless run may skip drawing.
+        ro.allowGl = options_.render || !options_.headless;
         ro.width = options_.windowWidth;
         ro.height = options_.windowHeight;
         if (options_.orientation == "landscape" && ro.width < ro.height) std::swap(ro.width, ro.height);

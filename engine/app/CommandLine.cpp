@@ -76,6 +76,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
     const std::vector<OptionSpec> specs = {
         {"--headless", nullptr, "Run without a window (offscreen rendering when possible)", nullptr,
          [&] { o.headless = true; }},
+        {"--no-render", nullptr, "With --headless: draw nothing (the game runs the same, only faster; no screenshots)",
+         nullptr, [&] { o.render = false; }},
         {"--frames", "N", "Stop after N frames", IntIn(o.frames, 1, std::numeric_limits<int>::max()), nullptr},
         {"--fixed-fps", "F", "Deterministic frames of exactly 1/F seconds",
          [&](std::string_view s) -> std::string {

@@ -9,6 +9,7 @@ namespace engine {
 
 struct AppOptions {
     bool headless = false;
+    bool render = true;           // false (headless only): the counting renderer, no drawing at all
     int frames = -1;              // stop after this many frames (-1: until quit)
     double fixedFps = 0;          // > 0: deterministic frames of exactly 1/F s
     bool autoplay = false;

@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "game/autoplay/MainState.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "game/flow/GamePlayBase.h"
+#include "game/services/EasyObjectPool.h"
+#include "game/services/EffectManager.h"
 
 using Quillon::Library::GamePlayBase;
 using State = Quillon::Library::MainProcessState;
@@ -17,6 +22,25 @@ int64_t RunRecord::ResidentKb() {
     int64_t size = 0, resident = 0;
     if (!(statm >> size >> resident)) return 0;
     return resident * (int64_t(::sysconf(_SC_PAGESIZE)) / 1024);
+}
+
+namespace {
+int Subtree(const engine::Transform* t) {
+    int n = 1;
+    for (const engine::Transform* c : t->Children()) n += Subtree(c);
+    return n;
+}
+int Below(const engine::Transform* t) { return t ? Subtree(t) - 1 : 0; }
+}  // namespace
+
+int RunRecord::PooledObjects() {
+    engine::World* w = engine::World::CurrentOrNull();
+    auto* pools = w ? w->FindFirstActive<Quillon::Library::EasyObjectPool>() : nullptr;
+    if (!pools) return -1;
+    int n = Below(pools->poolCacheRoot()) + Below(pools->poolFromRoot()) + int(pools->poolDictionary.size());
+    if (auto* effects = w->FindFirstActive<Quillon::Game::EffectManager>(); effects && effects->effectRoot)
+        n += Below(&effects->effectRoot->GetTransform());
+    return n;
 }
 
 RunRecord::Level* RunRecord::Open() {
@@ -44,6 +68,7 @@ void RunRecord::Entered(int s) {
             l.random = game->levelIndex >= game->maxLevel;
             l.startFrame = clock.frameCount;
             l.startTime = clock.time;
+            l.objectsAtLoad = engine::World::Current().Counters().objects;
             levels_.push_back(l);
         }
         return;
@@ -59,7 +84,11 @@ void RunRecord::Entered(int s) {
     };
     switch (state) {
         case State::TAP_TO_START:
-            if (!open->played) open->objects = engine::World::Current().Counters().objects;
+            if (!open->played) {
+                open->objects = engine::World::Current().Counters().objects;
+                // The level's effect set was just made afresh: pools left from earlier levels would add to it.
+                open->pooled = PooledObjects();
+            }
             break;
         case State::START_GAME: open->played = true; break;
         case State::GAME_OVER:
@@ -117,7 +146,9 @@ void RunRecord::Write(engine::Json& summary) const {
         j["total_blocks"] = l.totalBlocks;
         j["failures"] = l.failures;
         j["cleared"] = l.cleared;
+        j["objects_at_load"] = l.objectsAtLoad;
         j["objects"] = l.objects;
+        j["pooled"] = l.pooled;
         j["resident_kb"] = l.residentKb;
         levels.push_back(std::move(j));
     }

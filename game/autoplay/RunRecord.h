@@ -25,8 +25,10 @@ public:
         int totalBlocks = 0;
         int failures = 0;
         bool cleared = false;
+        int objectsAtLoad = 0;    // scene objects when its first load began (the last level gone)
         int objects = 0;          // scene objects when the level was ready to start (first time)
         int64_t residentKb = 0;   // the program's resident memory at the clear (0 where unknown)
+        int pooled = -1;          // objects the effect pools held when it was ready to start (first time)
 
         int64_t startFrame = 0;
         double startTime = 0;
@@ -44,6 +46,8 @@ public:
     const std::vector<Level>& Levels() const { return levels_; }
     // The program's resident memory now, in KiB (0 where the system does not tell).
     static int64_t ResidentKb();
+    // Objects the effect pools hold (resting clones, templates, effects handed out); -1 without pools.
+    static int PooledObjects();
     int Clears() const { return clears_; }
     int Failures() const { return failures_; }
 

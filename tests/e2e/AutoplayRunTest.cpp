@@ -3,7 +3,7 @@
 // behind (summary, saved progress, analytics journal, advert requests); a restarted program going on
 // from the saved level; and a recorded run replayed without the bot to the same summary and the same
 // pictures, byte for byte. Runs use a small window: the game plays the same at any size, and a
-// small picture keeps the software renderer quick.
+// small picture keeps the software renderer quick; the long run draws nothing at all (--no-render).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -31,12 +31,7 @@ size_t TableRows(const std::string& name) {
 
 class AutoplayRunTest : public ::testing::Test {
 protected:
-    AutoplayRunTest() {
-        dir = fs::temp_directory_path() / ("wb-autoplay-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    AutoplayRunTest() : dir(HeadlessFolder("wb-autoplay-e2e")) {}
     ~AutoplayRunTest() override {
         std::error_code ec;
         if (!HasFailure()) fs::remove_all(dir, ec);
@@ -55,7 +50,7 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     ASSERT_GE(randoms, 4);
     const int levels = designed + 3;
     std::string out;
-    ASSERT_EQ(Run(AUTOPLAY + "--levels " + std::to_string(levels) +
+    ASSERT_EQ(Run(AUTOPLAY + "--no-render --levels " + std::to_string(levels) +
                       " --frames 200000 --save-dir save --summary run.json --log run.log",
                   &out),
               0)
@@ -125,7 +120,7 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     EXPECT_EQ(Count(log, "[error]"), 0u) << log;
 
     // A new start of the program goes on with the fourth random stage.
-    ASSERT_EQ(Run(AUTOPLAY + "--levels 1 --frames 40000 --save-dir save --summary again.json", &out), 0) << out;
+    ASSERT_EQ(Run(AUTOPLAY + "--no-render --levels 1 --frames 40000 --save-dir save --summary again.json", &out), 0) << out;
     nlohmann::json again = ReadJson(dir / "again.json");
     ASSERT_TRUE(again.is_object()) << out;
     ASSERT_EQ(again["levels"].size(), 1u);

@@ -2,8 +2,10 @@
 // the save folder, the analytics journal, and the program itself run from a test's folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -15,6 +17,21 @@
 #include <vector>
 
 namespace runfiles {
+
+// A fresh folder for this test (named after it and the process) with a private runtime folder, and
+// the environment set for headless runs in this process and the programs it starts.
+inline std::filesystem::path HeadlessFolder(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "xdg");
+    fs::permissions(dir / "xdg", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return dir;
+}
 
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -25,13 +25,14 @@ std::optional<int> Parse(std::vector<std::string> words, engine::AppOptions& o) 
 
 TEST(CommandLineTest, ReadsEveryOption) {
     engine::AppOptions o;
-    auto code = Parse({"--headless", "--frames", "60", "--fixed-fps", "30", "--autoplay", "--window", "1280x720",
+    auto code = Parse({"--headless", "--no-render", "--frames", "60", "--fixed-fps", "30", "--autoplay", "--window", "1280x720",
                        "--orientation", "landscape", "--save-dir", "s", "--data-root", "d", "--screenshot", "shot.png",
                        "--screenshot-every", "10", "--audio-out", "a.wav", "--log", "l.txt", "--summary", "out.json",
                        "--seed", "12345678901"},
                       o);
     EXPECT_FALSE(code.has_value());
     EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.render);
     EXPECT_EQ(o.frames, 60);
     EXPECT_DOUBLE_EQ(o.fixedFps, 30);
     EXPECT_TRUE(o.autoplay);

@@ -78,16 +78,7 @@ using runfiles::StoredProgress;
 
 class AutoPlayerFlow : public ::testing::Test {
 protected:
-    AutoPlayerFlow() {
-        dir = fs::temp_directory_path() / ("wb-autoplay-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
+    AutoPlayerFlow() : dir(runfiles::HeadlessFolder("wb-autoplay")) {}
     ~AutoPlayerFlow() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
