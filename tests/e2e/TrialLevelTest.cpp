@@ -203,3 +203,60 @@ TEST_F(TrialLevelTest, DiesOnceOnTheSpikesRetriesAndClearsTheLevelByDragsAlone) 
 }
 
 }  // namespace
+
+namespace {
+
+// The player asset with one part taken away: the load names the asset and the part in one error
+// and the game goes back to the title; nothing crashes.
+TEST_F(TrialLevelTest, APlayerAssetMissingAPartGoesBackToTheTitleWithOneError) {
+    const fs::path player = root / "Resources" / "Prefab" / "Character" / "PlayerObject.prefab.json";
+    const std::string shipped = ReadFile(player);
+    struct Case {
+        const char* part;
+        const char* named;  // what the error says is missing
+    };
+    for (Case c : {Case{"shoot", "the shoot point"}, Case{"weatherVane", "the weatherVane pointer"},
+                   Case{"Magnet", "the magnet"}, Case{"AnimationController", "the animation controller"}}) {
+        SCOPED_TRACE(c.part);
+        nlohmann::json doc = nlohmann::json::parse(shipped);
+        auto drop = [](nlohmann::json& node, const std::string& type) {
+            auto& comps = node["components"];
+            for (auto it = comps.begin(); it != comps.end(); ++it)
+                if ((*it)["type"] == type) {
+                    comps.erase(it);
+                    return;
+                }
+        };
+        nlohmann::json& r = doc["root"];
+        if (std::string(c.part) == "AnimationController") drop(r, "AnimationController");
+        for (auto& comp : r["components"])
+            if (comp["type"] == "PlayerController") comp.erase(c.part);
+        for (auto& child : r["children"])
+            if (child["name"] == "Magnet" && std::string(c.part) == "Magnet") drop(child, "Magnet");
+        std::ofstream(player) << doc.dump(1);
+
+        std::vector<std::string> states;
+        Driver d;
+        d.WaitForState("MENU");
+        d.Click(TITLE_START);
+        d.Then([&](World&) {
+            const std::string now = StateNow();
+            if (states.empty() || states.back() != now) states.push_back(now);
+            return states.size() >= 3 && now == "MENU";
+        });
+        d.WaitFrames(10);
+        ScopedLogCapture log;
+        ASSERT_EQ(RunInProcess(d, AppOptions{}), 0);
+        EXPECT_TRUE(d.Finished()) << "back on the title";
+        EXPECT_EQ(states, (std::vector<std::string>{"MENU", "LOAD", "MENU"}));
+        std::vector<std::string> errors;
+        for (auto& e : log->Entries())
+            if (e.level == LogLevel::Error) errors.push_back(e.message);
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0] + " / " + errors.back());
+        EXPECT_NE(errors[0].find("Prefab/Character/PlayerObject"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
+    }
+    std::ofstream(player) << shipped;
+}
+
+}  // namespace
