@@ -1,5 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/World.h"
@@ -10,6 +12,14 @@ SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), id_(NextInstanceId()), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+const std::string* SceneObject::InternTag(std::string_view tag) {
+    // Node-based, so the strings never move; kept for the whole run.
+    static std::unordered_set<std::string>* tags = new std::unordered_set<std::string>();
+    auto it = tags->find(std::string(tag));
+    if (it == tags->end()) it = tags->emplace(tag).first;
+    return &*it;
+}
 
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     return World::Current().CreateObject(std::move(name), parent);

@@ -34,9 +34,9 @@ public:
     InstanceId GetInstanceId() const { return id_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& Tag() const { return *tag_; }
+    void SetTag(std::string_view tag) { tag_ = InternTag(tag); }
+    bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -86,7 +86,10 @@ private:
     World* world_;
     InstanceId id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    // Tags are few and shared by many objects (every block is "BlockObject"), so an object keeps a
+    // pointer to the one copy of its tag.
+    static const std::string* InternTag(std::string_view tag);
+    const std::string* tag_ = InternTag("Untagged");
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
@@ -10,6 +11,20 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+// Which update hooks a component type leaves to the base (so the world need not call them): learnt
+// from the first of its components that ran the base hook, and applied to the type's later ones,
+// which then never join those dispatch lists. A hook's override is a property of the type.
+struct HookSkips {
+    bool update = false, fixed = false, late = false;
+};
+std::unordered_map<std::type_index, HookSkips>& KnownSkips() {
+    static std::unordered_map<std::type_index, HookSkips> skips;
+    return skips;
+}
+// Lists that grew for a burst (a level's blocks on their first frame) give their room back.
+template <typename T> void ShrinkIfSparse(std::vector<T>& list) {
+    if (list.capacity() > 1024 && list.size() < list.capacity() / 4) list.shrink_to_fit();
+}
 std::function<void()>& AssetReleaser() {
     static std::function<void()> f;
     return f;
@@ -69,7 +84,7 @@ void World::ReleaseUnusedAssets() {
 // ---------------------------------------------------------------- objects
 
 SceneObject* World::CreateObject(std::string name, Transform* parent) {
-    if (parent && parent->owner_->tearingDown_ && objectsById_.count(parent->owner_->id_) == 0) {
+    if (parent && parent->owner_->tearingDown_ && !ObjectById(parent->owner_->id_)) {
         // The parent is gone already (its memory lasts until the end of the frame): make a root.
         Log::Warning("'{0}' was made without its parent '{1}', which has been destroyed", name, parent->owner_->Name());
         parent = nullptr;
@@ -78,7 +93,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent) {
     SceneObject* o = owned.get();
     o->registryIndex_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
-    objectsById_[o->id_] = o;
+    byId_.Set(o->id_, o);
     o->scene_ = active_;
     if (parent) {
         o->transform_.parent_ = parent;
@@ -102,14 +117,24 @@ void World::SurviveSceneLoads(SceneObject* object) {
     root.survivesLoads_ = true;
 }
 
+SceneObject* World::ObjectById(InstanceId id) const {
+    const auto bits = reinterpret_cast<uintptr_t>(byId_.Find(id));
+    return bits & 1 ? nullptr : reinterpret_cast<SceneObject*>(bits);
+}
+
+Component* World::ComponentById(InstanceId id) const {
+    const auto bits = reinterpret_cast<uintptr_t>(byId_.Find(id));
+    return bits & 1 ? reinterpret_cast<Component*>(bits & ~uintptr_t(1)) : nullptr;
+}
+
 SceneObject* World::FindObject(InstanceId id) const {
-    auto it = objectsById_.find(id);
-    return it == objectsById_.end() || it->second->destroyPending_ ? nullptr : it->second;
+    SceneObject* o = ObjectById(id);
+    return !o || o->destroyPending_ ? nullptr : o;
 }
 
 Component* World::FindComponent(InstanceId id) const {
-    auto it = componentsById_.find(id);
-    return it == componentsById_.end() || it->second->destroyed_ ? nullptr : it->second;
+    Component* c = ComponentById(id);
+    return !c || c->destroyed_ ? nullptr : c;
 }
 
 SceneObject* World::Find(std::string_view nameOrPath) const {
@@ -137,7 +162,7 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const 
     std::vector<SceneObject*> out, all;
     for (SceneObject* r : roots_) CollectSubtree(r, all);
     for (SceneObject* o : all)
-        if (o->ActiveInHierarchy() && !o->destroyPending_ && o->tag_ == tag) out.push_back(o);
+        if (o->ActiveInHierarchy() && !o->destroyPending_ && *o->tag_ == tag) out.push_back(o);
     return out;
 }
 
@@ -167,7 +192,8 @@ World::Batch::~Batch() {
 }
 
 void World::ComponentAdded(Component* c) {
-    componentsById_[c->id_] = c;
+    if (!ComponentById(c->id_)) ++componentCount_;
+    byId_.Set(c->id_, reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(c) | 1));
     if (batchDepth_ > 0) {
         batchCreated_.push_back(c->id_);
         return;
@@ -184,6 +210,14 @@ void World::CreateComponent(Component* c) {
 
 void World::EnableComponent(Component* c) {
     c->live_ = true;
+    if (!(c->skipUpdate_ && c->skipFixedUpdate_ && c->skipLateUpdate_)) {
+        auto known = KnownSkips().find(std::type_index(typeid(*c)));
+        if (known != KnownSkips().end()) {
+            c->skipUpdate_ = c->skipUpdate_ || known->second.update;
+            c->skipFixedUpdate_ = c->skipFixedUpdate_ || known->second.fixed;
+            c->skipLateUpdate_ = c->skipLateUpdate_ || known->second.late;
+        }
+    }
     if (!c->skipUpdate_) {
         c->updateSlot_ = static_cast<int>(updateList_.size());
         updateList_.push_back(c);
@@ -264,7 +298,10 @@ void World::DestroyImmediate(Component* c) {
     routines_.StopAll(c);
     c->destroyed_ = true;
     if (c->created_) c->OnDestroy();
-    componentsById_.erase(c->id_);
+    if (ComponentById(c->id_) == c) {
+        byId_.Erase(c->id_);
+        --componentCount_;
+    }
     auto& list = c->owner_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
@@ -275,7 +312,7 @@ void World::DestroyImmediate(Component* c) {
 }
 
 void World::DestroyImmediate(SceneObject* object) {
-    if (!object || objectsById_.find(object->id_) == objectsById_.end()) return;
+    if (!object || ObjectById(object->id_) != object) return;
     TearDown(object);
 }
 
@@ -313,8 +350,12 @@ void World::TearDown(SceneObject* root) {
     root->transform_.DetachFromParent();
     auto& grave = Graves()[this];
     for (SceneObject* o : subtree) {
-        for (auto& c : o->components_) componentsById_.erase(c->id_);
-        objectsById_.erase(o->id_);
+        for (auto& c : o->components_)
+            if (ComponentById(c->id_) == c.get()) {
+                byId_.Erase(c->id_);
+                --componentCount_;
+            }
+        if (ObjectById(o->id_) == o) byId_.Erase(o->id_);
         int idx = o->registryIndex_;
         if (idx >= 0 && idx < static_cast<int>(objects_.size()) && objects_[idx].get() == o) {
             grave.objects.push_back(std::move(objects_[idx]));
@@ -335,11 +376,9 @@ void World::RunDeferredDestruction() {
     pendingDestroy_ = std::move(later);
     for (auto& p : due) {
         if (p.isComponent) {
-            auto it = componentsById_.find(p.id);
-            if (it != componentsById_.end()) DestroyImmediate(it->second);
+            if (Component* c = ComponentById(p.id)) DestroyImmediate(c);
         } else {
-            auto it = objectsById_.find(p.id);
-            if (it != objectsById_.end()) TearDown(it->second);
+            if (SceneObject* o = ObjectById(p.id)) TearDown(o);
         }
     }
 }
@@ -481,6 +520,7 @@ void World::RunFixedSteps() {
             if (!c || !c->started_) continue;
             c->OnFixedUpdate();
             if (c->skipFixedUpdate_ && c->fixedSlot_ == static_cast<int>(i)) {
+                KnownSkips()[std::type_index(typeid(*c))].fixed = true;
                 fixedList_[i] = nullptr;
                 c->fixedSlot_ = -1;
                 listsDirty_ = true;
@@ -503,6 +543,7 @@ void World::Compact() {
                 list[w++] = c;
             }
         list.resize(w);
+        ShrinkIfSparse(list);
     };
     compact(updateList_, &Component::updateSlot_);
     compact(fixedList_, &Component::fixedSlot_);
@@ -532,6 +573,7 @@ void World::Step(double realSeconds) {
         if (!c || !c->started_) continue;
         c->OnUpdate();
         if (c->skipUpdate_ && c->updateSlot_ == static_cast<int>(i)) {
+            KnownSkips()[std::type_index(typeid(*c))].update = true;
             updateList_[i] = nullptr;
             c->updateSlot_ = -1;
             listsDirty_ = true;
@@ -545,6 +587,7 @@ void World::Step(double realSeconds) {
         if (!c || !c->started_) continue;
         c->OnLateUpdate();
         if (c->skipLateUpdate_ && c->lateSlot_ == static_cast<int>(i)) {
+            KnownSkips()[std::type_index(typeid(*c))].late = true;
             lateList_[i] = nullptr;
             c->lateSlot_ = -1;
             listsDirty_ = true;
@@ -570,7 +613,7 @@ void World::Step(double realSeconds) {
 WorldCounters World::Counters() const {
     WorldCounters c;
     c.objects = static_cast<int>(objects_.size());
-    c.components = static_cast<int>(componentsById_.size());
+    c.components = static_cast<int>(componentCount_);
     c.updating = static_cast<int>(std::count_if(updateList_.begin(), updateList_.end(), [](Component* x) { return x; }));
     c.routines = routines_.Count();
     return c;

@@ -21,6 +21,7 @@
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/detail/IdTable.h"
 
 namespace engine {
 
@@ -153,8 +154,11 @@ private:
     RoutineScheduler routines_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::unordered_map<InstanceId, SceneObject*> objectsById_;
-    std::unordered_map<InstanceId, Component*> componentsById_;
+    // Objects and components by id in one table; a component's entry is marked in its lowest bit.
+    detail::IdTable byId_;
+    size_t componentCount_ = 0;
+    SceneObject* ObjectById(InstanceId id) const;
+    Component* ComponentById(InstanceId id) const;
     std::vector<SceneObject*> roots_;
 
     std::vector<Component*> updateList_, fixedList_, lateList_;

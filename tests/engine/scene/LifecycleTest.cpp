@@ -307,4 +307,51 @@ TEST_F(LifecycleTest, TheWorldsTearDownRunsEveryDestroyHook) {
     EXPECT_EQ(j, (Journal{"a.destroy", "a.disable", "b.destroy", "b.disable"}));
 }
 
+// A block-like component that leaves every update hook to the base.
+class Idle : public engine::Component {};
+class Ticking : public engine::Component {
+public:
+    int ticks = 0;
+
+protected:
+    void OnUpdate() override { ++ticks; }
+};
+
+TEST(WorldRegistry, ObjectsAndComponentsAreFoundByIdAcrossManyAndIdleTypesStopJoiningTheUpdateList) {
+    engine::World w;
+    w.GetClock().fixedDeltaTime = 1000;
+    std::vector<engine::SceneObject*> objects;
+    std::vector<engine::Component*> idles;
+    for (int i = 0; i < 3000; ++i) {
+        objects.push_back(w.CreateObject("o" + std::to_string(i)));
+        idles.push_back(objects.back()->AddComponent<Idle>());
+    }
+    auto* ticking = w.CreateObject("t")->AddComponent<Ticking>();
+    w.Step(0.02);  // every Idle runs the base hook once and leaves the list
+    EXPECT_EQ(w.Counters().updating, 1);
+    EXPECT_EQ(ticking->ticks, 1);
+    // Destroying every other object leaves the rest findable, the gone ones not.
+    std::vector<engine::InstanceId> objectIds, componentIds;
+    for (int i = 0; i < 3000; ++i) {
+        objectIds.push_back(objects[i]->GetInstanceId());
+        componentIds.push_back(idles[i]->GetInstanceId());
+    }
+    for (int i = 0; i < 3000; i += 2) w.DestroyImmediate(objects[i]);
+    w.Step(0.02);
+    for (int i = 0; i < 3000; ++i) {
+        const bool kept = i % 2 == 1;
+        EXPECT_EQ(w.FindObject(objectIds[i]) != nullptr, kept) << i;
+        EXPECT_EQ(w.FindComponent(componentIds[i]), kept ? idles[i] : nullptr) << i;
+    }
+    EXPECT_EQ(w.Counters().objects, 1501);
+    EXPECT_EQ(w.Counters().components, 1501);
+    EXPECT_EQ(w.FindObject(idles[1]->GetInstanceId()), nullptr) << "a component's id names no object";
+    EXPECT_EQ(w.FindComponent(objects[1]->GetInstanceId()), nullptr) << "an object's id names no component";
+    // Idle components added later never join the update list; a ticking one does.
+    for (int i = 0; i < 100; ++i) w.CreateObject("late")->AddComponent<Idle>();
+    w.CreateObject("t2")->AddComponent<Ticking>();
+    w.Step(0.02);
+    EXPECT_EQ(w.Counters().updating, 2);
+}
+
 }  // namespace

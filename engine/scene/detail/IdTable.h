@@ -1,0 +1,41 @@
+// A world's objects and components by instance id. Ids are handed out in sequence, so the objects
+// and components a world makes together (a level's blocks) take neighbouring ids: the table keeps
+// pages of neighbouring ids and fills them densely, eight bytes an entry, where a hash map would
+// spend a node and a bucket on each. A page is made when its first id is stored and freed when its
+// last one goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/InstanceId.h"
+
+namespace engine::detail {
+
+class IdTable {
+public:
+    // The pointer stored under `id`, or none.
+    void* Find(InstanceId id) const;
+    // Stores a pointer (not null) under `id`, replacing what was there.
+    void Set(InstanceId id, void* pointer);
+    void Erase(InstanceId id);
+    size_t Size() const { return size_; }
+
+private:
+    static constexpr int PAGE_BITS = 9;
+    static constexpr uint32_t PAGE_SLOTS = 1u << PAGE_BITS;
+    struct Page {
+        void* slots[PAGE_SLOTS] = {};
+        uint32_t used = 0;
+    };
+    Page* PageOf(uint32_t key) const;
+
+    std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;
+    size_t size_ = 0;
+    // The page looked at last: lookups come in runs over neighbouring ids.
+    mutable uint32_t lastKey_ = UINT32_MAX;
+    mutable Page* lastPage_ = nullptr;
+};
+
+}  // namespace engine::detail
