@@ -110,7 +110,7 @@ TEST_F(PlayerControllerTest, NothingMovesWhileTheLevelIsNotPlaying) {
     EXPECT_LT(Vector3::Distance(BuilderPosition(), start), 0.01f);
 }
 
-TEST_F(PlayerControllerTest, KeysSteerLikeAHeldDragRelativeToTheCamera) {
+TEST_F(PlayerControllerTest, KeysAndTheStickSteerLikeAHeldDragRelativeToTheCamera) {
     SetUpPlay(90);
     builder_->enableAxisSteering = true;
     In().SimulateKeyDown(engine::KeyCode::UpArrow);
@@ -125,10 +125,25 @@ TEST_F(PlayerControllerTest, KeysSteerLikeAHeldDragRelativeToTheCamera) {
     const Vector3 released = BuilderPosition();
     Frames(5);
     EXPECT_LT(Vector3::Distance(BuilderPosition(), released), 0.02f);
-    // The stick and the right key turn the same way: right on the screen with heading 90 is -z.
+    // Right on the screen with heading 90 is -z, for the D key as for a controller's left stick.
     In().SimulateKeyDown(engine::KeyCode::D);
     Frames(10);
     EXPECT_LT(BuilderPosition().z, released.z - 0.3f);
+    In().SimulateKeyUp(engine::KeyCode::D);
+    Frames(20);
+    const int pad = In().SimulatePadConnect();
+    ASSERT_GT(pad, 0);
+    In().SimulatePadAxis(pad, engine::PadAxis::LeftX, 1.0f);
+    Frames(2);
+    const Vector3 stickFrom = BuilderPosition();
+    Frames(10);
+    EXPECT_NEAR(BuilderPosition().z - stickFrom.z, -builder_->moveSpeed * 10 * STEP, 0.05f);
+    EXPECT_NEAR(BuilderPosition().x - stickFrom.x, 0, 0.01f);
+    In().SimulatePadAxis(pad, engine::PadAxis::LeftX, 0.0f);
+    Frames(2);
+    const Vector3 centred = BuilderPosition();
+    Frames(5);
+    EXPECT_LT(Vector3::Distance(BuilderPosition(), centred), 0.02f) << "a centred stick stops it";
 }
 
 TEST_F(PlayerControllerTest, APlatformCarriesTheBuilderByItsMovementAndASecondOneIsIgnored) {
