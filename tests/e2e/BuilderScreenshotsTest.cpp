@@ -3,22 +3,14 @@
 // builder walking with blocks flying from its hands, and the end framing with fireworks over the
 // clear screen. Written into the build folder (e2e_builder_*.png) and checked at sample points.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "engine/app/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "game/GameSetup.h"
-#include "game/core/EventManager.h"
-#include "game/data/GamePlaySaveData.h"
-#include "game/data/GameSetting.h"
-#include "game/data/PlayerPrefsForJsonData.h"
 #include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/Firework.h"
@@ -27,6 +19,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "TrialPlay.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -80,13 +73,7 @@ struct Orientation {
 class BuilderScreenshots : public ::testing::TestWithParam<Orientation> {
 protected:
     BuilderScreenshots() {
-        dir = fs::temp_directory_path() / ("wb-buildershots-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-buildershots");
         MakeDataRoot(dir / "root");
     }
     ~BuilderScreenshots() override {
@@ -97,13 +84,7 @@ protected:
 };
 
 TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
-    using namespace Quillon::Library;
     const Orientation& o = GetParam();
-    GamePlaySaveData::ResetForTests();
-    PlayerPrefsForJsonData::PlayerPrefsData = {};
-    Quillon::Game::EventManager::Clear();
-    GameSetting::Instance()->language = Language::English;
-    GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
 
     bool drawn = true, timedOut = false, hintShown = false;
     int flyingAtShot = 0;
@@ -163,24 +144,10 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     d.Then([&](World&) { return save("finished"); });
 
     AppOptions opts;
-    opts.headless = true;
-    opts.fixedFps = 30;
-    opts.frames = 2400;
     opts.windowWidth = o.w;
     opts.windowHeight = o.h;
     opts.orientation = o.orientation;
-    opts.saveDir = (dir / "save").string();
-    opts.dataRoot = (dir / "root").string();
-    Application app;
-    app.Configure(opts);
-    Wirebuild::InstallGame(app);
-    auto boot = app.onStart;
-    app.onStart = [boot, &d](Application& a) {
-        boot(a);
-        a.GetWorld().AddSystem(&d);
-    };
-    ASSERT_EQ(app.Run(), 0);
-    app.GetWorld().RemoveSystem(&d);
+    ASSERT_EQ(RunInProcess(d, opts, dir / "root", dir / "save"), 0);
     ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(hintShown);

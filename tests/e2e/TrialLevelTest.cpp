@@ -7,31 +7,20 @@
 // recording and its log shows the same states in the same order.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "game/GameSetup.h"
-#include "game/core/EventManager.h"
-#include "game/data/GamePlaySaveData.h"
-#include "game/data/GameSetting.h"
-#include "game/data/PlayerPrefsForJsonData.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "TrialPlay.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -39,13 +28,6 @@ using e2etest::Driver;
 using namespace trial;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The main process's states in the order a log names them ("[MainProcessManager] LOAD").
 std::vector<std::string> StatesInLog(const std::string& log) {
@@ -61,13 +43,7 @@ std::vector<std::string> StatesInLog(const std::string& log) {
 class TrialLevelTest : public ::testing::Test {
 protected:
     TrialLevelTest() {
-        dir = fs::temp_directory_path() / ("wb-trial-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-trial");
         MakeDataRoot();
     }
     ~TrialLevelTest() override {
@@ -80,43 +56,7 @@ protected:
         trial::MakeDataRoot(root);
     }
 
-    int RunInProcess(Driver& driver, AppOptions o) {
-        using namespace Quillon::Library;
-        GamePlaySaveData::ResetForTests();
-        PlayerPrefsForJsonData::PlayerPrefsData = {};
-        Quillon::Game::EventManager::Clear();
-        GameSetting::Instance()->language = Language::English;
-        GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
-        o.headless = true;
-        o.fixedFps = 30;
-        o.frames = 2400;
-        o.saveDir = (dir / "save").string();
-        o.dataRoot = root.string();
-        Application app;
-        app.Configure(o);
-        Wirebuild::InstallGame(app);
-        auto boot = app.onStart;
-        app.onStart = [boot, &driver](Application& a) {
-            boot(a);
-            a.GetWorld().AddSystem(&driver);
-        };
-        int code = app.Run();
-        app.GetWorld().RemoveSystem(&driver);
-        return code;
-    }
-
-    int RunBinary(const std::string& args, std::string* output) {
-        std::string cmd = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + (dir / "xdg").string() + "' XDG_DATA_HOME='" +
-                          (dir / "data").string() + "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
-                          std::string(WIREBUILD_BINARY_DIR) + "/wirebuild' " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output->append(buf.data(), n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int RunInProcess(Driver& driver, AppOptions o) { return trial::RunInProcess(driver, o, root, dir / "save"); }
 
     fs::path dir, root;
 };
@@ -191,11 +131,11 @@ TEST_F(TrialLevelTest, DiesOnceOnTheSpikesRetriesAndClearsTheLevelByDragsAlone) 
     std::string output;
     const std::string args = "--headless --replay trial.tape --frames " + std::to_string(d.frames + 10) +
                              " --data-root '" + root.string() + "' --save-dir replay-save --log replay.log --summary replay.json";
-    ASSERT_EQ(RunBinary(args, &output), 0) << output;
+    ASSERT_EQ(runfiles::RunProgram(dir, args, &output), 0) << output;
     std::vector<std::string> logged = expected;
     logged.insert(logged.begin(), "GAME_INIT");
-    EXPECT_EQ(StatesInLog(ReadFile(dir / "replay.log")), logged);
-    nlohmann::json summary = nlohmann::json::parse(ReadFile(dir / "replay.json"), nullptr, false);
+    EXPECT_EQ(StatesInLog(runfiles::ReadFile(dir / "replay.log")), logged);
+    nlohmann::json summary = nlohmann::json::parse(runfiles::ReadFile(dir / "replay.json"), nullptr, false);
     ASSERT_FALSE(summary.is_discarded());
     EXPECT_EQ(summary["levels_cleared"], 1);
     EXPECT_EQ(summary["failures"], 1);
@@ -210,7 +150,7 @@ namespace {
 // and the game goes back to the title; nothing crashes.
 TEST_F(TrialLevelTest, APlayerAssetMissingAPartGoesBackToTheTitleWithOneError) {
     const fs::path player = root / "Resources" / "Prefab" / "Character" / "PlayerObject.prefab.json";
-    const std::string shipped = ReadFile(player);
+    const std::string shipped = runfiles::ReadFile(player);
     struct Case {
         const char* part;
         const char* named;  // what the error says is missing

@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameSetup.h"
+#include "game/core/EventManager.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/data/PlayerPrefsForJsonData.h"
 #include "game/flow/MainProcessManager.h"
 #include "support/GameDriver.h"
 
@@ -39,6 +45,34 @@ inline void MakeDataRoot(const std::filesystem::path& root) {
     std::ofstream(root / "Resources" / "Static" / "StageInfoList.json")
         << R"({"data": [{"ID": 0, "LevelPrefabID": 1, "Size": "S", "ColorGroupID": 0, "ColorGroupID1": 4,)"
            R"( "ColorGroupID2": 6, "ColorGroupID3": 1}]})";
+}
+
+// The game run in this process as main() runs it, headless at 30 frames a second over the data
+// root, with the driver's script; a fresh save (in `saveDir`) and English. Returns the exit code.
+inline int RunInProcess(Driver& driver, AppOptions o, const std::filesystem::path& root,
+                        const std::filesystem::path& saveDir) {
+    using namespace Quillon::Library;
+    GamePlaySaveData::ResetForTests();
+    PlayerPrefsForJsonData::PlayerPrefsData = {};
+    Quillon::Game::EventManager::Clear();
+    GameSetting::Instance()->language = Language::English;
+    GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
+    o.headless = true;
+    o.fixedFps = 30;
+    if (o.frames < 0) o.frames = 2400;
+    o.saveDir = saveDir.string();
+    o.dataRoot = root.string();
+    Application app;
+    app.Configure(o);
+    Wirebuild::InstallGame(app);
+    auto boot = app.onStart;
+    app.onStart = [boot, &driver](Application& a) {
+        boot(a);
+        a.GetWorld().AddSystem(&driver);
+    };
+    int code = app.Run();
+    app.GetWorld().RemoveSystem(&driver);
+    return code;
 }
 
 inline std::string StateNow() {
