@@ -1,5 +1,7 @@
 #include "game/GameSetup.h"
 
+#include <algorithm>
+
 #include "engine/app/Application.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
@@ -13,7 +15,9 @@
 #include "game/data/BlockColor.h"
 #include "game/data/GameStaticData.h"
 #include "game/data/StaticDataLoader.h"
+#include "game/data/StaticTables.h"
 #include "game/data/TextLoader.h"
+#include "game/core/EventManager.h"
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
@@ -100,6 +104,46 @@ bool CheckDefaultFont(engine::Application& a) {
     return false;
 }
 
+// The developer overlay's level picker: plays the level of `index` (designed levels first, then
+// the random stages) from the title or in the middle of another level.
+// Designed levels and random stages as the tables list them (the level controller learns the same
+// counts only when it loads a level).
+void LevelCounts(int& designed, int& randoms) {
+    auto* stages = Quillon::Library::StageInfoListDataManager::Instance();
+    auto* random = Quillon::Library::RandomStageListDataManager::Instance();
+    designed = stages ? stages->Count() : 0;
+    randoms = random ? random->Count() : 0;
+}
+
+bool PlayLevelNow(int index) {
+    auto* level = Quillon::Library::GamePlayBase::Current();
+    auto* process = Quillon::Library::MainProcessManager::Current();
+    if (!level || !process) return false;
+    int designed = 0, randoms = 0;
+    LevelCounts(designed, randoms);
+    if (designed + randoms <= 0) return false;
+    level->maxLevel = designed;
+    level->randomLevelMax = randoms;
+    using State = Quillon::Library::MainProcessState;
+    auto& machine = process->GetStateMachine();
+    if (machine.IsState(State::LOAD) || machine.IsState(State::GAME_INIT)) {
+        engine::Log::Warning("[UIDev] A level is loading; pick again when it has");
+        return false;
+    }
+    index = std::clamp(index, 0, designed + randoms - 1);
+    if (index < level->maxLevel) {
+        level->levelIndex = index;
+    } else {
+        level->levelIndex = level->maxLevel;
+        level->randomLevelIndex = index - level->maxLevel;
+    }
+    level->displayLevel = index + 1;
+    engine::Log::Info("[UIDev] Playing level {0}", index + 1);
+    if (machine.IsState(State::MENU)) level->EnterGame();
+    else Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::RESTART);
+    return true;
+}
+
 }  // namespace
 
 void InstallGame(engine::Application& app) {
@@ -134,6 +178,14 @@ void InstallGame(engine::Application& app) {
             auto* g = Quillon::Library::GamePlayBase::Current();
             return g && g->isPlaying();
         };
+        UIDev::levelCountSource = [] {
+            int designed = 0, randoms = 0;
+            LevelCounts(designed, randoms);
+            return designed + randoms;
+        };
+        UIDev::playLevelSink = PlayLevelNow;
+        UIDev::devBuildSource = [] { return GamePlay::devBuild; };
+        UIDev::devBuildSink = [](bool on) { GamePlay::devBuild = on; };
         // GAME_INIT makes the dispatcher and the level controller (the main scene carries the controller).
         Quillon::Library::Main_GameInit::ensureGameplay = [] {
             GameTriggerManager::Instance();
@@ -151,7 +203,14 @@ void InstallGame(engine::Application& app) {
             if (auto* m = Quillon::Library::MainProcessManager::Current()) j["state"] = m->CurrentStateName();
         });
         // The boot scenes are documents; the log tells which one the game went through.
-        for (const char* scene : {"SDK", "Startup", "Main_Project_1"}) a.GetWorld().RegisterScene(scene, LoadBootScene);
+        for (const char* scene : {"SDK", "Startup"}) a.GetWorld().RegisterScene(scene, LoadBootScene);
+        // --dev switches the main scene's developer overlay on (F2 then shows and hides it).
+        a.GetWorld().RegisterScene("Main_Project_1", [dev = a.Options().dev](engine::World& w, engine::Scene& s) {
+            if (!LoadBootScene(w, s)) return false;
+            if (dev)
+                for (UIDev* overlay : w.FindAll<UIDev>(true)) overlay->Owner().SetActive(true);
+            return true;
+        });
         if (!CheckDefaultFont(a)) return;
         a.GetWorld().LoadSceneNow(FIRST_SCENE);
     };

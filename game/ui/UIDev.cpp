@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
@@ -65,13 +68,28 @@ void UIDev::OnGui() {
         indexRow = -1;
         indexCol = -1;
     }
-    if (show) DrawMetrics();
+    if (show) DrawWindow();
 }
 
-void UIDev::DrawMetrics() {
+bool UIDev::PlayPickedLevel() {
+    const int count = levelCountSource ? levelCountSource() : 0;
+    if (!playLevelSink || count <= 0) {
+        engine::Log::Warning("[UIDev] There are no levels to pick from");
+        return false;
+    }
+    pickLevel = std::clamp(pickLevel, 1, count);
+    return playLevelSink(pickLevel - 1);
+}
+
+void UIDev::SetDevBuild(bool on) {
+    if (devBuildSink) devBuildSink(on);
+    engine::Log::Info("[UIDev] Build nearest block {0}", on ? "on" : "off");
+}
+
+void UIDev::DrawWindow() {
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.75f);
-    if (!ImGui::Begin("Metrics", &show, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    if (!ImGui::Begin("Developer", &show, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
         return;
     }
@@ -85,5 +103,14 @@ void UIDev::DrawMetrics() {
     ImGui::Text("routines   %d", Owner().GetWorld().Counters().routines);
     ImGui::Text("state      %s", stateNameSource ? stateNameSource().c_str() : "-");
     ImGui::Text("level      %d  played %.1f s", levelIndex, gametime);
+    ImGui::Separator();
+    bool build = DevBuild();
+    if (ImGui::Checkbox("Build nearest block", &build)) SetDevBuild(build);
+    if (const int count = levelCountSource ? levelCountSource() : 0; count > 0) {
+        pickLevel = std::clamp(pickLevel, 1, count);
+        ImGui::SliderInt("##level", &pickLevel, 1, count, "level %d");
+        ImGui::SameLine();
+        if (ImGui::Button("Play")) PlayPickedLevel();
+    }
     ImGui::End();
 }

@@ -1,7 +1,8 @@
 // The developer overlay: F2 toggles it, it measures how long the current level has been played and
-// prepares the immediate-mode "Button" style scaled to the screen. While shown it draws a metrics
-// window (frame rate, draw calls, instances, bodies, routines, the main process state).
-// Its object starts inactive; something activates it to use it.
+// prepares the immediate-mode "Button" style scaled to the screen. While shown it draws one window:
+// the metrics (frame rate, draw calls, instances, bodies, routines, the main process state), a level
+// picker that plays the chosen level at once, and the switch that builds the unbuilt block nearest
+// the builder by itself. Its object starts inactive; the program's --dev flag activates it.
 #pragma once
 
 #include <functional>
@@ -28,10 +29,23 @@ public:
     static inline std::function<int()> levelIndexSource;
     static inline std::function<bool()> levelPlayingSource;
     static inline std::function<std::string()> stateNameSource;
+    // The developer controls the game wires in: how many levels the picker offers, playing the
+    // level of an index (0-based), and the build-nearest-block switch.
+    static inline std::function<int()> levelCountSource;
+    static inline std::function<bool(int)> playLevelSink;
+    static inline std::function<bool()> devBuildSource;
+    static inline std::function<void(bool)> devBuildSink;
+
+    int pickLevel = 1;  // the picker's level, counted from 1 as the player sees it
 
     static void Reflect(engine::TypeBuilder<UIDev>& t);
 
     void OnOpenDevUI() { show = !show; }
+    // Plays the picker's level now (from the title or in the middle of a level); false when the
+    // game can't change level at this moment.
+    bool PlayPickedLevel();
+    bool DevBuild() const { return devBuildSource && devBuildSource(); }
+    void SetDevBuild(bool on);
     void OnGui() override;
     // The frame rate the metrics window shows (smoothed).
     float Fps() const { return fps_; }
@@ -46,6 +60,6 @@ protected:
 private:
     void OnGameTimeStart();
     void OnGameTimeEnd();
-    void DrawMetrics();
+    void DrawWindow();
     float fps_ = 0;
 };

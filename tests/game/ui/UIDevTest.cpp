@@ -1,6 +1,8 @@
 // The developer overlay's toggle, play-time counter and scaled button style.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
@@ -81,4 +83,36 @@ TEST(UIDevTest, ButtonStyleScalesWithTheScreenWidth) {
     EXPECT_EQ(dev->style->normalTextColor, Color::White());
     UIDev::levelPlayingSource = nullptr;
     Screen::SetSize(720, 1280);
+}
+
+TEST(UIDevTest, ThePickerPlaysALevelWithinTheCountAndTheSwitchReachesTheGame) {
+    DevScene s;
+    UIDev* dev = s.world.CreateObject("Dev")->AddComponent<UIDev>();
+    std::vector<int> played;
+    bool build = false;
+    UIDev::levelCountSource = [] { return 12; };
+    UIDev::playLevelSink = [&](int index) {
+        played.push_back(index);
+        return true;
+    };
+    UIDev::devBuildSource = [&] { return build; };
+    UIDev::devBuildSink = [&](bool on) { build = on; };
+    for (int pick : {1, 5, 40, -3}) {
+        dev->pickLevel = pick;
+        EXPECT_TRUE(dev->PlayPickedLevel());
+    }
+    EXPECT_EQ(played, (std::vector<int>{0, 4, 11, 0})) << "picks outside the levels are held to the first and last";
+    dev->SetDevBuild(true);
+    EXPECT_TRUE(build);
+    EXPECT_TRUE(dev->DevBuild());
+    dev->SetDevBuild(false);
+    EXPECT_FALSE(dev->DevBuild());
+    // Without levels (the tables not read) the picker plays nothing.
+    UIDev::levelCountSource = [] { return 0; };
+    EXPECT_FALSE(dev->PlayPickedLevel());
+    EXPECT_EQ(played.size(), 4u);
+    UIDev::levelCountSource = nullptr;
+    UIDev::playLevelSink = nullptr;
+    UIDev::devBuildSource = nullptr;
+    UIDev::devBuildSink = nullptr;
 }
