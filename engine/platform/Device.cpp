@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/core/BuildInfo.h"
@@ -43,6 +45,18 @@ int Device::ScreenWidth() { return Screen::Width(); }
 int Device::ScreenHeight() { return Screen::Height(); }
 
 std::string Device::Version() { return BuildInfo::VERSION; }
+std::string Device::SystemLocale() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        std::string value(v);
+        if (std::string(name) == "LANGUAGE") value = value.substr(0, value.find(':'));
+        if (value.empty() || value == "C" || value == "POSIX" || value.rfind("C.", 0) == 0) continue;
+        return value;
+    }
+    return "";
+}
+
 std::string Device::Identifier() { return BuildInfo::IDENTIFIER; }
 std::string Device::ProductName() { return BuildInfo::PRODUCT; }
 

@@ -51,6 +51,10 @@ public:
     static int ScreenWidth();
     static int ScreenHeight();
 
+    // The user's language as the desktop sets it ("zh_TW.UTF-8", "de_DE"): the first entry of
+    // LANGUAGE, else LC_ALL, LC_MESSAGES, LANG; "" when none is set (or it is "C" / "POSIX").
+    static std::string SystemLocale();
+
     static std::string Version();
     static std::string Identifier();
     static std::string ProductName();

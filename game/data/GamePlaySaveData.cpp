@@ -28,7 +28,7 @@ void GamePlaySaveData::LoadData(int slotIndex) {
         game->ResetStoredProgress();
         game->StoreProgress();
     }
-    GameSetting::Instance()->language = Language::English;
+    GameSetting::Instance()->language = GameSetting::FirstRunLanguage();
     GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
     GameSetting::Instance()->SetData();
     PlayerPrefsForJsonData::Save();

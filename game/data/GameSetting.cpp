@@ -1,5 +1,6 @@
 #include "game/data/GameSetting.h"
 
+#include "engine/platform/Device.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 #include "game/core/EventManager.h"
 
@@ -9,10 +10,12 @@ using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 
 void GameSetting::NewData() {
-    language = Language::English;
+    language = FirstRunLanguage();
     soundState = SoundState::ON;
     SetData();
 }
+
+Language GameSetting::FirstRunLanguage() { return LanguageForLocale(engine::Device::SystemLocale()); }
 
 void GameSetting::SetData() {
     PlayerPrefsForJsonData::SetInt("language", static_cast<int32_t>(language));

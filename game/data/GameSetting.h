@@ -13,7 +13,9 @@ public:
     Language language = Language::English;
     SoundState soundState = SoundState::ON;
 
+    // A new game starts in the system's language where the text table has a column for it.
     void NewData();
+    static Language FirstRunLanguage();
     void SetData();
     // Reads both values and tells the game: LANGUAGE_CHANGED, SOUND_CHANGED, MUSIC_CHANGED.
     void GetData();

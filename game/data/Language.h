@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Quillon::Library {
 
@@ -18,5 +19,17 @@ enum class Language : int32_t {
     Persian = 8,
     MAX = 9,  // the count, not a language
 };
+
+// The language of a system locale ("zh_TW.UTF-8", "zh-Hans", "en_GB") among those the text table
+// has a column for: Traditional Chinese for Taiwan, Hong Kong, Macau and "Hant", Simplified Chinese
+// for every other Chinese, English for the rest (and for an empty locale).
+inline Language LanguageForLocale(std::string_view locale) {
+    if (locale.size() < 2 || (locale.substr(0, 2) != "zh" && locale.substr(0, 2) != "ZH")) return Language::English;
+    if (locale.size() > 2 && locale[2] != '_' && locale[2] != '-' && locale[2] != '.' && locale[2] != '@')
+        return Language::English;  // "zha", "zhx": other languages
+    for (std::string_view traditional : {"TW", "HK", "MO", "Hant", "hant", "tw", "hk", "mo"})
+        if (locale.find(traditional) != std::string_view::npos) return Language::TraditionalChinese;
+    return Language::SimplifiedChinese;
+}
 
 }  // namespace Quillon::Library

@@ -6,6 +6,8 @@
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/ads_analytics/QnIronsource.h"
 #include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/services/LocalizationManager.h"
 #include "game/core/EventManager.h"
 #include "game/flow/GameCore.h"
 #include "game/flow/GamePlayBase.h"
@@ -54,6 +56,10 @@ void Main_GameMenu::OnEnter() {
     UI()->Init();
     GameCore::Instance()->Init();
     GamePlaySaveData::LoadData(0);
+    // The texts follow the language the save holds (or the first run picked).
+    auto* texts = LocalizationManager::Instance();
+    if (texts->GetCurrentLanguage() != GameSetting::Instance()->language)
+        texts->SetLanguage(GameSetting::Instance()->language);
     UI()->LoadUI(UIGameTitleName, false);
     UI()->ShowUI(UIGameTitleName);
 }

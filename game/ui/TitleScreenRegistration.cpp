@@ -1,5 +1,7 @@
 #include "game/ui/TitleScreenRegistration.h"
 
+#include <string>
+
 #include "engine/ui/UiCall.h"
 #include "game/ui/GameTitle.h"
 #include "game/ui/HouseAdOverlay.h"
@@ -28,6 +30,13 @@ void RegisterTitleScreenComponents() {
                            [](engine::Component& c, engine::SceneObject*) {
                                static_cast<UIGameSetting&>(c).OnChangeSoundVolume(false);
                            });
+    // The language buttons: English, Traditional Chinese, Simplified Chinese.
+    for (int index : {0, 1, 2})
+        engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name,
+                               "OnChangeLanguage(" + std::to_string(index) + ")",
+                               [index](engine::Component& c, engine::SceneObject*) {
+                                   static_cast<UIGameSetting&>(c).OnChangeLanguage(index);
+                               });
     engine::UiMethods::Register<UIGameSetting>("OnClickExit", &UIGameSetting::OnClickExit);
     engine::UiMethods::Register<UIGameSetting>("Init", &UIGameSetting::Init);
     engine::UiMethods::Register<UIGameSetting>("UpdateColor", &UIGameSetting::UpdateColor);

@@ -1,5 +1,9 @@
 #include "game/ui/UIGameSetting.h"
 
+#include <iterator>
+#include <utility>
+
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/GamePlaySaveData.h"
@@ -7,6 +11,7 @@
 #include "game/core/EventManager.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/ButtonTool.h"
 #include "game/ui/UIGameTitle.h"
 
@@ -38,6 +43,9 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
         .Field("btn_SoundON", &UIGameSetting::btn_SoundON)
         .Field("btn_SoundOFF", &UIGameSetting::btn_SoundOFF)
         .Field("btn_Exit", &UIGameSetting::btn_Exit)
+        .Field("btn_LangEN", &UIGameSetting::btn_LangEN)
+        .Field("btn_LangTW", &UIGameSetting::btn_LangTW)
+        .Field("btn_LangCN", &UIGameSetting::btn_LangCN)
         .Field("textColor", &UIGameSetting::textColor)
         .Field("textColorSelected", &UIGameSetting::textColorSelected);
 }
@@ -55,7 +63,21 @@ void UIGameSetting::OnChangeSoundVolume(bool value) {
     UpdateColor();
 }
 
-void UIGameSetting::OnChangeLanguage(int) {}
+void UIGameSetting::OnChangeLanguage(int index) {
+    static constexpr Quillon::Library::Language CHOICES[] = {Quillon::Library::Language::English,
+                                                              Quillon::Library::Language::TraditionalChinese,
+                                                              Quillon::Library::Language::SimplifiedChinese};
+    if (index < 0 || index >= static_cast<int>(std::size(CHOICES))) {
+        engine::Log::Warning("[UIGameSetting] There is no language choice {0}", index);
+        return;
+    }
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    const Quillon::Library::Language lang = CHOICES[index];
+    GameSetting::Instance()->language = lang;
+    Quillon::Library::LocalizationManager::Instance()->SetLanguage(lang);
+    EventManager::Notify(QnEventType::LANGUAGE_CHANGED, static_cast<float>(lang));
+    UpdateColor();
+}
 
 void UIGameSetting::OnClickExit() {
     AudioManager::Instance()->PlayUISound("Sound/press_01");
@@ -98,4 +120,12 @@ void UIGameSetting::UpdateColor() {
         Paint(btn_SoundON, onIdle);
         Paint(btn_SoundOFF, offIdle);
     }
+    // The language buttons the same way: the focused one, else the language in force.
+    const Quillon::Library::Language lang = GameSetting::Instance()->language;
+    const std::pair<engine::Button*, Quillon::Library::Language> langs[] = {
+        {btn_LangEN, Quillon::Library::Language::English},
+        {btn_LangTW, Quillon::Library::Language::TraditionalChinese},
+        {btn_LangCN, Quillon::Library::Language::SimplifiedChinese}};
+    for (auto [button, l] : langs)
+        if (button) Paint(button, focused && focused == button ? textColor : (l == lang ? textColorSelected : white));
 }

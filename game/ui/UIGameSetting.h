@@ -24,6 +24,10 @@ public:
     engine::Button* btn_SoundON = nullptr;
     engine::Button* btn_SoundOFF = nullptr;
     engine::Button* btn_Exit = nullptr;
+    // The language choice: English, Traditional and Simplified Chinese (OnChangeLanguage 0, 1, 2).
+    engine::Button* btn_LangEN = nullptr;
+    engine::Button* btn_LangTW = nullptr;
+    engine::Button* btn_LangCN = nullptr;
     engine::Color textColor{1.0f, 1.0f, 0.5f, 1.0f};           // caption of the focused button
     engine::Color textColorSelected{0.4f, 1.0f, 0.85f, 1.0f};  // caption of the sound state in force
 
@@ -32,7 +36,9 @@ public:
     void Init();
     // Switches all game sound on (true) or off (false); stored when the panel closes.
     void OnChangeSoundVolume(bool value);
-    // A language choice, where the panel has one; it changes nothing.
+    // The language choice: 0 English, 1 Traditional Chinese, 2 Simplified Chinese. The texts change
+    // at once; the choice is stored with the sound setting when the panel closes. Other numbers are
+    // ignored.
     void OnChangeLanguage(int index);
     void OnClickExit();
     void OnSelect(engine::Button* button) override;

@@ -50,6 +50,14 @@ def image(color, shape=0, radius=0, raycast=False, **extra):
     return c
 
 
+# Fixed words of the screens and their rows in Static/LocalizedText: these labels follow the language.
+TEXT_IDS = {
+    "BUILD IT!": 40201, "Walk into the wireframe to build it": 40202, "TAP TO START": 40203, "ALBUM": 40204,
+    "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
+    "OH NO!": 40311, "YOU BUILT": 40312, "So close! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
+}
+
+
 def label(text, size, color=WHITE, align=4, outline=TEXT_OUTLINE, best_fit_min=None):
     comps = [{"type": "QuillonText", "text": text, "font": FONT, "fontSize": size, "alignment": align,
               "color": color, "raycastTarget": False}]
@@ -57,6 +65,8 @@ def label(text, size, color=WHITE, align=4, outline=TEXT_OUTLINE, best_fit_min=N
         comps[0].update({"resizeTextForBestFit": True, "resizeTextMinSize": best_fit_min, "resizeTextMaxSize": size})
     if outline:
         comps.append({"type": "Outline", "effectColor": outline, "effectDistance": [3, -3]})
+    if text in TEXT_IDS:
+        comps.append({"type": "LocalizedText", "id": TEXT_IDS[text]})
     return comps
 
 
