@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Wirebuild set-up: the two commands a fresh Debian 12 machine needs.
-#   ./wirebuild.sh play   install what is missing, build the release preset, run the game
-#   ./wirebuild.sh test   install what is missing, build, run the whole test suite
+# Wirebuild set-up: the commands a fresh Debian 12 machine needs.
+#   ./wirebuild.sh play        install what is missing, build the release preset, run the game
+#   ./wirebuild.sh test        install what is missing, build, run the whole test suite (and the
+#                              browser test when the web edition has been built)
+#   ./wirebuild.sh web         install what is missing, build the web edition into build/web/site
+#   ./wirebuild.sh web serve   the same, then serve it on 127.0.0.1 (web/commands.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -16,10 +19,16 @@ PACKAGES=(
   fonts-noto-core fonts-wqy-microhei xvfb xauth openbox xdotool wmctrl x11-utils
   desktop-file-utils appstream
 )
+# The web edition's, installed by `web` (and by `test` when it runs the browser test): Debian's
+# emscripten and chromium, dpkg-dev to unpack the libraries' source packages, fast_float for exact
+# float reading under emscripten's libc++, node for the server and the test (with npm, which some
+# node packages bring along and Debian's has apart; puppeteer-core comes from the npm registry).
+WEB_PACKAGES=(emscripten chromium dpkg-dev libfast-float-dev nodejs)
 
-install_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+install_packages() {  # [package...]: the given ones, PACKAGES when none
+  local missing=() wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -73,10 +82,15 @@ cmd_test() {
   # A short run of each fuzz target (clang with libFuzzer), then the whole suite.
   fuzz/run.sh 20
   ctest --preset release -j "$(jobs)" --timeout 900
+  if [ -f build/web/site/wirebuild.wasm ]; then
+    source web/commands.sh
+    web_browser_test
+  fi
 }
 
 case "${1:-}" in
   play) shift; cmd_play "$@" ;;
   test) shift; cmd_test "$@" ;;
-  *) echo "usage: ./wirebuild.sh play|test" >&2; exit 2 ;;
+  web) shift; source web/commands.sh; cmd_web "$@" ;;
+  *) echo "usage: ./wirebuild.sh play|test|web [serve]" >&2; exit 2 ;;
 esac

@@ -37,7 +37,9 @@ constexpr int MIN_WINDOW_SIDE = 288, MIN_WINDOW_LONG = 512;
 
 Application::Application() : world_(std::make_unique<World>()) { g_app = this; }
 
-Application::~Application() {
+Application::~Application() { Shutdown(); }
+
+void Application::Shutdown() {
     world_.reset();
     // Services go after the world: components talk to them while they are torn down.
     while (!services_.empty()) services_.pop_back();
@@ -149,6 +151,9 @@ void Application::CreateServices() {
     {
         AssetSettings as;
         as.completeNextFrame = options_.fixedFps > 0;  // fixed-step runs repeat exactly
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        as.workerThreads = 0;  // a browser build without threads reads its files on the main thread
+#endif
         auto store = std::make_unique<AssetStore>(ResourcesRoot(), DataRoot(), as);
         store->InstallSceneSource(*world_);
         // Animation has no service of its own: its clips, controllers and component are registered here.
@@ -195,7 +200,12 @@ void Application::CreateServices() {
         if (options_.orientation == "portrait" && ro.width > ro.height) std::swap(ro.width, ro.height);
         ro.screenshot = options_.screenshot;
         ro.screenshotEvery = options_.screenshotEvery;
-        if (!options_.headless) {
+#ifdef __EMSCRIPTEN__
+        const bool desktopWindow = false;  // the page sizes the browser's canvas
+#else
+        const bool desktopWindow = !options_.headless;
+#endif
+        if (desktopWindow) {
             // A window fits the display and comes back as the player left it (unless --window says).
             ro.fitToDisplay = true;
             ro.iconPath = ResourcesRoot() + "/" + WINDOW_ICON;
@@ -255,40 +265,56 @@ std::string Application::SaveDir() const {
 }
 
 int Application::Run() {
-    using clock = std::chrono::steady_clock;
-    auto start = clock::now();
-    if (!startupError_.empty()) return 2;
-    World& world = *world_;
-    world.MakeCurrent();
+    if (!BeginRun()) return 2;
+#ifdef __EMSCRIPTEN__
+    RunInBrowser();  // hands the frames to the page; does not come back
+#endif
+    while (StepFrame()) PaceFrame();
+    return EndRun();
+}
+
+bool Application::BeginRun() {
+    run_ = RunClock{};
+    run_.start = run_.last = std::chrono::steady_clock::now();
+    if (!startupError_.empty()) return false;
+    world_->MakeCurrent();
     CreateServices();
     if (onStart) onStart(*this);
+    return true;
+}
 
-    const bool fixed = options_.fixedFps > 0;
-    const double fixedStep = fixed ? 1.0 / options_.fixedFps : 0.0;
-    auto last = clock::now();
-    int frame = 0;
-    int stopAt = -1;  // a headless run that failed draws its error screen once
-    while (!world.QuitRequested() && (options_.frames < 0 || frame < options_.frames) && (stopAt < 0 || frame < stopAt)) {
-        if (HasFailed() && !fatalShown_) {
-            ShowFatalScreen();
-            if (options_.headless) stopAt = frame + 1;
-        }
-        auto now = clock::now();
-        double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        double dt = fixed ? fixedStep : (frame == 0 ? 1.0 / 60.0 : real);
-        world.Step(dt);
-        ++frame;
-        // Pace windowed, non-deterministic runs to the target frame rate.
-        int target = world.GetClock().targetFrameRate;
-        if (!fixed && !options_.headless && target > 0) {
-            auto frameEnd = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
-            std::this_thread::sleep_until(frameEnd);
-        }
+bool Application::StepFrame() {
+    World& world = *world_;
+    if (world.QuitRequested() || (options_.frames >= 0 && run_.frame >= options_.frames) ||
+        (run_.stopAt >= 0 && run_.frame >= run_.stopAt))
+        return false;
+    if (HasFailed() && !fatalShown_) {
+        ShowFatalScreen();
+        if (options_.headless) run_.stopAt = run_.frame + 1;
     }
-    for (auto& f : world.onQuit) f();
+    const bool fixed = options_.fixedFps > 0;
+    auto now = std::chrono::steady_clock::now();
+    double real = std::chrono::duration<double>(now - run_.last).count();
+    run_.last = now;
+    double dt = fixed ? 1.0 / options_.fixedFps : (run_.frame == 0 ? 1.0 / 60.0 : real);
+    world.Step(dt);
+    ++run_.frame;
+    return true;
+}
+
+// Paces windowed, non-deterministic runs to the target frame rate.
+void Application::PaceFrame() {
+    int target = world_->GetClock().targetFrameRate;
+    if (options_.fixedFps > 0 || options_.headless || target <= 0) return;
+    using clock = std::chrono::steady_clock;
+    auto frameEnd = run_.last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+    std::this_thread::sleep_until(frameEnd);
+}
+
+int Application::EndRun() {
+    for (auto& f : world_->onQuit) f();
     RememberWindow();
-    WriteSummary(std::chrono::duration<double>(clock::now() - start).count());
+    WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - run_.start).count());
     return HasFailed() ? FATAL_EXIT_CODE : 0;
 }
 

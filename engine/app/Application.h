@@ -2,6 +2,7 @@
 // audio, physics, UI) and the frame loop. The game registers its scenes and components, then Run().
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     // Runs the frame loop until the frame limit, a quit request or the window closes. Exit code:
     // 0, or FATAL_EXIT_CODE after FailFatal.
     int Run();
+    // What the destructor does, at once: the world, then the services. The browser never returns
+    // from main, so its run ends through this.
+    void Shutdown();
 
     // The game cannot go on without `file` (a boot scene, the main scene, the default font): after
     // the current frame everything in the world is torn down and the window shows one plain error
@@ -69,6 +73,20 @@ public:
     void AddService(std::unique_ptr<System> service);
 
 private:
+    // The frame loop in three steps, so the browser can call a frame back each time it draws
+    // (BrowserLoop.cpp) instead of the blocking loop of Run().
+    bool BeginRun();   // the services and the first scene; false when the configuration can't run
+    bool StepFrame();  // one frame; false once the run is over
+    void PaceFrame();  // a windowed run waits for the target frame rate (not in the browser)
+    int EndRun();      // the quit hooks, the window's memory and the summary; the exit code
+    void RunInBrowser();
+    static void BrowserFrame(void* app);
+    struct RunClock {
+        std::chrono::steady_clock::time_point start, last;
+        int frame = 0;
+        int stopAt = -1;  // a headless run that failed draws its error screen once
+    };
+    RunClock run_;
     void CreateServices();
     void WriteSummary(double wallSeconds);
     // Keeps the window's size and fullscreen state for the next run.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/BuildInfo.h"
+#include "engine/core/FloatChars.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
          [&](std::string_view s) -> std::string {
              double v = 0;
              const char* end = s.data() + s.size();
-             auto r = std::from_chars(s.data(), end, v);
+             auto r = FloatFromChars(s.data(), end, v);
              if (r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v > 0 && v <= 1000) {
                  o.fixedFps = v;
                  return "";

@@ -25,6 +25,9 @@ extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char
 // on it; the game says it once, in its own words. SDL loads the same library, so a handler set on
 // it here covers SDL's use too. The library stays loaded for the handler's sake.
 void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's sound has no ALSA (and a page loads no libraries)
+#endif
     static bool done = false;
     if (done) return;
     done = true;

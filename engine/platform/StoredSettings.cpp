@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -63,6 +66,11 @@ void SyncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // In the browser the folder lives in memory; the page copies it into the browser's storage
+    // (IndexedDB), where it outlasts the tab.
+    EM_ASM({ if (Module.persistSaves) Module.persistSaves(); });
+#endif
 }
 
 // Makes the folder and its missing parents; each new folder's entry is synced into its parent, so

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/FloatChars.h"
+
 namespace engine {
 
 bool detail::ReadFloats(const Json& j, float* out, int n) {
@@ -27,9 +29,9 @@ Json detail::WriteFloats(const float* in, int n) {
 Json detail::FloatToJson(float v) {
     if (!std::isfinite(v)) return nullptr;  // JSON has no infinities; reads back as a wrong value
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    char* end = FloatToChars(buf, buf + sizeof buf, v);
     double d = 0;
-    std::from_chars(buf, res.ptr, d);
+    FloatFromChars(buf, end, d);
     // Whole numbers as integers: "[0, 4, 0]" reads better than "[0.0, 4.0, 0.0]".
     if (d == std::floor(d) && std::fabs(d) < 1e15) return static_cast<long long>(d);
     return d;

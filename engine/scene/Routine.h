@@ -14,9 +14,10 @@
 // frame (end-of-frame waits resume at the end of the same frame).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

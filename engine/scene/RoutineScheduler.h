@@ -1,10 +1,10 @@
 // Runs the routines of the world's components (see Routine.h for the waits).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Time.h"
 

@@ -1,30 +1,15 @@
 #include "engine/ui/Font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
 #include "engine/ui/detail/FontFace.h"
+#include "engine/ui/detail/FontFiles.h"
 
 namespace engine {
-
-namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// The family part of a pattern: "Noto Sans:style=Bold" -> "noto sans".
-std::string FamilyOf(const std::string& pattern) {
-    std::string fam = pattern.substr(0, pattern.find(':'));
-    while (!fam.empty() && fam.back() == ' ') fam.pop_back();
-    return Lower(fam);
-}
-}  // namespace
 
 FontLibrary& FontLibrary::Instance() {
     static FontLibrary lib;
@@ -36,31 +21,7 @@ std::shared_ptr<detail::FontFace> FontLibrary::Match(const std::string& pattern)
         if (e.key == pattern) return e.face;
 
     std::shared_ptr<detail::FontFace> result;
-    if (FcInit()) {
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (pat) {
-            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-            FcDefaultSubstitute(pat);
-            FcResult res = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, pat, &res);
-            if (match) {
-                FcChar8* file = nullptr;
-                int index = 0;
-                const std::string wanted = FamilyOf(pattern);
-                // fontconfig always offers something; only a face of the asked family counts.
-                bool familyOk = wanted.empty() || wanted == "sans-serif" || wanted == "serif" || wanted == "monospace";
-                FcChar8* fam = nullptr;
-                for (int i = 0; !familyOk && FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-                    familyOk = Lower(reinterpret_cast<const char*>(fam)) == wanted;
-                if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-                    result = detail::FontFace::Open(reinterpret_cast<const char*>(file), index);
-                }
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pat);
-        }
-    }
+    if (auto file = detail::FindFontFile(pattern)) result = detail::FontFace::Open(file->path, file->index);
     faces_.push_back({pattern, result});
     return result;
 }

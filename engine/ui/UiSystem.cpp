@@ -1,12 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Time.h"
@@ -166,7 +166,7 @@ void UiSystem::DrawImmediate(int width, int height) {
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsDark();
-        const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+        const char* glsl = GlIsDesktop() ? "#version 330 core" : "#version 300 es";
         if (!ImGui_ImplOpenGL3_Init(glsl)) {
             Log::Error("The immediate-mode pass couldn't start its OpenGL side");
             ImGui::DestroyContext();

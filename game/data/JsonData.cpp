@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/LimitedRead.h"
 
 namespace Quillon::Library {
@@ -36,7 +37,7 @@ float TextToFloat(std::string_view text) {
             if (c == ',') c = '.';
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
     float out = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    auto [end, ec] = engine::FloatFromChars(s.data(), s.data() + s.size(), out);
     if (ec != std::errc() || end != s.data() + s.size()) return 0.0f;
     return out;
 }

@@ -1,12 +1,11 @@
 #include "engine/render/detail/GlBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -97,7 +96,7 @@ bool GlBackend::Create(bool headless, int width, int height, const std::string& 
     if (!context_.Create(headless, width, height, title, why, setup)) return false;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    int major = epoxy_gl_version();
+    int major = GlVersion();
     if (!version || major < 30) {
         why += "OpenGL 3.0 or newer is needed";
         context_.Destroy();

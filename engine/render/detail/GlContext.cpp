@@ -1,9 +1,10 @@
 #include "engine/render/detail/GlContext.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
 #include <stb_image.h>
+#ifndef __EMSCRIPTEN__
+#include <epoxy/egl.h>
+#endif
 
 #include <cstring>
 
@@ -46,7 +47,15 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         }
         ownsVideo_ = true;
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+#ifdef __EMSCRIPTEN__
+    // The browser's canvas: WebGL 2 is OpenGL ES 3.0, and the canvas is drawn at its CSS size (the
+    // pointer's positions are measured in CSS pixels, and a phone's 3x pixels cost too much).
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    const int firstAttempt = 1;
+#else
+    const Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    const int firstAttempt = 0;
+#endif
     // A window goes where the desktop has room: within the display's usable area (without panels),
     // leaving room for the window manager's frame.
     int x = static_cast<int>(SDL_WINDOWPOS_CENTERED), y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -63,7 +72,7 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         height_ = height;
     }
     // Desktop 3.3 core first, then OpenGL ES 3.0 (the shaders are written for both).
-    for (int attempt = 0; attempt < 2 && !sdlContext_; ++attempt) {
+    for (int attempt = firstAttempt; attempt < 2 && !sdlContext_; ++attempt) {
         bool es = attempt == 1;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -119,6 +128,10 @@ void GlContext::SetIcon(const std::string& path) {
 }
 
 bool GlContext::CreateEgl(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    why += "no EGL in the browser";
+    return false;
+#else
     EGLDisplay dpy = EGL_NO_DISPLAY;
     if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
         dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -156,17 +169,20 @@ bool GlContext::CreateEgl(std::string& why) {
     eglContext_ = ctx;
     kind_ = ContextKind::EglSurfaceless;
     return true;
+#endif
 }
 
 void GlContext::Destroy() {
     if (sdlContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext_));
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#ifndef __EMSCRIPTEN__
     if (eglContext_) {
         eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(eglDisplay_, eglContext_);
         eglTerminate(eglDisplay_);
     }
+#endif
     sdlContext_ = nullptr;
     window_ = nullptr;
     ownsVideo_ = false;
@@ -176,7 +192,9 @@ void GlContext::Destroy() {
 
 void GlContext::MakeCurrent() {
     if (sdlContext_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(sdlContext_));
+#ifndef __EMSCRIPTEN__
     else if (eglContext_) eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext_);
+#endif
 }
 
 void GlContext::Swap() {

@@ -1,5 +1,6 @@
 // Where the renderer's OpenGL context comes from: an SDL window, SDL's offscreen driver (an EGL
 // pbuffer on Mesa) or, when SDL's video is already running another driver, EGL without a surface.
+// In the browser the window is the page's canvas and the context WebGL 2.
 #pragma once
 
 #include <string>

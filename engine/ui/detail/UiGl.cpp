@@ -1,12 +1,11 @@
 #include "engine/ui/detail/UiGl.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/GlyphAtlas.h"
 
@@ -103,7 +102,7 @@ UiGl::~UiGl() {
 bool UiGl::Init() {
     if (program_) return true;
     if (failed_) return false;
-    const bool desktop = epoxy_is_desktop_gl();
+    const bool desktop = GlIsDesktop();
     const std::string header = desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
     std::string log;
     unsigned vs = Compile(GL_VERTEX_SHADER, header + VERTEX_BODY, log);

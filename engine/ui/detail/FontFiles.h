@@ -1,0 +1,19 @@
+// Where the file of a font face is. On the desktop fontconfig finds it among the installed fonts;
+// the browser has no fontconfig, so there a fixed table names the fonts packed with the game.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine::detail {
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // the face inside a collection (.ttc)
+};
+
+// The file of the best face for a fontconfig-style pattern ("Family:style=Bold"); none when no face
+// of that family is there (a generic family, "sans-serif", takes any face).
+std::optional<FontFile> FindFontFile(const std::string& pattern);
+
+}  // namespace engine::detail
