@@ -14,7 +14,7 @@
   const FLAGS = new Set(['autoplay', 'dev']);
   const VALUES = new Set(['levels', 'seed', 'fixed-fps', 'frames']);
 
-  const state = { status: 'loading', exitCode: null, summary: null, errors: [] };
+  const state = { status: 'loading', exitCode: null, summary: null, errors: [], saving: false };
   window.wirebuild = state;
 
   const loadingText = document.getElementById('loading-text');
@@ -69,14 +69,15 @@
       persistAgain = true;
       return;
     }
-    persisting = true;
+    persisting = state.saving = true;
     Module.FS.syncfs(false, (err) => {
-      persisting = false;
+      persisting = state.saving = false;
       if (err) console.warn('wirebuild: the game could not be saved in the browser storage', err);
       if (persistAgain) {
         persistAgain = false;
         persistSaves();
       }
+      state.saving = persisting;
     });
   }
 
