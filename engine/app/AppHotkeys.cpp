@@ -13,7 +13,11 @@ void AppHotkeys::BeginFrame() {
     Input* input = Input::Current();
     Renderer* renderer = Renderer::Current();
     if (!input || !renderer) return;
-    const bool alt = input->GetKey(KeyCode::LeftAlt) || input->GetKey(KeyCode::RightAlt);
+    // A quick Alt+Enter can press and release both keys between two frames: an Alt that went down
+    // or up in this frame counts as held with the Enter.
+    const bool alt = input->GetKey(KeyCode::LeftAlt) || input->GetKey(KeyCode::RightAlt) ||
+                     input->GetKeyDown(KeyCode::LeftAlt) || input->GetKeyDown(KeyCode::RightAlt) ||
+                     input->GetKeyUp(KeyCode::LeftAlt) || input->GetKeyUp(KeyCode::RightAlt);
     if (input->GetKeyDown(KeyCode::F11) || (alt && input->GetKeyDown(KeyCode::Return))) renderer->ToggleFullscreen();
     if (input->GetKeyDown(KeyCode::F12)) SaveScreenshot();
 }

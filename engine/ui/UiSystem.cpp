@@ -53,7 +53,9 @@ UiSystem* UiSystem::Current() { return g_current; }
 void UiSystem::ReadNavigation(const Input& in, float dt, UiFrameInput& out) {
     out.move = MoveDirection::None;
     // Alt+Enter belongs to the window (fullscreen), not to the focused button.
-    const bool alt = in.GetKey(KeyCode::LeftAlt) || in.GetKey(KeyCode::RightAlt);
+    // (Also when both keys went down and up between two frames, as the window's hotkeys see it.)
+    const bool alt = in.GetKey(KeyCode::LeftAlt) || in.GetKey(KeyCode::RightAlt) || in.GetKeyDown(KeyCode::LeftAlt) ||
+                     in.GetKeyDown(KeyCode::RightAlt) || in.GetKeyUp(KeyCode::LeftAlt) || in.GetKeyUp(KeyCode::RightAlt);
     out.submit = (in.GetKeyDown(KeyCode::Return) && !alt) || in.GetKeyDown(KeyCode::Space) ||
                  in.GetKeyDown(JoystickButton(0, 0));
     out.cancel = in.GetKeyDown(KeyCode::Escape) || in.GetKeyDown(JoystickButton(0, 1));

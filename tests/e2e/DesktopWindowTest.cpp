@@ -1,8 +1,9 @@
 // The shipped program in a real window on a 1280x1024 X server with a window manager, worked by
 // synthetic keys as a player at a desktop would: the window (with its frame) fits the screen,
 // Enter on a fresh title starts the game, one arrow tap moves the focus one button, Escape closes
-// the settings panel, F12 writes pictures into the pictures folder, and closing the window through
-// the window manager ends the run cleanly with the game and the window's size saved.
+// the settings panel, F12 writes pictures into the pictures folder, closing the window through the
+// window manager ends the run cleanly with the game and the window's size saved, and F11 and
+// Alt+Enter switch fullscreen, which the next run remembers.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -194,9 +195,25 @@ TEST_F(DesktopWindowTest, KeysWorkTheTitleAndSettingsAndClosingTheWindowSaves) {
     EXPECT_EQ(StoredInts(dir / "save")["soundState"], 0) << ReadFile(dir / "game.log");
     EXPECT_EQ(StoredInts(dir / "save")["language"], 0);
     std::vector<fs::path> pictures = Pictures();
-    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(pictures.size(), 3u) << second.output << ReadFile(dir / "game.log");
     const double open = CreamShare(pictures[1]), closed = CreamShare(pictures[2]);
     EXPECT_GT(open, 0.2) << "the open panel's card fills much of the picture: " << pictures[1];
     EXPECT_LT(closed, 0.05) << "and is gone after Escape: " << pictures[2];
     EXPECT_NE(ReadFile(dir / "game.log").find("Screenshot saved to " + pictures[2].string()), std::string::npos);
+
+    // F11 goes fullscreen, and the next run starts that way; Alt+Enter comes back to the window,
+    // which keeps the size it had.
+    RunResult third = Session("F11 sleep:1");
+    ASSERT_NE(third.output.find("exit 0"), std::string::npos) << third.output;
+    window = nlohmann::json::parse(ReadFile(dir / "save/window.json"), nullptr, false);
+    EXPECT_EQ(window["values"]["fullscreen"]["value"], 1);
+    EXPECT_EQ(window["values"]["width"]["value"], w) << "the windowed size is what is remembered";
+    RunResult fourth = Session("alt+Return sleep:1");
+    ASSERT_NE(fourth.output.find("exit 0"), std::string::npos) << fourth.output;
+    EXPECT_EQ(Number(fourth.output, "Width:"), 1280) << "started fullscreen\n" << fourth.output;
+    EXPECT_EQ(Number(fourth.output, "Height:"), 1024) << fourth.output;
+    window = nlohmann::json::parse(ReadFile(dir / "save/window.json"), nullptr, false);
+    EXPECT_EQ(window["values"]["fullscreen"]["value"], 0);
+    EXPECT_EQ(window["values"]["width"]["value"], w);
+    EXPECT_EQ(window["values"]["height"]["value"], h);
 }

@@ -81,6 +81,9 @@ TEST(NavigationInput, EnterSpaceAndPadAPressButAltEnterDoesNot) {
         {{{KeyCode::LeftAlt, true}}},
         {{{KeyCode::Return, true}}, MoveDirection::None, false},
         {{{KeyCode::Return, false}, {KeyCode::LeftAlt, false}}},
+        // The whole chord between two frames.
+        {{{KeyCode::LeftAlt, true}, {KeyCode::Return, true}, {KeyCode::Return, false}, {KeyCode::LeftAlt, false}},
+         MoveDirection::None, false},
         {{{KeyCode::Escape, true}}, MoveDirection::None, false, true},
         {{{KeyCode::Escape, false}}},
     });
