@@ -17,6 +17,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "support/RunFiles.h"
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,34 +32,11 @@ struct RunResult {
 
 RunResult Shell(const std::string& cmd) {
     RunResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = runfiles::RunShell(cmd, &r.output);
     return r;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::map<std::string, int> StoredInts(const fs::path& saveDir) {
-    std::map<std::string, int> out;
-    nlohmann::json settings = nlohmann::json::parse(ReadFile(saveDir / "settings.json"), nullptr, false);
-    if (settings.is_discarded()) return out;
-    auto entry = settings["values"]["DATA_SLOT_0_JSON_DATA_KEY"];
-    if (!entry.is_object() || !entry["value"].is_string()) return out;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    if (doc.is_discarded()) return out;
-    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
-    return out;
-}
+using runfiles::ReadFile;
 
 // The share of a picture's pixels in the settings card's cream, 0..1.
 double CreamShare(const fs::path& png) {
@@ -180,7 +159,7 @@ TEST_F(DesktopWindowTest, KeysWorkTheTitleAndSettingsAndClosingTheWindowSaves) {
     // Closing the window ended the run the normal way: the summary, the save and the window's size.
     nlohmann::json summary = nlohmann::json::parse(ReadFile(dir / "summary.json"), nullptr, false);
     ASSERT_FALSE(summary.is_discarded());
-    EXPECT_EQ(StoredInts(dir / "save")["soundState"], 1);
+    EXPECT_EQ(runfiles::StoredProgress(dir / "save")["soundState"], 1);
     nlohmann::json window = nlohmann::json::parse(ReadFile(dir / "save/window.json"), nullptr, false);
     ASSERT_FALSE(window.is_discarded());
     EXPECT_EQ(window["values"]["width"]["value"], w);
@@ -192,8 +171,8 @@ TEST_F(DesktopWindowTest, KeysWorkTheTitleAndSettingsAndClosingTheWindowSaves) {
     RunResult second = Session("Down Return sleep:0.5 F12 Down Return Escape sleep:0.5 F12");
     ASSERT_NE(second.output.find("exit 0"), std::string::npos) << second.output << ReadFile(dir / "game.out");
     EXPECT_EQ(Number(second.output, "Width:"), w) << "the window came back as it was";
-    EXPECT_EQ(StoredInts(dir / "save")["soundState"], 0) << ReadFile(dir / "game.log");
-    EXPECT_EQ(StoredInts(dir / "save")["language"], 0);
+    EXPECT_EQ(runfiles::StoredProgress(dir / "save")["soundState"], 0) << ReadFile(dir / "game.log");
+    EXPECT_EQ(runfiles::StoredProgress(dir / "save")["language"], 0);
     std::vector<fs::path> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 3u) << second.output << ReadFile(dir / "game.log");
     const double open = CreamShare(pictures[1]), closed = CreamShare(pictures[2]);

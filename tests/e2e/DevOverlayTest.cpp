@@ -7,17 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/Application.h"
 #include "engine/render/Renderer.h"
-#include "game/GameSetup.h"
-#include "game/core/EventManager.h"
-#include "game/data/GamePlaySaveData.h"
-#include "game/data/GameSetting.h"
-#include "game/data/PlayerPrefsForJsonData.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/ui/UIDev.h"
+#include "TrialPlay.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -27,45 +23,17 @@ namespace {
 
 class DevOverlayTest : public ::testing::Test {
 protected:
-    DevOverlayTest() {
-        dir = fs::temp_directory_path() / ("wb-dev-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
+    DevOverlayTest() : dir(runfiles::HeadlessFolder("wb-dev")) {}
     ~DevOverlayTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
         GamePlay::devBuild = false;
     }
     int Run(Driver& driver, bool dev) {
-        using namespace Quillon::Library;
-        GamePlaySaveData::ResetForTests();
-        PlayerPrefsForJsonData::PlayerPrefsData = {};
-        Quillon::Game::EventManager::Clear();
-        GameSetting::Instance()->language = Language::English;
         AppOptions o;
-        o.headless = true;
-        o.fixedFps = 30;
         o.frames = 3000;
         o.dev = dev;
-        o.saveDir = (dir / "save").string();
-        o.dataRoot = std::string(WIREBUILD_SOURCE_DIR) + "/assets";
-        Application app;
-        app.Configure(o);
-        Wirebuild::InstallGame(app);
-        auto boot = app.onStart;
-        app.onStart = [boot, &driver](Application& a) {
-            boot(a);
-            a.GetWorld().AddSystem(&driver);
-        };
-        int code = app.Run();
-        app.GetWorld().RemoveSystem(&driver);
-        return code;
+        return trial::RunInProcess(driver, o, fs::path(WIREBUILD_SOURCE_DIR) / "assets", dir / "save");
     }
     static UIDev* Overlay(World& w) {
         auto all = w.FindAll<UIDev>(true);

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,22 +28,11 @@ struct RunResult {
 
 RunResult Shell(const std::string& cmd) {
     RunResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = runfiles::RunShell(cmd, &r.output);
     return r;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using runfiles::ReadFile;
 
 bool HaveTool(const std::string& name) { return Shell("command -v " + name).exitCode == 0; }
 

@@ -5,29 +5,23 @@
 // Pictures of the title, the settings panel and the clear screen in each language are kept beside
 // the build (lang_<language>_<screen>.png).
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
-#include "engine/app/Application.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/GameSetup.h"
-#include "game/core/EventManager.h"
-#include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
-#include "game/data/PlayerPrefsForJsonData.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
+#include "TrialPlay.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -48,28 +42,14 @@ std::string LabelAt(World& w, const std::string& path) {
 }
 
 int StoredLanguage(const fs::path& saveDir) {
-    std::ifstream in(saveDir / "settings.json");
-    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded()) return -1;
-    auto entry = settings["values"]["DATA_SLOT_0_JSON_DATA_KEY"];
-    if (!entry.is_object() || !entry["value"].is_string()) return -1;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    for (auto& e : doc["listInt"])
-        if (e["key"] == "language") return e["value"].get<int>();
-    return -1;
+    auto ints = runfiles::StoredProgress(saveDir);
+    return ints.count("language") ? ints["language"] : -1;
 }
 
 class LanguageTest : public ::testing::Test {
 protected:
-    LanguageTest() {
-        dir = fs::temp_directory_path() / ("wb-lang-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    LanguageTest() : dir(runfiles::HeadlessFolder("wb-lang")) {
+        // The system's language is what each test says it is.
         for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
             const char* old = std::getenv(v);
             if (old) saved[v] = old;
@@ -84,34 +64,14 @@ protected:
         GamePlay::devBuild = false;
     }
     int Run(Driver& driver, bool landscape = false) {
-        using namespace Quillon::Library;
-        GamePlaySaveData::ResetForTests();
-        PlayerPrefsForJsonData::PlayerPrefsData = {};
-        Quillon::Game::EventManager::Clear();
-        GameSetting::Instance()->language = Language::English;
-        if (auto* loc = LocalizationManager::GetCurrentInstance()) loc->language = Language::English;
         AppOptions o;
-        o.headless = true;
-        o.fixedFps = 30;
         o.frames = 4000;
-        o.saveDir = (dir / "save").string();
-        o.dataRoot = std::string(WIREBUILD_SOURCE_DIR) + "/assets";
         if (landscape) {
             o.orientation = "landscape";
             o.windowWidth = 1280;
             o.windowHeight = 720;
         }
-        Application app;
-        app.Configure(o);
-        Wirebuild::InstallGame(app);
-        auto boot = app.onStart;
-        app.onStart = [boot, &driver](Application& a) {
-            boot(a);
-            a.GetWorld().AddSystem(&driver);
-        };
-        int code = app.Run();
-        app.GetWorld().RemoveSystem(&driver);
-        return code;
+        return trial::RunInProcess(driver, o, fs::path(WIREBUILD_SOURCE_DIR) / "assets", dir / "save");
     }
     static void Shot(Driver& d, const std::string& name) {
         d.Then([name](World&) {

@@ -78,16 +78,10 @@ inline size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Runs the built program with `args` in `folder` (headless environment, its own runtime folder);
-// returns the exit code (-1 when it did not exit normally) and its output in `output`.
-inline int RunProgram(const std::filesystem::path& folder, const std::string& args, std::string* output = nullptr) {
-    std::filesystem::create_directories(folder / "xdg");
-    std::filesystem::permissions(folder / "xdg", std::filesystem::perms::owner_all);
-    std::string cmd = "cd '" + folder.string() + "' && XDG_RUNTIME_DIR='" + (folder / "xdg").string() +
-                      "' XDG_DATA_HOME='" + (folder / "data").string() +
-                      "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + std::string(WIREBUILD_BINARY_DIR) +
-                      "/wirebuild' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+// Runs a shell command line; its exit code (-1 when it did not exit normally) and, in `output`,
+// what it printed on stdout and stderr together.
+inline int RunShell(const std::string& command, std::string* output = nullptr) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return -1;
     std::array<char, 4096> buf;
     size_t n;
@@ -96,6 +90,18 @@ inline int RunProgram(const std::filesystem::path& folder, const std::string& ar
     int status = pclose(p);
     if (output) *output = out;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the built program with `args` in `folder` (headless environment, its own runtime folder);
+// returns the exit code (-1 when it did not exit normally) and its output in `output`.
+inline int RunProgram(const std::filesystem::path& folder, const std::string& args, std::string* output = nullptr) {
+    std::filesystem::create_directories(folder / "xdg");
+    std::filesystem::permissions(folder / "xdg", std::filesystem::perms::owner_all);
+    std::string cmd = "cd '" + folder.string() + "' && XDG_RUNTIME_DIR='" + (folder / "xdg").string() +
+                      "' XDG_DATA_HOME='" + (folder / "data").string() +
+                      "' SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + std::string(WIREBUILD_BINARY_DIR) +
+                      "/wirebuild' " + args;
+    return RunShell(cmd, output);
 }
 
 }  // namespace runfiles
