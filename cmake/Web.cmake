@@ -4,6 +4,8 @@
 # The game catches exceptions (file readers, JSON); emscripten leaves them off unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Its libc++ names the coroutine types only in std::experimental (engine/core/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # wirebuild.js and wirebuild.wasm; the page (web/page/index.html) is our own, and the assets are
 # packed beside them by file_packager into wirebuild.data with its loader wirebuild.data.js.

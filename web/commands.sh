@@ -7,12 +7,13 @@ WEB_SITE="$ROOT/build/web/site"
 # The source packages built for WebAssembly and the -dev packages whose versions they follow.
 WEB_LIBRARY_PACKAGES=(libsdl2-dev libbullet-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   libzip-dev libfmt-dev libimgui-dev libstb-dev libpng-dev libogg-dev libvorbis-dev nlohmann-json3-dev libcli11-dev libfast-float-dev)
-# The fonts the game's font table names (engine/ui/detail/FontFilesWeb.cpp), from Debian's packages.
+# The fonts the game's font table names (engine/ui/detail/FontFilesWeb.cpp), from Debian's packages;
+# the CJK font (5 MB, two thirds of the data) has a package of its own, fetched when text needs it.
 WEB_FONTS=(
   /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf
-  /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 )
+WEB_CJK_FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -63,7 +64,8 @@ web_build() {
   web_pack
 }
 
-# The site: our page, the program, and the assets packed into wirebuild.data with its loader.
+# The site: our page, the program, the assets packed into wirebuild.data with its loader, and the
+# CJK font in wirebuild-cjk.data.
 web_pack() {
   local site="$WEB_SITE" stage="$ROOT/build/web/pack"
   rm -rf "$stage" "$site.new"
@@ -74,6 +76,9 @@ web_pack() {
   (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py "$site.new/wirebuild.data" \
      --preload Resources@/usr/share/wirebuild/Resources data@/usr/share/wirebuild/data fonts@/fonts \
      --js-output="$site.new/wirebuild.data.js" --no-node 2>&1 >/dev/null | grep -v FORCE_FILESYSTEM >&2 || true)
+  (cd "$(dirname "$WEB_CJK_FONT")" && python3 /usr/share/emscripten/tools/file_packager.py "$site.new/wirebuild-cjk.data" \
+     --preload "$(basename "$WEB_CJK_FONT")@/fonts/$(basename "$WEB_CJK_FONT")" \
+     --js-output="$site.new/wirebuild-cjk.data.js" --no-node 2>&1 >/dev/null | grep -v FORCE_FILESYSTEM >&2 || true)
   cp "$ROOT/build/web/wirebuild.js" "$ROOT/build/web/wirebuild.wasm" "$site.new/"
   cp "$ROOT"/web/page/* "$site.new/"
   cp "$ROOT/assets/Resources/Icon/Wirebuild_64.png" "$site.new/icon.png"

@@ -22,14 +22,52 @@ std::shared_ptr<detail::FontFace> FontLibrary::Match(const std::string& pattern)
 
     std::shared_ptr<detail::FontFace> result;
     if (auto file = detail::FindFontFile(pattern)) result = detail::FontFace::Open(file->path, file->index);
-    faces_.push_back({pattern, result});
+    // A font still on its way is looked for again; anything else is found or missing for good.
+    if (result || !detail::FontFileComesLater(pattern)) faces_.push_back({pattern, result});
     return result;
+}
+
+void FontLibrary::WaitFor(const std::shared_ptr<Font>& font, const std::string& pattern) {
+    font->waitsForFaces_ = true;
+    waiting_.push_back({font, pattern});
+}
+
+void FontLibrary::RequestWaitedFiles() {
+    if (requested_) return;
+    requested_ = true;
+    for (const Waiting& w : waiting_) detail::RequestFontFile(w.pattern);
+}
+
+void FontLibrary::Poll() {
+    if (!requested_) return;
+    for (size_t i = 0; i < waiting_.size();) {
+        const Waiting& w = waiting_[i];
+        if (!w.font.expired() && detail::FontFileComesLater(w.pattern)) {
+            ++i;  // not here yet
+            continue;
+        }
+        // Arrived (or its font is gone): a late face goes after those already in the chain.
+        if (std::shared_ptr<Font> font = w.font.lock()) {
+            std::shared_ptr<detail::FontFace> face = Match(w.pattern);
+            if (face && std::find(font->faces_.begin(), font->faces_.end(), face) == font->faces_.end()) {
+                font->faces_.push_back(face);
+                ++font->revision_;
+                Log::Info("[Font] \"{0}\" has arrived", w.pattern);
+            }
+        }
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (waiting_.empty()) requested_ = false;
 }
 
 std::shared_ptr<Font> Font::FromPatterns(const std::vector<std::string>& patterns) {
     auto font = std::make_shared<Font>();
     for (const auto& p : patterns) {
         auto face = FontLibrary::Instance().Match(p);
+        if (!face && detail::FontFileComesLater(p)) {
+            FontLibrary::Instance().WaitFor(font, p);
+            continue;
+        }
         if (!face) {
             Log::Warning("No font matches \"{0}\"; it is left out of the font", p);
             continue;
@@ -72,8 +110,10 @@ std::shared_ptr<Font> Font::FromJson(std::string_view text, const std::string& s
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> def = [] {
         auto f = std::make_shared<Font>();
-        for (const char* p : {"Noto Sans:style=Bold", "Noto Sans Arabic:style=Bold", "WenQuanYi Micro Hei"})
+        for (const char* p : {"Noto Sans:style=Bold", "Noto Sans Arabic:style=Bold", "WenQuanYi Micro Hei"}) {
             if (auto face = FontLibrary::Instance().Match(p)) f->faces_.push_back(face);
+            else if (detail::FontFileComesLater(p)) FontLibrary::Instance().WaitFor(f, p);
+        }
         if (f->faces_.empty())
             if (auto any = FontLibrary::Instance().Match("sans-serif")) f->faces_.push_back(any);
         if (f->faces_.empty()) Log::Error("No font is installed; UI text will not draw");
@@ -86,6 +126,8 @@ std::shared_ptr<Font> Font::Default() {
 int Font::FaceFor(char32_t c) const {
     for (size_t i = 0; i < faces_.size(); ++i)
         if (faces_[i]->HasGlyph(c)) return static_cast<int>(i);
+    // A face still to come may have it: the text is shaped again when it arrives (Revision).
+    if (waitsForFaces_) FontLibrary::Instance().RequestWaitedFiles();
     return -1;
 }
 

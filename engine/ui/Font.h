@@ -37,13 +37,19 @@ public:
     const std::vector<std::shared_ptr<detail::FontFace>>& Faces() const { return faces_; }
     // Index of the first face with a glyph for `c`, or -1 when no face has one.
     int FaceFor(char32_t c) const;
+    // Goes up when a face joins the chain after the font was made (a font file that arrives late, as
+    // the web edition's CJK font does); text shaped with an older revision is shaped again.
+    uint32_t Revision() const { return revision_; }
     // Metrics of the primary face, in em units.
     float Ascender() const;
     float Descender() const;
     float LineHeight() const;
 
 private:
+    friend class FontLibrary;
     std::vector<std::shared_ptr<detail::FontFace>> faces_;
+    uint32_t revision_ = 0;
+    bool waitsForFaces_ = false;  // some of its patterns name a font file that has not arrived yet
 };
 
 // Finds font files through fontconfig and keeps every face opened once.
@@ -54,13 +60,27 @@ public:
     // no face of that family.
     std::shared_ptr<detail::FontFace> Match(const std::string& pattern);
 
+    // Some fonts are packed apart and fetched only when text needs them (the web edition's CJK
+    // font, see detail/FontFiles.h): a font made before such a file is there waits for it, the
+    // first character that no face of a waiting font has asks for the files, and Poll (every
+    // frame, from the UI) adds each face to the fonts waiting for it once its file has arrived.
+    void WaitFor(const std::shared_ptr<Font>& font, const std::string& pattern);
+    void RequestWaitedFiles();
+    void Poll();
+
 private:
     FontLibrary() = default;
     struct Entry {
         std::string key;
         std::shared_ptr<detail::FontFace> face;
     };
+    struct Waiting {
+        std::weak_ptr<Font> font;
+        std::string pattern;
+    };
     std::vector<Entry> faces_;
+    std::vector<Waiting> waiting_;
+    bool requested_ = false;
 };
 
 }  // namespace engine

@@ -53,10 +53,13 @@ TextSettings Text::CurrentSettings() const {
 
 void Text::EnsureShaped() {
     const Font& f = UsedFont();
-    if (shaped_ && shapedFont_ == &f && shapedDirection_ == direction && shapedText_ == text) return;
+    if (shaped_ && shapedFont_ == &f && shapedFontRevision_ == f.Revision() && shapedDirection_ == direction &&
+        shapedText_ == text)
+        return;
     shaper_->Prepare(text, f, direction);
     shapedText_ = text;
     shapedFont_ = &f;
+    shapedFontRevision_ = f.Revision();
     shapedDirection_ = direction;
     shaped_ = true;
     laid_ = false;

@@ -56,6 +56,7 @@ private:
     // What the cached shaping and layout were made from.
     std::string shapedText_;
     const Font* shapedFont_ = nullptr;
+    uint32_t shapedFontRevision_ = 0;
     TextDirection shapedDirection_ = TextDirection::Auto;
     bool shaped_ = false;
     TextSettings laidSettings_;

@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasTree.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiAssets.h"
@@ -118,6 +119,7 @@ void UiSystem::BeginFrame() {
         EnsureUiAssetLoaders(*store);
         loadersFor_ = store;
     }
+    FontLibrary::Instance().Poll();  // a font file fetched on demand may have arrived (web edition)
     const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     CanvasTree::LayoutAll(screen);
     EventSystem* es = EventSystem::Current();

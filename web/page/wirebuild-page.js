@@ -90,6 +90,21 @@
     window.addEventListener(kind, wakeSound, { capture: true, passive: true });
   }
 
+  // Fonts packed apart (engine/ui/detail/FontFilesWeb.cpp): the game asks for one the first time
+  // its text has a character no loaded font draws; the package's loader adds the file to the game's
+  // files, and the game picks it up on its next frame.
+  const LATE_FONTS = { '/fonts/wqy-microhei.ttc': 'wirebuild-cjk.data.js' };
+  const lateRequested = new Set();
+  function loadLateFont(file) {
+    const script = LATE_FONTS[file];
+    if (!script || lateRequested.has(script)) return;
+    lateRequested.add(script);
+    const tag = document.createElement('script');
+    tag.src = script;
+    tag.onerror = () => console.warn(`wirebuild: the font package ${script} could not be loaded`);
+    document.body.appendChild(tag);
+  }
+
   function ended(code) {
     if (state.status === 'ended') return;
     state.status = 'ended';
@@ -134,6 +149,7 @@
       }
     },
     persistSaves: persistSaves,
+    loadLateFont: loadLateFont,
     onGameExit: ended,  // the frame loop ended (BrowserLoop.cpp)
     onExit: ended,      // main returned before the loop began (a refused command line)
     onAbort: (what) => {

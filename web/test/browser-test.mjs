@@ -6,18 +6,16 @@
 //   2. clicks PLAY with the mouse and taps the screen with a finger: the level loads and starts;
 //   3. reloads with ?autoplay&levels=1: the bot plays the first level to its clear screen, which
 //      is checked at sample points, and the page shows the run's summary, which is read and checked;
-//   4. reloads once more: the progress saved by the clear is still there (the browser's storage).
+//   4. reloads once more: the progress saved by the clear is still there (the browser's storage);
+//   5. opens the page for a first run in a browser whose language is Chinese: the CJK font, which
+//      the English runs never fetched, is fetched and reaches the game.
 // Any failure prints what the browser's console said and exits 1.
-import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 
+import { launch, runEnd, serve } from './browser.mjs';
 import { checkSamples, CLEAR_SAMPLES, TITLE_SAMPLES } from './samples.mjs';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
-const CHROMIUM = '/usr/bin/chromium';
 const VIEWPORT = { width: 450, height: 800 };  // a phone held upright, in CSS pixels
 const TIMEOUT_MS = 240000;
 
@@ -31,6 +29,7 @@ if (!site) {
 }
 
 const consoleLines = [];
+const requested = [];  // the files the pages asked the server for
 let server = null;
 let browser = null;
 
@@ -38,18 +37,6 @@ function fail(why) {
   const err = new Error(why);
   err.isCheck = true;
   throw err;
-}
-
-function serve() {
-  return new Promise((resolve, reject) => {
-    server = spawn(process.execPath, [path.join(HERE, '..', 'serve.mjs'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.on('error', reject);
-    server.on('exit', (code) => reject(new Error(`the server stopped (exit code ${code})`)));
-    server.stdout.on('data', (chunk) => {
-      const m = /at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(chunk));
-      if (m) resolve(m[1]);
-    });
-  });
 }
 
 // Resolves when the console shows a line matching `pattern` (lines already seen count).
@@ -71,9 +58,15 @@ function consoleSays(pattern, ms = TIMEOUT_MS) {
   });
 }
 
-async function openPage(address, query) {
+async function openPage(address, query, context = browser, language = null) {
   consoleLines.length = 0;
-  const page = await browser.newPage();
+  const page = await context.newPage();
+  if (language)
+    await page.evaluateOnNewDocument((l) => {
+      Object.defineProperty(navigator, 'languages', { get: () => [l] });
+      Object.defineProperty(navigator, 'language', { get: () => l });
+    }, language);
+  page.on('request', (r) => requested.push(new URL(r.url()).pathname));
   await page.setViewport({ ...VIEWPORT, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
   page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
   page.on('pageerror', (e) => consoleLines.push(`[pageerror] ${e.message}`));
@@ -94,27 +87,15 @@ async function gameState(page) {
   return page.evaluate(() => ({ ...window.wirebuild }));
 }
 
-// The run's end, with the save folder's copy into the browser's storage finished.
-async function waitForEnd(page) {
-  const t0 = Date.now();
-  for (;;) {
-    const s = await gameState(page);
-    if (s.status === 'ended' && !s.saving) return s;
-    if (Date.now() - t0 > TIMEOUT_MS) fail(`the autoplay run did not end within ${TIMEOUT_MS / 1000} s`);
-    await new Promise((r) => setTimeout(r, 250));
-  }
+function waitForEnd(page) {
+  return runEnd(page, TIMEOUT_MS).catch((e) => fail(e.message));
 }
 
 async function main() {
   if (shotsDir) mkdirSync(shotsDir, { recursive: true });
-  const address = await serve();
-  browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    // WebGL 2 in software: ANGLE over SwiftShader (the plain SwiftShader GL path does not work).
-    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
-  });
+  server = await serve(site);
+  const address = server.address;
+  browser = await launch();
 
   // 1. The title.
   let page = await openPage(address, '');
@@ -179,6 +160,16 @@ async function main() {
     fail(`the progress read back after a reload is ${JSON.stringify(saved)}, not level 2 next`);
   console.log('wirebuild browser test: after a reload the saved progress says level 2 is next');
   await page.close();
+  if (requested.some((f) => f.includes('cjk'))) fail('the English runs fetched the CJK font');
+
+  // 5. A first run in Chinese (a context of its own: no save yet) fetches the CJK font on demand.
+  const chinese = await browser.createBrowserContext();
+  page = await openPage(address, '', chinese, 'zh-CN');
+  await consoleSays(/\[Font\] "WenQuanYi Micro Hei" has arrived/, 60000);
+  if (!requested.includes('/wirebuild-cjk.data')) fail('the CJK font arrived without its package being fetched');
+  await still(page, 'title-chinese');
+  console.log('wirebuild browser test: a Chinese first run fetched the CJK font when its text needed it');
+  await chinese.close();
 }
 
 let code = 0;
@@ -194,9 +185,6 @@ try {
   console.error('wirebuild browser test: 0 passed, 1 failed');
 } finally {
   if (browser) await browser.close().catch(() => {});
-  if (server) {
-    server.removeAllListeners('exit');
-    server.kill();
-  }
+  if (server) server.stop();
 }
 process.exit(code);

@@ -52,6 +52,9 @@ std::optional<FontFile> FindFontFile(const std::string& pattern) {
     return result;
 }
 
+bool FontFileComesLater(const std::string&) { return false; }
+void RequestFontFile(const std::string&) {}
+
 }  // namespace engine::detail
 
 #endif
