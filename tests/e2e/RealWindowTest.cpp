@@ -1,0 +1,304 @@
+// The game in a real window on an X server (Xvfb), played as a person plays it: the mouse is moved
+// and pressed through the X server (xdotool's synthetic events, which reach the game the way a
+// mouse's do), in real time. It presses PLAY, clicks to start, drags the builder toward the nearest
+// wireframe it sees on the screen (or where the hint arrow points when none is in view) until the
+// level is built, closes the advert with
+// its X, presses NEXT, and the run (quota one level) ends with the progress saved. Where the
+// buttons are comes from the portrait layout (PLAY at 69% of the height, NEXT 330 of 1280 units
+// above the bottom, the advert's X in its top right corner); when the game has got to a screen is
+// read from its log, and what is on the screen from the screenshots it writes, as a person would
+// see them. The screenshots it leaves are looked at by hand.
+// Skipped when there is no Xvfb or xdotool.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "support/RunFiles.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace runfiles;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int W = 360, H = 640;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> e = env;
+    for (char** p = environ; *p; ++p) {
+        // Ours replace the inherited ones of the same name.
+        const std::string inherited = *p;
+        bool replaced = false;
+        for (const std::string& mine : env)
+            replaced = replaced || inherited.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
+        if (!replaced) e.push_back(inherited);
+    }
+    std::vector<char*> envp;
+    for (auto& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
+
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool here";
+        dir = HeadlessFolder("wb-window");
+        for (int n = 140 + ::getpid() % 300;; ++n)
+            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                display = ":" + std::to_string(n);
+                break;
+            }
+        xvfb = Spawn({"Xvfb", display, "-screen", "0", "800x1400x24", "-nolisten", "tcp"}, {}, dir / "xvfb.txt");
+        ASSERT_GT(xvfb, 0);
+        const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+        for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(25ms);
+        ASSERT_TRUE(fs::exists(socket)) << ReadFile(dir / "xvfb.txt");
+        // The socket comes before the server takes clients; ask it something until it answers.
+        bool answers = false;
+        for (int i = 0; i < 200 && !(answers = X("getmouselocation")); ++i) std::this_thread::sleep_for(25ms);
+        ASSERT_TRUE(answers) << "the X server does not answer\n" << ReadFile(dir / "xvfb.txt");
+    }
+    void TearDown() override {
+        for (pid_t* p : {&game, &xvfb})
+            if (*p > 0) {
+                ::kill(*p, SIGTERM);
+                ::waitpid(*p, nullptr, 0);
+            }
+    }
+
+    // An xdotool command against the display (and the game's window, as %1 of `search`).
+    bool X(const std::string& command) {
+        return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    void MoveTo(int x, int y) { X("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y)); }
+    void Click(double fx, double fy) {
+        MoveTo(int(fx * W), int(fy * H));
+        std::this_thread::sleep_for(60ms);
+        X("mousedown 1");
+        std::this_thread::sleep_for(90ms);
+        X("mouseup 1");
+    }
+    // Waits until the game's log holds `line` (after `from` lines of it), up to `seconds`.
+    bool WaitForLog(const std::string& line, double seconds, size_t* count = nullptr) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const size_t before = count ? *count : 0;
+        while (std::chrono::steady_clock::now() < until) {
+            size_t n = Count(ReadFile(dir / "game.log"), line);
+            if (n > before) {
+                if (count) *count = n;
+                return true;
+            }
+            if (::waitpid(game, nullptr, WNOHANG) == game) {
+                game = -1;
+                return Count(ReadFile(dir / "game.log"), line) > before;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    bool Logged(const std::string& line) { return Count(ReadFile(dir / "game.log"), line) > 0; }
+
+    // What a glance at the screen tells: where the builder stands (its hat) and the wireframe edge
+    // nearest to it, in window pixels (y down). Read from the newest screenshot the game wrote.
+    struct Sight {
+        std::pair<double, double> builder, wire;
+    };
+    std::optional<Sight> Look() {
+        std::vector<fs::path> shots;
+        for (auto& e : fs::directory_iterator(dir / "shots")) shots.push_back(e.path());
+        std::sort(shots.begin(), shots.end());
+        if (shots.size() < 2) return std::nullopt;
+        // The newest may still be being written.
+        const std::string bytes = ReadFile(shots[shots.size() - 2]);
+        auto t = engine::Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "look");
+        if (!t || t->Width() != W || t->Height() != H) return std::nullopt;
+        double hx = 0, hy = 0;
+        int hat = 0;
+        std::vector<std::pair<int, int>> wire, pink;
+        for (int py = 0; py < H; py += 2)
+            for (int px = 0; px < W; px += 2) {
+                engine::Color c = t->GetPixel(px, py);
+                // The hat, below the HUD (whose album picture has a yellow sun).
+                if (py > H / 4 && c.r > 0.92f && c.g > 0.67f && c.g < 0.88f && c.b < 0.43f) hx += px, hy += py, ++hat;
+                // The slate edges of unbuilt blocks: bluish grey, darker than any ground; not the
+                // outline of the HUD's percentage.
+                const bool percentage = px > 0.40 * W && px < 0.60 * W && py > 0.12 * H && py < 0.185 * H;
+                if (!percentage && c.b - c.r > 0.14f && c.b > 0.47f && c.b < 0.8f && c.g < c.b && c.r < 0.55f)
+                    wire.emplace_back(px, py);
+                // The pink hint arrow over the builder, pointing at a block still to build.
+                if (c.r > 0.75f && c.g < 0.4f && c.b > 0.35f && c.b < 0.65f && c.b > c.g + 0.15f) pink.emplace_back(px, py);
+            }
+        if (hat < 4) return std::nullopt;
+        Sight s;
+        s.builder = {hx / hat, hy / hat};
+        // The builder's own blue trousers and shoes (below its hat) are not a block.
+        auto onBuilder = [&](int px, int py) {
+            return std::fabs(px - s.builder.first) < 45 && py > s.builder.second - 30 && py < s.builder.second + 95;
+        };
+        // Nothing unbuilt in sight: follow the hint arrow if it is up (its head, the wider end, is
+        // where the mass of its pixels lies along its length); else the model is behind the camera,
+        // and a player walks back toward the camera (down the screen) until it comes into view.
+        s.wire = {s.builder.first, s.builder.second + 100};
+        wire.erase(std::remove_if(wire.begin(), wire.end(), [&](auto p) { return onBuilder(p.first, p.second); }),
+                   wire.end());
+        if (wire.size() < 6 && pink.size() >= 12) {
+            double cx = 0, cy = 0;
+            for (auto [px, py] : pink) cx += px, cy += py;
+            cx /= double(pink.size()), cy /= double(pink.size());
+            double sxx = 0, syy = 0, sxy = 0;
+            for (auto [px, py] : pink) sxx += (px - cx) * (px - cx), syy += (py - cy) * (py - cy), sxy += (px - cx) * (py - cy);
+            const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+            double ax = std::cos(angle), ay = std::sin(angle), ahead = 0;
+            // The head is the wide end: its half holds the pixels far from the axis.
+            for (auto [px, py] : pink) {
+                const double along = (px - cx) * ax + (py - cy) * ay, across = std::fabs((px - cx) * -ay + (py - cy) * ax);
+                ahead += along > 0 ? across : -across;
+            }
+            if (ahead < 0) ax = -ax, ay = -ay;
+            s.wire = {s.builder.first + 100 * ax, s.builder.second + 100 * ay};
+        }
+        if (wire.size() < 6) return s;
+        double best = 1e18;
+        for (auto [px, py] : wire) {
+            double d = (px - s.builder.first) * (px - s.builder.first) + (py - s.builder.second) * (py - s.builder.second);
+            if (!onBuilder(px, py) && d < best) best = d, s.wire = {double(px), double(py)};
+        }
+        return s;
+    }
+
+    fs::path dir;
+    std::string display, window;
+    pid_t xvfb = -1, game = -1;
+};
+
+}  // namespace
+
+TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
+    fs::create_directories(dir / "shots");
+    game = Spawn({std::string(WIREBUILD_BINARY_DIR) + "/wirebuild", "--window", std::to_string(W) + "x" + std::to_string(H),
+                  "--levels", "1", "--frames", std::to_string(30 * 300), "--save-dir", (dir / "save").string(), "--log",
+                  (dir / "game.log").string(), "--summary", (dir / "summary.json").string(), "--screenshot",
+                  (dir / "shots/window.png").string(), "--screenshot-every", "10"},
+                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, dir / "game.txt");
+    ASSERT_GT(game, 0);
+    // The window, found by its title.
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        std::string id;
+        FILE* p = popen(("DISPLAY=" + display + " xdotool search --onlyvisible --name Wirebuild 2>/dev/null").c_str(), "r");
+        char buf[64] = {};
+        if (p && fgets(buf, sizeof buf, p)) id = buf;
+        if (p) pclose(p);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        window = id;
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no game window\n" << ReadFile(dir / "game.txt");
+    ASSERT_TRUE(WaitForLog("Renderer: ", 10)) << ReadFile(dir / "game.txt");
+    ASSERT_EQ(Count(ReadFile(dir / "game.log"), "(window,"), 1u) << "the game did not draw into its window\n"
+                                                                 << ReadFile(dir / "game.log");
+
+    // The title: look, then press PLAY.
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] MENU", 20)) << ReadFile(dir / "game.txt");
+    std::this_thread::sleep_for(1s);
+    Click(0.5, 0.69);
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] TAP_TO_START", 20)) << "PLAY did not start a level";
+    std::this_thread::sleep_for(800ms);
+    Click(0.5, 0.5);
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] START_GAME", 5)) << "the tap did not start play";
+
+    // Drag as a player does: look at the screen (the game's latest screenshot, one every third of
+    // a second), find the builder by its yellow hat and the nearest wireframe edge of an unbuilt
+    // block, and move the finger a little that way (with no wireframe in view, the way the hint
+    // arrow points, or down the screen); then hold it still while the builder walks.
+    auto until = std::chrono::steady_clock::now() + 150s;
+    int x = W / 2, y = H * 6 / 10;
+    MoveTo(x, y);
+    X("mousedown 1");
+    int looks = 0, steered = 0;
+    while (!Logged("[MainProcessManager] GAME_CLEAR") && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(350ms);
+        ++looks;
+        std::optional<Sight> seen = Look();
+        if (!seen) continue;
+        const double dx = seen->wire.first - seen->builder.first, dy = seen->wire.second - seen->builder.second;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1) continue;
+        if (x < 40 || y < 40 || x > W - 40 || y > H - 40) {
+            // The finger has wandered to the edge: lift it and put it down in the middle again.
+            X("mouseup 1");
+            x = W / 2, y = H * 6 / 10;
+            MoveTo(x, y);
+            X("mousedown 1");
+            std::this_thread::sleep_for(100ms);
+        }
+        x += int(std::lround(4 * dx / len));
+        y += int(std::lround(4 * dy / len));
+        MoveTo(x, y);
+        ++steered;
+    }
+    EXPECT_GT(steered, looks / 2) << "the builder was seldom seen";
+    X("mouseup 1");
+    ASSERT_TRUE(Logged("[MainProcessManager] GAME_CLEAR")) << "the level was not built in time";
+
+    // The advert after the clear: its X; then NEXT on the clear screen, until the game moves on.
+    for (int i = 0; i < 40 && game > 0 && !Logged("[Event] OnNextLevel"); ++i) {
+        std::this_thread::sleep_for(700ms);
+        const bool adUp = Logged("CP:InterstitialOnAdOpening") && !Logged("CP:InterstitialOnAdClosed") &&
+                          !Logged("CP:InterstitialOnAdClick");
+        if (adUp) Click(0.856, 0.144);
+        else Click(0.5, 1.0 - 330.0 / 1280.0);
+    }
+    ASSERT_TRUE(WaitForLog("[RunRecord] 1 levels cleared", 20)) << ReadFile(dir / "game.log");
+    int status = 0;
+    for (int i = 0; i < 100 && game > 0; ++i) {
+        if (::waitpid(game, &status, WNOHANG) == game) game = -1;
+        else std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(game, -1) << "the game did not end after its quota";
+
+    nlohmann::json summary = ReadJson(dir / "summary.json");
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(summary["levels_cleared"], 1);
+    EXPECT_EQ(StoredProgress(dir / "save")["levelIndex"], 1);
+    // The pictures stay for looking at.
+    const fs::path kept = fs::path(WIREBUILD_BINARY_DIR) / "e2e_real_window";
+    fs::remove_all(kept);
+    fs::create_directories(kept);
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir / "shots"))
+        if (n++ % 9 == 0) fs::copy(e.path(), kept / e.path().filename());
+    EXPECT_GT(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 5);
+    if (!HasFailure()) fs::remove_all(dir);
+}
