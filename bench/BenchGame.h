@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SmallObjects.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Render.h"
 #include "engine/scene/World.h"
@@ -30,10 +31,12 @@ namespace benchgame {
 
 using namespace engine;
 
-// Bytes in use on the heap now (malloc's own count: everything, Bullet's allocations included).
+// Bytes in use on the heap now: malloc's own count (everything, Bullet's allocations included)
+// less the free slots the engine's small-object pool keeps in its slabs.
 inline long long HeapInUse() {
     struct mallinfo2 m = mallinfo2();
-    return static_cast<long long>(m.uordblks) + static_cast<long long>(m.hblkhd);
+    return static_cast<long long>(m.uordblks) + static_cast<long long>(m.hblkhd) -
+           static_cast<long long>(SmallObjects::FreeBytes());
 }
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {

@@ -13,7 +13,7 @@ using namespace benchgame;
 int main() {
     constexpr int BLOCKS = 100000;
     Game game;
-    game.MakeLevel(1000);  // warm up: registries, shapes, first allocations of every kind
+    game.MakeLevel(50);  // warm up: registries, shapes, first allocations of every kind
     game.Frame();
     game.DropLevel();
     malloc_trim(0);

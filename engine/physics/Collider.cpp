@@ -10,25 +10,25 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (proxy_) proxy_->world->RemoveCollider(*this);
+    if (proxy_) proxy_->World()->RemoveCollider(*this);
 }
 
 void Collider::OnDestroy() {
-    if (proxy_) proxy_->world->RemoveCollider(*this);
+    if (proxy_) proxy_->World()->RemoveCollider(*this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
     if (trigger == isTrigger) return;
     isTrigger = trigger;
     if (!proxy_) return;
-    PhysicsWorld* w = proxy_->world;
+    PhysicsWorld* w = proxy_->World();
     w->RemoveCollider(*this);
     if (IsActiveAndEnabled()) w->AddCollider(*this);
 }
 
 void Collider::ShapeChanged() {
     if (proxy_) {
-        proxy_->world->RebuildCollider(*this);
+        proxy_->World()->RebuildCollider(*this);
         return;
     }
     // A collider refused for a bad shape gets another chance once the shape is fixed.
@@ -40,7 +40,7 @@ Rigidbody* Collider::AttachedRigidbody() const { return proxy_ && proxy_->body ?
 
 Bounds Collider::GetBounds() const {
     if (!proxy_) return Bounds(GetTransform().Position(), Vector3::Zero());
-    return proxy_->world->ColliderBounds(*this);
+    return proxy_->World()->ColliderBounds(*this);
 }
 
 // ---------------------------------------------------------------- the shapes

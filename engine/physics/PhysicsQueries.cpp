@@ -1,5 +1,6 @@
 // Ray casts, collider bounds and the debug outline of colliders.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btIDebugDraw.h>
 
 #include <algorithm>
@@ -47,19 +48,19 @@ struct RayFilter {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         switch (static_cast<ProxyKind>(o->getUserIndex())) {
             case ProxyKind::Body: return !static_cast<const BodyProxy*>(o->getUserPointer())->shapes.empty();
-            case ProxyKind::Static: return Accepts(detail::StaticOf(proxy));
+            case ProxyKind::Static:
             case ProxyKind::BodyTrigger: return Accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
         }
         return false;
     }
 };
 
-// Walks the broadphase along a ray like Bullet's own ray test, but tests a resting static that has
-// no Bullet object through a scratch object placed where its collider is.
+// Walks the broadphase along a ray like Bullet's own ray test (bodies, their volumes and awake
+// statics), and tests the sleeping statics the grid finds along it through a scratch object placed
+// where each one is.
 struct RayWalk : btBroadphaseRayCallback {
-    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
-            const btCollisionObject* resting)
-        : from(from), to(to), result(result), resting(resting) {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from(from), to(to), result(result) {
         fromT.setIdentity();
         fromT.setOrigin(from);
         toT.setIdentity();
@@ -74,22 +75,29 @@ struct RayWalk : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == 0) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-        if (o == resting) {
-            ColliderProxy* p = detail::StaticOf(proxy);
+        if (result.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), result);
+        return true;
+    }
+    void Run(detail::PhysicsState& s, const RayFilter& filter, uint32_t layerMask) {
+        s.broadphase.rayTest(from, to, *this);
+        std::vector<ColliderProxy*> found;
+        s.grid.QueryRay(detail::FromBt(from), detail::FromBt(to), layerMask, found);
+        for (ColliderProxy* p : found) {
+            if (p->Awake() || !filter.Accepts(p) || result.m_closestHitFraction == 0) continue;
+            btScalar lambda = 1;
+            btVector3 normal;
+            if (!btRayAabb(from, to, ToBt(p->lo), ToBt(p->hi), lambda, normal)) continue;
             scratch.setCollisionShape(p->shape);
             scratch.setWorldTransform(detail::StaticPose(*p));
             scratch.setUserPointer(p);
             scratch.setUserIndex(static_cast<int>(ProxyKind::Static));
-            o = &scratch;
+            btCollisionWorld::rayTestSingle(fromT, toT, &scratch, p->shape, scratch.getWorldTransform(), result);
         }
-        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), result);
-        return true;
     }
     btVector3 from, to;
     btTransform fromT, toT;
     btCollisionWorld::RayResultCallback& result;
-    const btCollisionObject* resting;
     btCollisionObject scratch;
 };
 
@@ -179,6 +187,19 @@ struct LineForwarder : btIDebugDraw {
 
 }  // namespace
 
+void PhysicsWorld::EverythingBox(btVector3& lo, btVector3& hi) const {
+    s_->broadphase.getBroadphaseAabb(lo, hi);
+    Vector3 glo, ghi;
+    if (!s_->grid.Extent(glo, ghi)) return;
+    if (lo.x() > hi.x()) {
+        lo = ToBt(glo);
+        hi = ToBt(ghi);
+        return;
+    }
+    lo.setMin(ToBt(glo));
+    hi.setMax(ToBt(ghi));
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                            QueryTriggers triggers) {
     hit = RaycastHit{};
@@ -189,15 +210,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     // An unlimited ray is cut where it leaves the box around every collider, which keeps the hit
     // distance exact however far the ray could go.
     btVector3 lo, hi;
-    s_->broadphase.getBroadphaseAabb(lo, hi);
+    EverythingBox(lo, hi);
     float length = std::min(maxDistance, ExitDistance(origin, dir, lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1)));
     if (!(length > 0)) return false;
     ClosestCallback cb;
     cb.filter = {layerMask, triggers == QueryTriggers::Collide};
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayWalk walk(from, to, cb, &s_->resting);
-    s_->broadphase.rayTest(from, to, walk);
+    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb);
+    walk.Run(*s_, cb.filter, layerMask);
     if (!cb.best.proxy) return false;
     hit = MakeHit(cb.best, origin, dir, length);
     return true;
@@ -211,14 +231,14 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     FlushStatics();
     const Vector3 dir = direction.Normalized();
     btVector3 lo, hi;
-    s_->broadphase.getBroadphaseAabb(lo, hi);
+    EverythingBox(lo, hi);
     float length = std::min(maxDistance, ExitDistance(origin, dir, lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1)));
     if (!(length > 0)) return out;
     AllCallback cb;
     cb.filter = {layerMask, triggers == QueryTriggers::Collide};
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb, &s_->resting);
-    s_->broadphase.rayTest(walk.from, walk.to, walk);
+    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb);
+    walk.Run(*s_, cb.filter, layerMask);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     for (const Found& f : cb.hits) out.push_back(MakeHit(f, origin, dir, length));
     return out;
@@ -257,7 +277,7 @@ void PhysicsWorld::DebugDraw(PhysicsDebugDraw& draw, const Bounds* region) {
         s.world.debugDrawObject(pose, p.shape, ToBt(Vector3{color.r, color.g, color.b}));
     };
     for (ColliderProxy* p : s.statics.All())
-        if (p->inBroadphase)
+        if (p->inGrid)
             outline(*p, detail::StaticPose(*p), p->trigger ? PhysicsDebugDraw::TRIGGER_COLOR : PhysicsDebugDraw::STATIC_COLOR);
     for (BodyProxy* b : s.bodies) {
         if (!b->inWorld) continue;

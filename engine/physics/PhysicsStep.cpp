@@ -27,20 +27,15 @@ bool Overlaps(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, 
 
 bool PlacementIsNumber(Vector3 p, Quaternion q, Vector3 s) { return p.IsFinite() && q.IsFinite() && s.IsFinite(); }
 
-// Adds the pairs of one body-side object with what it overlaps in a broadphase tree (only new
-// statics, or everything when the filter may have changed its mind).
+// Adds the pairs of one body-side object with what it overlaps in the broadphase (after the
+// collision matrix changed its mind).
 struct PairCollector : btDbvt::ICollide {
     btOverlappingPairCache* cache = nullptr;
     btBroadphaseProxy* mover = nullptr;
-    bool onlyFresh = true;
     bool found = false;
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         if (proxy == mover) return;
-        if (onlyFresh) {
-            ColliderProxy* p = detail::StaticOf(proxy);
-            if (!p || !p->fresh) return;
-        }
         if (cache->addOverlappingPair(mover, proxy)) found = true;
     }
 };
@@ -54,50 +49,25 @@ void PhysicsWorld::FlushStatics() {
     if (s.pendingStatics.empty()) return;
     std::vector<ColliderProxy*> batch;
     batch.swap(s.pendingStatics);
-    std::vector<detail::RestingItem> placed;
-    placed.reserve(batch.size());
     for (ColliderProxy* p : batch) {
         if (!p) continue;
         p->pendingIndex = -1;
-        btVector3 lo, hi;
-        PlaceStatic(*p, true, &lo, &hi);
-        if (!p->badPose && !p->inBroadphase) placed.push_back({p, lo, hi});
+        PlaceStatic(*p);
     }
-    if (placed.empty()) return;
-    for (detail::RestingItem& r : placed) r.proxy->fresh = true;
-    detail::InsertRestingBatch(s, placed);
-    PairBodies(true);
-    for (detail::RestingItem& r : placed) r.proxy->fresh = false;
+    // Statics near a body wake at the next step (or at once when a query asks).
 }
 
-void PhysicsWorld::ReleaseIdleStatics() {
-    detail::PhysicsState& s = *s_;
-    if (s.releaseObjects.empty()) return;
-    std::vector<ColliderProxy*> list;
-    list.swap(s.releaseObjects);
-    for (ColliderProxy* p : list) {
-        if (!p) continue;
-        p->releaseIndex = -1;
-        if (p->broadphasePairs > 0 || !p->object) continue;
-        if (p->handle) p->handle->m_clientObject = &s.resting;
-        p->object.reset();
-    }
-    list.clear();
-    if (s.releaseObjects.empty()) s.releaseObjects.swap(list);
-}
-
-void PhysicsWorld::PairBodies(bool onlyFresh) {
+void PhysicsWorld::PairBodies() {
     detail::PhysicsState& s = *s_;
     PairCollector collector;
     collector.cache = s.broadphase.getOverlappingPairCache();
-    collector.onlyFresh = onlyFresh;
     auto visit = [&](btCollisionObject* o, btRigidBody* wake) {
         btBroadphaseProxy* h = o->getBroadphaseHandle();
         if (!h) return;
         collector.mover = h;
         collector.found = false;
         const btDbvtVolume volume = btDbvtVolume::FromMM(h->m_aabbMin, h->m_aabbMax);
-        for (int set = onlyFresh ? btDbvtBroadphase::FIXED_SET : 0; set <= btDbvtBroadphase::FIXED_SET; ++set) {
+        for (int set = 0; set <= btDbvtBroadphase::FIXED_SET; ++set) {
             btDbvt& tree = s.broadphase.m_sets[set];
             if (tree.m_root) tree.collideTV(tree.m_root, volume, collector);
         }
@@ -112,7 +82,7 @@ void PhysicsWorld::PairBodies(bool onlyFresh) {
 
 void PhysicsWorld::PairWithBodies(ColliderProxy& p) {
     detail::PhysicsState& s = *s_;
-    btBroadphaseProxy* h = p.handle;
+    btBroadphaseProxy* h = p.object ? p.object->getBroadphaseHandle() : nullptr;
     if (!h) return;
     btOverlappingPairCache* cache = s.broadphase.getOverlappingPairCache();
     auto visit = [&](btCollisionObject* o, btRigidBody* wake) {
@@ -137,24 +107,24 @@ void PhysicsWorld::SyncStatics() {
     for (ColliderProxy* p : work) {
         if (!p) continue;
         ++s.syncedLastStep;
-        if (p->transform->Parent() != p->parent) {
-            p->parent = p->transform->Parent();
+        if (p->Tf()->Parent() != p->parent) {
+            p->parent = p->Tf()->Parent();
             if (BodyProxy* b = FindBodyFor(*p->collider)) {
                 DetachCollider(*p);
                 AttachCollider(*p, b);
                 continue;
             }
         }
-        PlaceStatic(*p, false);
+        PlaceStatic(*p);
     }
     work.clear();
     // Keep the larger list's room for the next moves (a piece moving every step).
     if (s.movedStatics.empty()) s.movedStatics.swap(work);
 }
 
-void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush, btVector3* boxLo, btVector3* boxHi) {
+void PhysicsWorld::PlaceStatic(ColliderProxy& p) {
     detail::PhysicsState& s = *s_;
-    Transform& t = *p.transform;
+    Transform& t = *p.Tf();
     p.version = t.Version();
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
@@ -164,22 +134,21 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush, btVector3* boxL
             Log::Warning("{0} on '{1}' has a placement that is not a number; it is left out of physics until it gets a valid one",
                          p.collider->TypeName(), p.collider->Owner().Name());
         p.badPose = true;
-        if (p.inBroadphase) {
-            s.broadphase.destroyProxy(p.handle, &s.dispatcher);
-            p.handle = nullptr;
-            p.inBroadphase = false;
-        }
-        p.object.reset();  // no pairs are left
+        SleepStatic(p);
+        if (p.inGrid) s.grid.Remove(&p);
+        p.inGrid = false;
         return;
     }
     p.badPose = false;
     const ColliderShape desc = p.collider->LocalShape();
+    const bool awake = p.Awake();
+    btBroadphaseProxy* h = awake ? p.object->getBroadphaseHandle() : nullptr;
     if (!(UsableScale(scale) == UsableScale(p.scale))) {
         btCollisionShape* old = p.shape;
         p.shape = s.shapes.Acquire(desc, scale, false);
         if (p.object) p.object->setCollisionShape(p.shape);
         s.shapes.Release(old);
-        if (p.inBroadphase) s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(p.handle, &s.dispatcher);
+        if (h) s.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &s.dispatcher);
     }
     p.scale = scale;
     const int layer = p.collider->Owner().Layer() & 31;
@@ -187,30 +156,26 @@ void PhysicsWorld::PlaceStatic(ColliderProxy& p, bool fromFlush, btVector3* boxL
     p.layer = static_cast<uint8_t>(layer);
 
     btTransform wt(ToBt(rot), ToBt(pos + rot * detail::ShapeCache::ScaledCenter(desc, scale)));
-    if (p.object) p.object->setWorldTransform(wt);
     btVector3 lo, hi;
     p.shape->getAabb(wt, lo, hi);
-    if (boxLo) *boxLo = lo;
-    if (boxHi) *boxHi = hi;
-    if (p.inBroadphase) {
-        btBroadphaseProxy* h = p.handle;
-        if (layerChanged) {
-            h->m_collisionFilterGroup = static_cast<int>(LayerMask::Bit(layer));
-            h->m_collisionFilterMask = static_cast<int>(s.matrix[layer]);
-            s.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s.dispatcher);
-        }
-        if (s.anySleeping) {
-            Bounds area;
-            area.SetMinMax(Vector3::Min(FromBt(lo), FromBt(h->m_aabbMin)), Vector3::Max(FromBt(hi), FromBt(h->m_aabbMax)));
-            WakeBodiesNear(area);
-        }
-        s.broadphase.setAabb(h, lo, hi, &s.dispatcher);
-        return;
+    if (p.inGrid) s.grid.Remove(&p);
+    p.lo = FromBt(lo);
+    p.hi = FromBt(hi);
+    s.grid.Insert(&p);
+    p.inGrid = true;
+    if (!awake) return;
+    p.object->setWorldTransform(wt);
+    if (layerChanged) {
+        h->m_collisionFilterGroup = static_cast<int>(LayerMask::Bit(layer));
+        h->m_collisionFilterMask = static_cast<int>(s.matrix[layer]);
+        s.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s.dispatcher);
     }
-    // A new static is inserted by the flush; one coming back from a bad placement goes in now.
-    if (fromFlush) return;
-    detail::InsertResting(s, p, lo, hi);
-    PairWithBodies(p);
+    if (s.anySleeping) {
+        Bounds area;
+        area.SetMinMax(Vector3::Min(FromBt(lo), FromBt(h->m_aabbMin)), Vector3::Max(FromBt(hi), FromBt(h->m_aabbMax)));
+        WakeBodiesNear(area);
+    }
+    s.broadphase.setAabb(h, lo, hi, &s.dispatcher);
 }
 
 void PhysicsWorld::WakeBodiesNear(const Bounds& area) {
@@ -240,7 +205,7 @@ bool PhysicsWorld::LocalPose(const ColliderProxy& p, const BodyProxy& b, btTrans
     // while the body moves.
     Vector3 v = p.collider->LocalShape().center;
     Quaternion r = Quaternion::Identity();
-    const Transform* t = p.transform;
+    const Transform* t = p.Tf();
     for (; t && t != b.transform; t = t->Parent()) {
         v = t->LocalPosition() + t->LocalRotation() * Vector3::Scale(t->LocalScale(), v);
         r = t->LocalRotation() * r;
@@ -410,17 +375,17 @@ void PhysicsWorld::SyncBody(BodyProxy& b, bool applyMoves) {
     std::vector<ColliderProxy*> leaving;
     bool triggersMoved = false;
     auto check = [&](ColliderProxy* p) {
-        const uint32_t v = p->transform->Version();
+        const uint32_t v = p->Tf()->Version();
         if (v == p->version) return;
         p->version = v;
-        if (p->transform->Parent() != p->parent) {
-            p->parent = p->transform->Parent();
+        if (p->Tf()->Parent() != p->parent) {
+            p->parent = p->Tf()->Parent();
             if (FindBodyFor(*p->collider) != &b) {
                 leaving.push_back(p);
                 return;
             }
         }
-        const Vector3 scale = p->transform->LossyScale();
+        const Vector3 scale = p->Tf()->LossyScale();
         if (!(UsableScale(scale) == UsableScale(p->scale)) && scale.IsFinite()) {
             p->scale = scale;
             btCollisionShape* old = p->shape;
@@ -497,8 +462,8 @@ void PhysicsWorld::WriteBack(BodyProxy& b, float dt) {
     t.SetPosition(FromBt(objectPose.getOrigin()));
     t.SetRotation(FromBt(objectPose.getRotation()));
     b.version = t.Version();
-    for (ColliderProxy* p : b.shapes) p->version = p->transform->Version();
-    for (ColliderProxy* p : b.triggers) p->version = p->transform->Version();
+    for (ColliderProxy* p : b.shapes) p->version = p->Tf()->Version();
+    for (ColliderProxy* p : b.triggers) p->version = p->Tf()->Version();
     PlaceBodyTriggers(b);
 }
 
@@ -536,10 +501,10 @@ void PhysicsWorld::FixedStep(float dt) {
         BodyProxy& b = *s.bodies[i];
         if (b.moveRequested || b.rotateRequested) ApplyMove(b);
     }
+    WakeStaticsNearBodies(dt);
     s.world.stepSimulation(dt, 0, dt);
     for (size_t i = 0; i < s.bodies.size(); ++i) WriteBack(*s.bodies[i], dt);
     s.contacts.Update(s.dispatcher);
-    ReleaseIdleStatics();
     s.contacts.Deliver();
 }
 

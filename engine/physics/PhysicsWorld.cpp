@@ -21,15 +21,10 @@ PhysicsWorld* g_current = nullptr;
 
 namespace detail {
 
-PhysicsState::PhysicsState() {
+PhysicsState::PhysicsState(PhysicsWorld* owner) : owner(owner) {
     for (uint32_t& m : matrix) m = LayerMask::EVERYTHING;
-    filter.state = this;
-    pairCounter.state = this;
+    filter.matrix = matrix;
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    world.getPairCache()->setInternalGhostPairCallback(&pairCounter);
-    resting.setUserIndex(static_cast<int>(ProxyKind::Static));
-    resting.setUserIndex2(0);
-    resting.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     // Only moving objects need their boxes refreshed; statics are refreshed when they move.
     world.setForceUpdateAllAabbs(false);
     // One optimisation pass a step over the resting set instead of a share of all its leaves, which
@@ -44,7 +39,7 @@ PhysicsState::~PhysicsState() = default;
 
 // ---------------------------------------------------------------- lifetime
 
-PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>()) {
+PhysicsWorld::PhysicsWorld() : s_(std::make_unique<detail::PhysicsState>(this)) {
     RegisterPhysicsComponents();
     previous_ = g_current;
     g_current = this;
@@ -65,19 +60,19 @@ PhysicsWorld::~PhysicsWorld() {
     s.contacts.Clear();
     auto dropCollider = [&](ColliderProxy* p) {
         if (!p) return;
-        if (p->kind == ProxyKind::Static && p->inBroadphase) {
-            s.broadphase.destroyProxy(p->handle, &s.dispatcher);
-            p->handle = nullptr;
+        if (p->kind == ProxyKind::Static && p->object && p->object->getBroadphaseHandle()) {
+            s.broadphase.destroyProxy(p->object->getBroadphaseHandle(), &s.dispatcher);
+            p->object->setBroadphaseHandle(nullptr);
         } else if (p->kind == ProxyKind::BodyTrigger && p->object->getBroadphaseHandle()) {
             s.world.removeCollisionObject(p->object.get());
         }
-        if (p->observing) p->transform->RemoveObserver(p);
+        if (p->observing) p->Tf()->RemoveObserver(p);
         p->collider->proxy_ = nullptr;
         delete p;
     };
     for (ColliderProxy* p : s.statics.All()) dropCollider(p);
     s.movedStatics.clear();
-    s.releaseObjects.clear();
+    s.awakeStatics.clear();
     for (BodyProxy* b : s.bodies) {
         for (ColliderProxy* p : b->triggers) dropCollider(p);
         for (ColliderProxy* p : b->shapes) dropCollider(p);
@@ -130,14 +125,14 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         s_->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(h, &s_->dispatcher);
     };
     for (ColliderProxy* p : s_->statics.All())
-        if (p->layer == a || p->layer == b) refresh(p->inBroadphase ? p->handle : nullptr, p->layer, false);
+        if ((p->layer == a || p->layer == b) && p->Awake()) refresh(p->object->getBroadphaseHandle(), p->layer, false);
     for (BodyProxy* bp : s_->bodies) {
         refresh(bp->inWorld ? bp->body->getBroadphaseHandle() : nullptr, bp->layer, bp->shapes.empty());
         for (ColliderProxy* t : bp->triggers) refresh(t->object->getBroadphaseHandle(), t->layer, false);
     }
     // Pairs that are allowed now are found without waiting for something to move.
     FlushStatics();
-    PairBodies(false);
+    PairBodies();
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -150,8 +145,7 @@ void PhysicsWorld::SetAutoSyncTransforms(bool on) { s_->autoSync = on; }
 PhysicsCounters PhysicsWorld::Counters() const {
     PhysicsCounters c;
     c.staticColliders = static_cast<int>(s_->statics.Size());
-    for (ColliderProxy* p : s_->statics.All())
-        if (p->object) ++c.staticObjects;
+    c.staticObjects = static_cast<int>(s_->awakeStatics.size());
     c.bodies = static_cast<int>(s_->bodies.size());
     for (BodyProxy* b : s_->bodies) {
         c.bodyColliders += static_cast<int>(b->shapes.size());
@@ -186,11 +180,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
         return;
     }
     auto* p = new ColliderProxy;
-    p->world = this;
     p->state = s_.get();
     p->collider = &c;
     p->trigger = c.isTrigger;
-    p->transform = &c.GetTransform();
     c.proxy_ = p;
     AttachCollider(*p, FindBodyFor(c));
 }
@@ -231,11 +223,10 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
     p->shape = s_->shapes.Acquire(desc, p->scale, false);
     if (p->object) p->object->setCollisionShape(p->shape);
     s_->shapes.Release(old);
-    btBroadphaseProxy* h = p->kind == ProxyKind::Static ? (p->inBroadphase ? p->handle : nullptr)
-                                                         : p->object->getBroadphaseHandle();
+    btBroadphaseProxy* h = p->object ? p->object->getBroadphaseHandle() : nullptr;
     if (h) s_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &s_->dispatcher);
     if (p->kind == ProxyKind::Static)
-        PlaceStatic(*p, true);
+        PlaceStatic(*p);
     else
         PlaceBodyTriggers(*p->body);
 }
@@ -244,21 +235,20 @@ void PhysicsWorld::AttachCollider(ColliderProxy& p, BodyProxy* body) {
     detail::PhysicsState& s = *s_;
     Collider& c = *p.collider;
     p.body = body;
-    p.transform = &c.GetTransform();
-    p.parent = p.transform->Parent();
+    p.parent = p.Tf()->Parent();
     p.layer = static_cast<uint8_t>(c.Owner().Layer() & 31);
-    p.scale = p.transform->LossyScale();
-    p.version = p.transform->Version();
+    p.scale = p.Tf()->LossyScale();
+    p.version = p.Tf()->Version();
     p.badPose = false;
     const ColliderShape desc = c.LocalShape();
     if (!body) {
         p.kind = ProxyKind::Static;
         p.shape = s.shapes.Acquire(desc, p.scale, false);
         s.statics.Add(&p);
-        p.inBroadphase = false;
+        p.inGrid = false;
         p.pendingIndex = static_cast<int>(s.pendingStatics.size());
         s.pendingStatics.push_back(&p);
-        p.transform->AddObserver(&p);
+        p.Tf()->AddObserver(&p);
         p.observing = true;
         return;
     }
@@ -293,19 +283,14 @@ void PhysicsWorld::DetachCollider(ColliderProxy& p) {
     detail::PhysicsState& s = *s_;
     switch (p.kind) {
         case ProxyKind::Static: {
-            if (p.inBroadphase) {
-                s.broadphase.destroyProxy(p.handle, &s.dispatcher);
-                p.handle = nullptr;
-                p.inBroadphase = false;
-            }
+            SleepStatic(p);
+            if (p.inGrid) s.grid.Remove(&p);
+            p.inGrid = false;
             if (p.pendingIndex >= 0) s.pendingStatics[p.pendingIndex] = nullptr;
             p.pendingIndex = -1;
             if (p.movedIndex >= 0) s.movedStatics[p.movedIndex] = nullptr;
             p.movedIndex = -1;
-            if (p.releaseIndex >= 0) s.releaseObjects[p.releaseIndex] = nullptr;
-            p.releaseIndex = -1;
-            p.broadphasePairs = 0;
-            if (p.observing) p.transform->RemoveObserver(&p);
+            if (p.observing) p.Tf()->RemoveObserver(&p);
             p.observing = false;
             s.statics.Remove(&p);
             break;

@@ -41,9 +41,9 @@
 // body's object; triggers and statics by their own object's layer. Layers are read when a collider
 // enters the world or moves; ray casts read them live.
 //
-// Memory. Statics are lean: a leaf in the broadphase and a shared shape, with a Bullet collision
-// object only while a body is near (detail/LeanStatics.cpp), so a level's resting blocks cost a few
-// hundred bytes each.
+// Memory. Statics are lean: an entry in a grid with a shared shape, and a Bullet collision object
+// in the broadphase only while a body is near (detail/LeanStatics.cpp), so a level's resting
+// blocks cost a few hundred bytes each.
 //
 // Bad input never reaches Bullet: a collider with a zero, negative or not-a-number size, a mesh
 // without area, or an object whose placement is not a number stays out of the world with one
@@ -152,10 +152,16 @@ private:
     void AttachCollider(detail::ColliderProxy& p, detail::BodyProxy* body);
     void DetachCollider(detail::ColliderProxy& p);
     detail::BodyProxy* FindBodyFor(const Collider& c) const;
-    // Re-places a static from its transform; the box it now covers goes to boxLo / boxHi.
-    void PlaceStatic(detail::ColliderProxy& p, bool fromFlush, btVector3* boxLo = nullptr, btVector3* boxHi = nullptr);
+    // Re-places a static from its transform (in the grid, and in the broadphase while awake).
+    void PlaceStatic(detail::ColliderProxy& p);
+    void WakeStatic(detail::ColliderProxy& p);
+    void SleepStatic(detail::ColliderProxy& p);
+    // Wakes the statics near each body (swept by `dt` of its speed) and lets the others sleep.
+    void WakeStaticsNearBodies(float dt);
     void PairWithBodies(detail::ColliderProxy& p);
-    void PairBodies(bool onlyFresh);
+    void PairBodies();
+    // The box around every collider in the world (the broadphase's and the static grid's).
+    void EverythingBox(btVector3& lo, btVector3& hi) const;
     bool LocalPose(const detail::ColliderProxy& p, const detail::BodyProxy& b, btTransform& out) const;
     void ApplyMove(detail::BodyProxy& b);
     float BodyMass(detail::BodyProxy& b);
@@ -166,7 +172,6 @@ private:
     void PlaceBodyTriggers(detail::BodyProxy& b);
     void SyncBody(detail::BodyProxy& b, bool applyMoves);
     void SyncStatics();
-    void ReleaseIdleStatics();
     void SyncForStep();
     void WriteBack(detail::BodyProxy& b, float dt);
     void WakeBodiesNear(const Bounds& area);

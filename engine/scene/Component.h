@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/InstanceId.h"
+#include "engine/core/SmallObjects.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ class World;
 
 class Component {
 public:
+    WIREBUILD_SMALL_OBJECT  // a level holds hundreds of thousands
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;

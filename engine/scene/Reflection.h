@@ -307,6 +307,7 @@ private:
 };
 
 template <typename T> const TypeInfo& TypeRegistry::Ensure() {
+    static_assert(alignof(T) <= 8, "components come from the small-object pool, which aligns to 8 bytes");
     static const TypeInfo* cached = nullptr;
     if (cached) return *cached;
     TypeRegistry& reg = Instance();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/InstanceId.h"
+#include "engine/core/SmallObjects.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ template <typename T> void RegisterComponentType();
 
 class SceneObject {
 public:
+    WIREBUILD_SMALL_OBJECT  // a level holds hundreds of thousands
     SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -74,7 +76,8 @@ public:
     }
     // Searches this object and then its ancestors.
     template <typename T> T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, SmallObjectAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
 
 private:
     friend class World;
@@ -99,7 +102,7 @@ private:
     int registryIndex_ = -1;
     Scene* scene_ = nullptr;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace engine

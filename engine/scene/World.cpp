@@ -408,6 +408,8 @@ SceneObject* World::Clone(const SceneObject& source, Transform* parent, bool wor
         o->activeInHierarchy_ = src.activeSelf_ && (!p || p->owner_->activeInHierarchy_);
         map[&src] = o;
         map[&src.transform_] = &o->transform_;
+        // Room for one more: creation hooks often add a component of their own.
+        o->components_.reserve(src.components_.size() + 1);
         for (auto& c : src.components_) {
             if (c->destroyed_) continue;
             const TypeInfo& info = types.Of(*c);

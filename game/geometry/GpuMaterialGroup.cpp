@@ -43,8 +43,7 @@ void GpuMaterialGroup::Add(SceneObject* gameObject) {
         data = listEmptyData.front();
         listEmptyData.pop_front();
     } else {
-        records_.push_back(std::make_unique<Data>());
-        data = records_.back().get();
+        data = &records_.emplace_back();
     }
     if (currentDataArray->count >= ARRAY_MAX) {
         listDataArray.push_back(std::make_unique<DataArray>());
@@ -84,7 +83,7 @@ void GpuMaterialGroup::Remove(SceneObject* gameObject) {
     m.m[15] = 1.0f;
     slots.Set(d->arrIndex, m);
     d->hasRemoved = true;
-    mapData.erase(it);
+    mapData.erase(it->first);
     listEmptyData.push_back(d);
 }
 

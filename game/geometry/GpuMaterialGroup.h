@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/IdMap.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
@@ -59,14 +60,14 @@ public:
     static engine::Matrix4x4 BlockMatrix(const engine::SceneObject& gameObject);
 
     std::shared_ptr<engine::Material> material;
-    std::unordered_map<engine::InstanceId, Data*> mapData;
+    engine::IdMap<Data*> mapData;
     std::deque<Data*> listEmptyData;  // first in, first out
     std::vector<std::unique_ptr<DataArray>> listDataArray;
     DataArray* currentDataArray = nullptr;
     int32_t listDataArrayIndex = 0;
 
 private:
-    std::vector<std::unique_ptr<Data>> records_;  // owns every record ever made
+    std::deque<Data> records_;  // every record ever made (a deque keeps them in place)
 };
 
 }  // namespace Quillon::Library

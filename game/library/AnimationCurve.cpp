@@ -2,8 +2,72 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace Quillon::Library {
+
+namespace {
+// Small key lists made so far, so equal curves share one copy; a list goes when its last curve
+// does (the entry is then dropped at the next look-up that finds it expired).
+struct KeyListHash {
+    size_t operator()(const std::vector<Keyframe>& keys) const {
+        size_t h = keys.size();
+        for (const Keyframe& k : keys)
+            for (float f : {k.time, k.value, k.inTangent, k.outTangent}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                h = h * 1000003u ^ bits;
+            }
+        return h;
+    }
+};
+std::unordered_map<std::vector<Keyframe>, std::weak_ptr<const std::vector<Keyframe>>, KeyListHash>& Shared() {
+    static auto* shared = new std::unordered_map<std::vector<Keyframe>, std::weak_ptr<const std::vector<Keyframe>>, KeyListHash>();
+    return *shared;
+}
+constexpr size_t SHARED_KEYS = 4;   // longer lists are rare and stay private
+constexpr size_t SHARED_LISTS = 256;  // different small curves kept for sharing
+}  // namespace
+
+KeyList::KeyList(std::vector<Keyframe> keys) {
+    if (keys.empty()) return;
+    if (keys.size() > SHARED_KEYS) {
+        keys_ = std::make_shared<const std::vector<Keyframe>>(std::move(keys));
+        return;
+    }
+    auto& shared = Shared();
+    auto it = shared.find(keys);
+    if (it != shared.end()) {
+        if (auto live = it->second.lock()) {
+            keys_ = std::move(live);
+            return;
+        }
+        shared.erase(it);
+    }
+    auto made = std::make_shared<const std::vector<Keyframe>>(std::move(keys));
+    if (shared.size() >= SHARED_LISTS)
+        for (auto e = shared.begin(); e != shared.end();) e = e->second.expired() ? shared.erase(e) : std::next(e);
+    if (shared.size() < SHARED_LISTS) shared.emplace(*made, made);
+    keys_ = std::move(made);
+}
+
+const std::vector<Keyframe>& KeyList::Empty() {
+    static const std::vector<Keyframe> none;
+    return none;
+}
+
+void KeyList::push_back(const Keyframe& k) {
+    std::vector<Keyframe> copy = keys_ ? *keys_ : std::vector<Keyframe>{};
+    copy.push_back(k);
+    *this = KeyList(std::move(copy));
+}
+
+bool KeyList::operator==(const KeyList& o) const {
+    if (keys_ == o.keys_) return true;
+    if (size() != o.size()) return false;
+    return std::equal(begin(), end(), o.begin());
+}
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     float span = timeEnd - timeStart;

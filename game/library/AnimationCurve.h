@@ -7,6 +7,8 @@
 // straight line. Keys are sorted by time when read; a key that is not a number refuses the curve.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -22,9 +24,35 @@ struct Keyframe {
     bool operator==(const Keyframe&) const = default;
 };
 
+// The keys of a curve. Curves holding the same keys share one copy (every block's action carries
+// the same default curve, and a level holds a hundred thousand blocks); changing a curve's keys
+// gives it its own copy first.
+class KeyList {
+public:
+    using const_iterator = std::vector<Keyframe>::const_iterator;
+    KeyList() = default;
+    KeyList(std::vector<Keyframe> keys);  // NOLINT: a list of keys reads as the keys
+    KeyList(std::initializer_list<Keyframe> keys) : KeyList(std::vector<Keyframe>(keys)) {}
+
+    size_t size() const { return keys_ ? keys_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Keyframe& operator[](size_t i) const { return (*keys_)[i]; }
+    const Keyframe& front() const { return keys_->front(); }
+    const Keyframe& back() const { return keys_->back(); }
+    const_iterator begin() const { return keys_ ? keys_->begin() : Empty().begin(); }
+    const_iterator end() const { return keys_ ? keys_->end() : Empty().end(); }
+    void push_back(const Keyframe& k);
+    void clear() { keys_.reset(); }
+    bool operator==(const KeyList& o) const;
+
+private:
+    static const std::vector<Keyframe>& Empty();
+    std::shared_ptr<const std::vector<Keyframe>> keys_;
+};
+
 class AnimationCurve {
 public:
-    std::vector<Keyframe> keys;
+    KeyList keys;
 
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {}

@@ -1,34 +1,33 @@
 // The lean static path. A level holds tens of thousands of resting blocks and a builder that only
-// ever touches a few of them, so a static collider is a leaf of the broadphase's resting tree
-// pointing at a shared stand-in (PhysicsState::resting), not a Bullet collision object:
-//   - when the broadphase finds the first pair of a static with a body, the pair filter gives the
-//     static its Bullet object (placed where the collider is) before the narrow phase sees it;
-//   - the pair counter follows the pairs of each static; once the last is gone, the object is
-//     dropped after the step (PhysicsWorld::ReleaseIdleStatics);
-//   - ray casts walk the broadphase themselves and test a leaf without an object through a
-//     scratch object (PhysicsQueries.cpp).
+// ever touches a few of them, so a static collider is an entry in the static grid (its box and a
+// shared shape), not a Bullet collision object:
+//   - each step, before Bullet's, every body's box (swept by its speed for the step, and widened
+//     by WAKE_MARGIN) finds the statics near it in the grid; those are woken: given their Bullet
+//     object, put in the broadphase's resting set and paired with the bodies they meet;
+//   - a static no body came near for SLEEP_STEPS steps falls asleep again: out of the broadphase
+//     (its pairs end), object dropped;
+//   - ray casts look at the grid as well as the broadphase (PhysicsQueries.cpp).
 // A static hears its transform move (TransformChanged) and queues itself; the next step or query
 // re-places exactly the queued ones.
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsState.h"
 
-namespace engine::detail {
+namespace engine {
 
-ColliderProxy* StaticOf(const btBroadphaseProxy* proxy) {
-    if (!proxy) return nullptr;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!o || o->getUserIndex() != static_cast<int>(ProxyKind::Static)) return nullptr;
-    return static_cast<const StaticLeaf*>(proxy)->owner;
-}
+using detail::BodyProxy;
+using detail::ColliderProxy;
+using detail::ProxyKind;
+using detail::ToBt;
 
-btTransform StaticPose(const ColliderProxy& p) {
-    const Transform& t = *p.transform;
-    const Quaternion rot = t.Rotation();
-    return btTransform(ToBt(rot), ToBt(t.Position() + rot * ShapeCache::ScaledCenter(p.collider->LocalShape(), p.scale)));
-}
+namespace {
+constexpr float WAKE_MARGIN = 0.5f;
+constexpr uint32_t SLEEP_STEPS = 10;
+}  // namespace
 
-btCollisionObject& MaterializeStatic(ColliderProxy& p) {
-    if (p.object) return *p.object;
+void PhysicsWorld::WakeStatic(ColliderProxy& p) {
+    detail::PhysicsState& s = *s_;
+    if (p.Awake() || p.badPose || !p.inGrid) return;
     p.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *p.object;
     o.setCollisionShape(p.shape);
@@ -37,12 +36,70 @@ btCollisionObject& MaterializeStatic(ColliderProxy& p) {
     o.setUserPointer(&p);
     o.setUserIndex(static_cast<int>(ProxyKind::Static));
     o.setUserIndex2(0);
-    o.setWorldTransform(StaticPose(p));
-    if (p.handle) {
-        p.handle->m_clientObject = &o;
-        o.setBroadphaseHandle(p.handle);
+    o.setWorldTransform(detail::StaticPose(p));
+    detail::InsertResting(s, p);
+    p.awakeIndex = static_cast<int>(s.awakeStatics.size());
+    s.awakeStatics.push_back(&p);
+    PairWithBodies(p);
+}
+
+void PhysicsWorld::SleepStatic(ColliderProxy& p) {
+    detail::PhysicsState& s = *s_;
+    if (!p.Awake()) return;
+    if (btBroadphaseProxy* h = p.object ? p.object->getBroadphaseHandle() : nullptr) {
+        s.broadphase.destroyProxy(h, &s.dispatcher);
+        p.object->setBroadphaseHandle(nullptr);
     }
-    return o;
+    p.object.reset();
+    const int i = p.awakeIndex;
+    s.awakeStatics[i] = s.awakeStatics.back();
+    s.awakeStatics[i]->awakeIndex = i;
+    s.awakeStatics.pop_back();
+    p.awakeIndex = -1;
+}
+
+void PhysicsWorld::WakeStaticsNearBodies(float dt) {
+    detail::PhysicsState& s = *s_;
+    const uint32_t now = s.stepNumber;
+    std::vector<ColliderProxy*>& near = s.scratch;
+    for (BodyProxy* b : s.bodies) {
+        if (!b->inWorld) continue;
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        auto grow = [&](btCollisionObject* o) {
+            if (btBroadphaseProxy* h = o->getBroadphaseHandle()) {
+                lo.setMin(h->m_aabbMin);
+                hi.setMax(h->m_aabbMax);
+            }
+        };
+        grow(b->body.get());
+        for (ColliderProxy* t : b->triggers) grow(t->object.get());
+        if (lo.x() > hi.x()) continue;
+        // Where the body may get to within this step, and a little more.
+        const btVector3 sweep = b->body->getLinearVelocity().absolute() * dt + btVector3(WAKE_MARGIN, WAKE_MARGIN, WAKE_MARGIN);
+        near.clear();
+        s.grid.Query(detail::FromBt(lo - sweep), detail::FromBt(hi + sweep), near);
+        for (ColliderProxy* p : near) {
+            p->nearStep = now;
+            if (!p->Awake()) WakeStatic(*p);
+        }
+    }
+    near.clear();
+    for (size_t i = 0; i < s.awakeStatics.size();) {
+        ColliderProxy* p = s.awakeStatics[i];
+        if (now - p->nearStep > SLEEP_STEPS) {
+            SleepStatic(*p);  // the last one takes its place
+            continue;
+        }
+        ++i;
+    }
+}
+
+namespace detail {
+
+btTransform StaticPose(const ColliderProxy& p) {
+    const Transform& t = *p.Tf();
+    const Quaternion rot = t.Rotation();
+    return btTransform(ToBt(rot), ToBt(t.Position() + rot * ShapeCache::ScaledCenter(p.collider->LocalShape(), p.scale)));
 }
 
 void ColliderProxy::TransformChanged(Transform&) {
@@ -58,28 +115,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (ka == static_cast<int>(ProxyKind::Static) && kb == static_cast<int>(ProxyKind::Static)) return false;
     const int na = a->getUserIndex2();
     if (na != 0 && na == b->getUserIndex2()) return false;
-    if (!((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask)))
-        return false;
-    // The pair is made right after this answer and the narrow phase will need the static's object.
-    if (a == &state->resting) MaterializeStatic(*StaticOf(p0));
-    if (b == &state->resting) MaterializeStatic(*StaticOf(p1));
-    return true;
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
 }
 
-btBroadphasePair* PairCounter::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-    for (btBroadphaseProxy* side : {a, b})
-        if (ColliderProxy* p = StaticOf(side)) ++p->broadphasePairs;
-    return nullptr;
-}
-
-void* PairCounter::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) {
-    for (btBroadphaseProxy* side : {a, b}) {
-        ColliderProxy* p = StaticOf(side);
-        if (!p || --p->broadphasePairs > 0 || p->releaseIndex >= 0) continue;
-        p->releaseIndex = static_cast<int>(state->releaseObjects.size());
-        state->releaseObjects.push_back(p);
-    }
-    return nullptr;
-}
-
-}  // namespace engine::detail
+}  // namespace detail
+}  // namespace engine

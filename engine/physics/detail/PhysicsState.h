@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SmallObjects.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/ShapeCache.h"
+#include "engine/physics/detail/StaticGrid.h"
 #include "engine/physics/detail/StaticList.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/SceneObject.h"
@@ -35,38 +37,41 @@ struct BodyPart {
     int childIndex = -1;  // kind Body: index in the body's compound
 };
 
-// One collider in the world. A static one is lean: a leaf of the broadphase's resting tree, and a
-// Bullet collision object only while it has broadphase pairs with a body (made when the first pair
-// is found, dropped after the step its last pair went), so a level of resting blocks holds no
-// Bullet object per block. A static hears its transform's moves and queues itself to be re-placed.
+// One collider in the world. A static one is lean: an entry in the static grid with its box and a
+// shared shape. Only while a body is near (StaticGrid query each step) is it awake: a Bullet
+// collision object in the broadphase's resting set, which the narrow phase and the pair events
+// use; it falls asleep again some steps after the last body left. A static hears its transform's
+// moves and queues itself to be re-placed.
 struct ColliderProxy final : TransformObserver {
+    WIREBUILD_SMALL_OBJECT
     void TransformChanged(Transform& t) override;
+    Transform* Tf() const { return &collider->GetTransform(); }
+    PhysicsWorld* World() const;
 
-    PhysicsWorld* world = nullptr;
     PhysicsState* state = nullptr;
     Collider* collider = nullptr;
     BodyProxy* body = nullptr;                   // BodyShape (kind Body) or BodyTrigger
-    std::unique_ptr<btCollisionObject> object;   // BodyTrigger always; Static while it has pairs
+    std::unique_ptr<btCollisionObject> object;   // BodyTrigger always; Static while awake
     std::unique_ptr<BodyPart> part;              // body kinds
-    btBroadphaseProxy* handle = nullptr;         // Static: its leaf in the resting tree
     btCollisionShape* shape = nullptr;           // from the shape cache
     Vector3 scale;                               // the lossy scale it was built for
-    Transform* transform = nullptr;
+    Vector3 lo, hi;                              // Static: its box in the world (the grid's copy)
     const Transform* parent = nullptr;           // to notice re-parenting
     uint32_t version = 0;                        // body kinds: the transform version last read
+    uint32_t nearStep = 0;                       // Static: the last step a body was near
     int slot = -1;                               // index in the statics list or the body's lists
     int pendingIndex = -1;                       // in the flush list
     int movedIndex = -1;                         // Static: in the list of moved statics
-    int releaseIndex = -1;                       // Static: in the list of objects to drop
+    int awakeIndex = -1;                         // Static: in the list of awake statics
     int pairs = 0;                               // event pairs it is part of
-    int broadphasePairs = 0;                     // Static: broadphase pairs with bodies
     uint8_t layer = 0;
     ProxyKind kind = ProxyKind::Static;
-    bool inBroadphase = false;                   // statics wait for the next flush
+    bool inGrid = false;                         // Static: placed (statics wait for the next flush)
+    bool large = false;                          // Static: too big for a grid cell
     bool badPose = false;                        // left out until its placement is a number again
     bool trigger = false;
-    bool fresh = false;                          // inserted by the running flush
     bool observing = false;                      // Static: attached to its transform
+    bool Awake() const { return awakeIndex >= 0; }
 };
 
 struct BodyProxy {
@@ -94,42 +99,22 @@ struct BodyProxy {
     Quaternion moveRotation;
 };
 
-// The broadphase leaf of a static: Bullet's proxy plus the collider it stands for.
-struct StaticLeaf : btDbvtProxy {
-    StaticLeaf(const btVector3& lo, const btVector3& hi, void* client, int group, int mask, ColliderProxy* owner)
-        : btDbvtProxy(lo, hi, client, group, mask), owner(owner) {}
-    ColliderProxy* owner;
-};
-
-// The collider behind a broadphase proxy (none for a body's own proxy).
-ColliderProxy* StaticOf(const btBroadphaseProxy* proxy);
-
 // Pair filter of the broadphase: never two statics, never two parts of one body, and the layers'
-// collision matrix. A static that gets its first pair is given its Bullet object here.
+// collision matrix.
 struct PairFilter : btOverlapFilterCallback {
-    PhysicsState* state = nullptr;
+    const uint32_t* matrix = nullptr;  // 32 masks
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// Counts the broadphase pairs of statics, so their Bullet objects go when the last pair does.
-struct PairCounter : btOverlappingPairCallback {
-    PhysicsState* state = nullptr;
-    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
-    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
-    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
-};
-
 struct PhysicsState {
-    PhysicsState();
+    explicit PhysicsState(PhysicsWorld* owner);
     ~PhysicsState();
 
+    PhysicsWorld* owner;
     // Declared so that Bullet's world goes first and the shapes it used go last.
     ShapeCache shapes;
     btSphereShape placeholder{0.05f};  // the shape of a body with no solid collider
-    // What a resting static's broadphase leaf points at until it gets its own Bullet object.
-    btCollisionObject resting;
     PairFilter filter;
-    PairCounter pairCounter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -143,8 +128,9 @@ struct PhysicsState {
     bool autoSync = true;
 
     StaticList statics;
+    StaticGrid grid;
     std::vector<ColliderProxy*> movedStatics;     // heard moving since the last sync (null: gone)
-    std::vector<ColliderProxy*> releaseObjects;   // statics whose last pair went (null: gone or paired again)
+    std::vector<ColliderProxy*> awakeStatics;     // statics with a Bullet object now
     uint32_t stepNumber = 0;
     std::vector<ColliderProxy*> pendingStatics;   // waiting for the broadphase
     std::vector<BodyProxy*> bodies;
@@ -156,20 +142,13 @@ struct PhysicsState {
     ContactTracker contacts;
 };
 
-// A static's Bullet object: made for its first pair (or a query), placed where its collider is.
-btCollisionObject& MaterializeStatic(ColliderProxy& p);
+inline PhysicsWorld* ColliderProxy::World() const { return state->owner; }
+
 // Where a static's shape sits in the world now (its transform's placement).
 btTransform StaticPose(const ColliderProxy& p);
 
-// A placed static waiting for the broadphase, with its box.
-struct RestingItem {
-    ColliderProxy* proxy;
-    btVector3 lo, hi;
-};
-// Places a static straight into the broadphase's set of resting objects, skipping the pair search
-// and the later move out of the moving set that Bullet does for every new object.
-void InsertResting(PhysicsState& s, ColliderProxy& p, const btVector3& lo, const btVector3& hi);
-// Inserts a batch of placed statics in an order that keeps the resting tree shallow.
-void InsertRestingBatch(PhysicsState& s, std::vector<RestingItem>& batch);
+// Places an awake static's object straight into the broadphase's set of resting objects, skipping
+// the pair search and the later move out of the moving set that Bullet does for every new object.
+void InsertResting(PhysicsState& s, ColliderProxy& p);
 
 }  // namespace engine::detail

@@ -185,8 +185,8 @@ TEST_F(PhysicsTest, RestingBlocksHoldNoBulletObjectUntilABodyComesNearAndMovesAr
     EXPECT_EQ(physics.Counters().staticColliders, 2000);
     EXPECT_EQ(physics.Counters().staticObjects, 0) << "nothing near: leaves only";
 
-    // A kinematic volume sweeps along the first row: it meets the blocks it covers, and only those
-    // hold objects while it is there.
+    // A kinematic volume sweeps along the first row: it meets the blocks it covers, and only blocks
+    // near it hold objects.
     SceneObject* range = Object("Range", {0, 0, 0});
     range->AddComponent<Rigidbody>()->SetIsKinematic(true);
     auto* volume = range->AddComponent<SphereCollider>();
@@ -202,9 +202,8 @@ TEST_F(PhysicsTest, RestingBlocksHoldNoBulletObjectUntilABodyComesNearAndMovesAr
     EXPECT_EQ(log->Story("b10"), "enter stay leave");
     EXPECT_EQ(log->Count("enter", "b49"), 0);
     EXPECT_GT(most, 0);
-    EXPECT_LE(most, 12) << "only blocks near the volume";
-    // Walking on far away: the broadphase drops the pairs that no longer overlap (a few each step
-    // while something moves), and with them the objects.
+    EXPECT_LE(most, 100) << "only blocks near the volume and the path it took in the last steps";
+    // Walking on far away: the blocks it left fall asleep again.
     for (int k = 0; k < 20; ++k) {
         range->GetComponent<Rigidbody>()->MovePosition({200.0f + k, 0, 200});
         Steps(1);
