@@ -40,8 +40,19 @@ BaseUI* ScreenOrder::TopScreen() {
     return nullptr;
 }
 
+BaseUI* ScreenOrder::ParentScreen(const BaseUI* screen) {
+    if (!screen) return nullptr;
+    engine::Transform* up = screen->GetTransform().Parent();
+    return up ? up->Owner().GetComponentInParent<BaseUI>() : nullptr;
+}
+
 BaseUI* ScreenOrder::ScreenOf(const engine::Button* button) {
-    return button ? button->Owner().GetComponentInParent<BaseUI>() : nullptr;
+    BaseUI* inner = button ? button->Owner().GetComponentInParent<BaseUI>() : nullptr;
+    // Parts of a screen can be screen components themselves (the album's cells); the screen is the
+    // first one up that says where the focus starts.
+    for (BaseUI* s = inner; s; s = ParentScreen(s))
+        if (s->DefaultFocus()) return s;
+    return inner;
 }
 
 }  // namespace Quillon::Library

@@ -21,8 +21,11 @@ public:
     // The screen of the topmost element that catches input (what Back goes back from); none when
     // that element belongs to no screen, or nothing catches input.
     static BaseUI* TopScreen();
-    // The innermost screen holding the object of `button`.
+    // The screen `button` belongs to: the innermost one up its parents with a default focus (the
+    // album for one of its cells, the settings panel for its buttons), else the innermost.
     static BaseUI* ScreenOf(const engine::Button* button);
+    // The next screen component up the parents of `screen`; none at the top.
+    static BaseUI* ParentScreen(const BaseUI* screen);
 };
 
 }  // namespace Quillon::Library

@@ -102,6 +102,9 @@ bool UIEventSystem::KeepFocus() {
 }
 
 bool UIEventSystem::GoBack() {
-    BaseUI* top = ScreenOrder::TopScreen();
-    return top && top->OnBack();
+    // From the innermost screen under the top element outwards, until one has a way back (an album
+    // cell has none, its album does).
+    for (BaseUI* s = ScreenOrder::TopScreen(); s; s = ScreenOrder::ParentScreen(s))
+        if (s->OnBack()) return true;
+    return false;
 }

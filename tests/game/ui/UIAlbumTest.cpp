@@ -12,6 +12,8 @@
 #include "game/ui/StreamingAssetsImage.h"
 #include "game/ui/UIAlbum.h"
 #include "game/ui/UIAlbum_Grid.h"
+#include "game/ui/ScreenOrder.h"
+#include "game/ui/UIEventSystem.h"
 
 using namespace gameuitest;
 
@@ -163,3 +165,24 @@ TEST_F(UIAlbumTest, PictureNamesComeFromTheStageTable) {
 }
 
 }  // namespace
+
+// Back (Escape, pad B) goes to the top screen: the album's large view closes first, then the album.
+TEST_F(UIAlbumTest, BackClosesTheLargeViewThenLeavesTheAlbum) {
+    WritePicture(2, {1, 0, 0, 1});
+    UIAlbum* album = Open(12, 4);
+    ASSERT_NE(album, nullptr);
+    Settle();
+    Cells(album)[1]->OnClick();
+    ASSERT_TRUE(album->bigheadView->Owner().ActiveSelf());
+    Layout();
+    EXPECT_TRUE(UIEventSystem::GoBack());
+    EXPECT_FALSE(album->bigheadView->Owner().ActiveSelf());
+    EXPECT_TRUE(album->Owner().ActiveSelf()) << "the album itself stays";
+    Layout();
+    EXPECT_TRUE(UIEventSystem::GoBack());
+    EXPECT_FALSE(album->Owner().ActiveSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    // Nothing on screen catches input now: Back has nowhere to go.
+    Layout();
+    EXPECT_FALSE(UIEventSystem::GoBack());
+}
