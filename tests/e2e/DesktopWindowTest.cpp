@@ -63,8 +63,9 @@ openbox > "$DIR/wm.log" 2>&1 &
 for i in $(seq 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
 "$GAME" --save-dir "$DIR/save" --log "$DIR/game.log" --summary "$DIR/summary.json" > "$DIR/game.out" 2>&1 &
 PID=$!
-waitlog() { for i in $(seq 300); do grep -qF "$1" "$DIR/game.log" 2>/dev/null && return 0; sleep 0.1; done; echo "NEVER: $1"; return 1; }
-W=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wirebuild$' | head -1)
+# Generous waits: on a loaded machine a level's loading takes a while.
+waitlog() { for i in $(seq 1200); do grep -qF "$1" "$DIR/game.log" 2>/dev/null && return 0; sleep 0.1; done; echo "NEVER: $1"; return 1; }
+W=$(timeout 120 xdotool search --sync --onlyvisible --name '^Wirebuild$' | head -1)
 echo "window $W"
 waitlog "[MainProcessManager] MENU" || exit 1
 sleep 1.5
@@ -79,7 +80,7 @@ for k in $KEYS; do
   esac
 done
 wmctrl -c Wirebuild
-for i in $(seq 100); do kill -0 $PID 2> /dev/null || break; sleep 0.1; done
+for i in $(seq 600); do kill -0 $PID 2> /dev/null || break; sleep 0.1; done
 kill -0 $PID 2> /dev/null && { echo "STILL RUNNING"; kill $PID; }
 wait $PID
 echo "exit $?"
@@ -114,7 +115,7 @@ protected:
     RunResult SessionOnce(const std::string& keys) {
         fs::remove(dir / "game.log");
         return Shell("DIR='" + dir.string() + "' GAME='" + std::string(WIREBUILD_BINARY_DIR) + "/wirebuild' KEYS='" +
-                     keys + "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" + (dir / "session.sh").string() +
+                     keys + "' timeout 400 xvfb-run -a -s '-screen 0 1280x1024x24' '" + (dir / "session.sh").string() +
                      "'");
     }
     std::vector<fs::path> Pictures() {
