@@ -49,7 +49,9 @@ Transform* Step(const Transform& t, std::string_view segment) {
 }
 
 constexpr std::string_view OBJECT_KEYS[] = {"name",  "tag",   "layer",      "active",   "position", "rotation",
-                                           "euler", "scale", "components", "children", "prefab"};
+                                           "euler", "scale", "components", "children", "prefab", "childTable"};
+// The keys a table column may set on the object itself.
+constexpr std::string_view PLACEMENT_KEYS[] = {"name", "tag", "layer", "active", "position", "rotation", "euler", "scale"};
 
 }  // namespace
 
@@ -102,6 +104,7 @@ std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Tra
     nodes_.clear();
     roots_.clear();
     fixups_.clear();
+    tables_.clear();
     objects_ = 0;
     scene_ = false;
     auto fail = [&](std::string problem, std::string place) {
@@ -146,9 +149,10 @@ std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Tra
         fixups_[i].run();
         ok = !ctx_.Failed();
     }
-    curNode_ = curComponent_ = -1;
+    curNode_ = curComponent_ = curColumn_ = -1;
     curField_ = nullptr;
     fixups_.clear();
+    tables_.clear();
     if (!ok) {
         // Nothing was created yet (the batch is still open), so this runs no hooks.
         for (SceneObject* r : roots_) world.DestroyImmediate(r);
@@ -209,61 +213,169 @@ bool PrefabReader::ReadNode(const Json& j, World& world, Transform* parent, int 
     if (!ReadPlacement(j, *o)) return false;
 
     if (auto c = j.find("components"); c != j.end() && !c->is_array()) return Fail("\"components\" must be a list");
+    int k = 0;
     if (auto ch = j.find("children"); ch != j.end()) {
         if (!ch->is_array()) return Fail("\"children\" must be a list");
-        int k = 0;
         for (const Json& child : *ch)
             if (!ReadNode(child, world, &o->GetTransform(), me, k++, depth + 1)) return false;
+    }
+    if (auto t = j.find("childTable"); t != j.end()) {
+        curNode_ = me;
+        if (!ReadTable(*t, world, &o->GetTransform(), me, k, depth + 1)) return false;
     }
     return true;
 }
 
+bool PrefabReader::ReadTable(const Json& t, World& world, Transform* parent, int parentNode, int firstIndex, int depth) {
+    static const std::string CHILD_TABLE = "childTable";
+    curField_ = &CHILD_TABLE;
+    if (!t.is_object()) return Fail("a child table must be {\"template\": {...}, \"columns\": [...], \"rows\": [...]}");
+    for (auto it = t.begin(); it != t.end(); ++it)
+        if (it.key() != "template" && it.key() != "columns" && it.key() != "rows")
+            return Fail("unknown key \"" + it.key() + "\" of a child table");
+    auto tj = t.find("template"), cj = t.find("columns"), rj = t.find("rows");
+    if (tj == t.end() || !tj->is_object()) return Fail("a child table needs a \"template\" scene object");
+    if (cj == t.end() || !cj->is_array()) return Fail("a child table needs its \"columns\" as a list");
+    if (rj == t.end() || !rj->is_array()) return Fail("a child table needs its \"rows\" as a list");
+    const DocumentLimits& lim = ctx_.Settings().document;
+    if (depth > lim.maxDepth) return Fail(fmt::format("scene objects nest deeper than {0}", lim.maxDepth));
+    const Json& tmpl = *tj;
+    for (auto it = tmpl.begin(); it != tmpl.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "children" || key == "childTable" || key == "prefab")
+            return Fail("a child table's template cannot have \"" + key + "\"");
+        bool known = false;
+        for (std::string_view k : OBJECT_KEYS) known = known || key == k;
+        if (!known) return Fail("unknown key \"" + key + "\" of a child table's template");
+    }
+    auto comps = tmpl.find("components");
+    if (comps != tmpl.end() && !comps->is_array()) return Fail("the template's \"components\" must be a list");
+
+    Table& table = tables_.emplace_back();
+    table.rows = &*rj;
+    table.names.reserve(cj->size());
+    for (const Json& c : *cj) {
+        if (!c.is_string()) return Fail("a child table's columns must be names");
+        table.names.push_back(c.get<std::string>());
+    }
+    TypeRegistry& types = TypeRegistry::Instance();
+    for (size_t i = 0; i < table.names.size(); ++i) {
+        const std::string& name = table.names[i];
+        for (size_t e = 0; e < i; ++e)
+            if (table.names[e] == name) return Fail("the column \"" + name + "\" appears twice");
+        Table::Column col;
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos) {
+            bool placement = false;
+            for (std::string_view k : PLACEMENT_KEYS) placement = placement || name == k;
+            if (!placement) return Fail("the column \"" + name + "\" is neither an object key nor \"Type.field\"");
+            col.key = &name;
+            table.columns.push_back(col);
+            continue;
+        }
+        const std::string typeName = name.substr(0, dot);
+        const TypeInfo* info = types.Find(typeName);
+        if (!info) return Fail("unknown component type \"" + typeName + "\" in the column \"" + name + "\"");
+        int index = -1, k = 0;
+        if (comps != tmpl.end())
+            for (const Json& comp : *comps) {
+                auto ty = comp.is_object() ? comp.find("type") : comp.end();
+                if (ty != comp.end() && ty->is_string() && ty->get_ref<const std::string&>() == typeName) {
+                    index = k;
+                    break;
+                }
+                ++k;
+            }
+        if (index < 0) return Fail("the column \"" + name + "\" names a component the template does not have");
+        col.component = index;
+        col.key = &name;  // the field's name follows the dot
+        if (name.compare(dot + 1, std::string::npos, "enabled") != 0) {
+            col.field = info->FindField(std::string_view(name).substr(dot + 1));
+            if (!col.field) return Fail("unknown field \"" + name.substr(dot + 1) + "\" of " + typeName + " in the columns");
+        }
+        table.columns.push_back(col);
+    }
+    if (objects_ + static_cast<long long>(rj->size()) > lim.maxObjects)
+        return Fail(fmt::format("more than {0} scene objects", lim.maxObjects));
+    int r = 0;
+    for (const Json& row : *rj) {
+        nodes_.push_back({&tmpl, nullptr, parentNode, firstIndex + r, &table, r});
+        curNode_ = static_cast<int>(nodes_.size()) - 1;
+        curField_ = nullptr;
+        ++objects_;
+        if (!row.is_array() || row.size() != table.columns.size())
+            return Fail(fmt::format("a row must be a list of {0} values, one per column", table.columns.size()));
+        SceneObject* o = world.CreateObject("", parent);
+        nodes_.back().object = o;
+        if (!ReadPlacement(tmpl, *o) || !ReadRowPlacement(nodes_.back())) return false;
+        ++r;
+    }
+    curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadRowPlacement(const Node& node) {
+    const Table& table = *node.table;
+    const Json& row = (*table.rows)[static_cast<size_t>(node.row)];
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        if (table.columns[c].component >= 0) continue;
+        curColumn_ = static_cast<int>(c);
+        if (!ReadPlacementKey(*table.columns[c].key, row[c], *node.object)) return false;
+    }
+    curColumn_ = -1;
+    return true;
+}
+
 bool PrefabReader::ReadPlacement(const Json& j, SceneObject& o) {
-    static const std::string NAME = "name", TAG = "tag", LAYER = "layer", ACTIVE = "active", POSITION = "position",
-                             ROTATION = "rotation", EULER = "euler", SCALE = "scale";
-    auto wrong = [&](const std::string& key, const char* want) {
-        curField_ = &key;
-        return Fail(std::string("\"") + key + "\" must be " + want);
+    for (std::string_view key : PLACEMENT_KEYS) {
+        auto v = j.find(key);
+        if (v == j.end()) continue;
+        // A rotation, when there is one, wins over euler angles.
+        if (key == "euler" && j.contains("rotation")) continue;
+        if (!ReadPlacementKey(key, *v, o)) return false;
+    }
+    curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadPlacementKey(std::string_view key, const Json& v, SceneObject& o) {
+    static const std::string NAMES[] = {"name", "tag", "layer", "active", "position", "rotation", "euler", "scale"};
+    auto wrong = [&](const char* want) {
+        for (const std::string& n : NAMES)
+            if (n == key) curField_ = &n;
+        return Fail(std::string("\"") + std::string(key) + "\" must be " + want);
     };
-    if (auto v = j.find(NAME); v != j.end()) {
-        if (!v->is_string()) return wrong(NAME, "text");
-        o.SetName(v->get<std::string>());
-    }
-    if (auto v = j.find(TAG); v != j.end()) {
-        if (!v->is_string()) return wrong(TAG, "text");
-        o.SetTag(v->get<std::string>());
-    }
-    if (auto v = j.find(LAYER); v != j.end()) {
-        if (!v->is_number_integer() || v->get<long long>() < 0 || v->get<long long>() > 31)
-            return wrong(LAYER, "a layer number from 0 to 31");
-        o.SetLayer(v->get<int>());
-    }
-    if (auto v = j.find(ACTIVE); v != j.end()) {
-        if (!v->is_boolean()) return wrong(ACTIVE, "true or false");
-        o.SetActive(v->get<bool>());
-    }
     float f[4];
     Transform& t = o.GetTransform();
-    if (auto v = j.find(POSITION); v != j.end()) {
-        if (!detail::ReadFloats(*v, f, 3)) return wrong(POSITION, "[x, y, z]");
+    if (key == "name") {
+        if (!v.is_string()) return wrong("text");
+        o.SetName(v.get<std::string>());
+    } else if (key == "tag") {
+        if (!v.is_string()) return wrong("text");
+        o.SetTag(v.get_ref<const std::string&>());
+    } else if (key == "layer") {
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31) return wrong("a layer number from 0 to 31");
+        o.SetLayer(v.get<int>());
+    } else if (key == "active") {
+        if (!v.is_boolean()) return wrong("true or false");
+        o.SetActive(v.get<bool>());
+    } else if (key == "position") {
+        if (!detail::ReadFloats(v, f, 3)) return wrong("[x, y, z]");
         t.SetLocalPosition({f[0], f[1], f[2]});
-    }
-    if (auto v = j.find(ROTATION); v != j.end()) {
-        if (!detail::ReadFloats(*v, f, 4)) return wrong(ROTATION, "a quaternion [x, y, z, w]");
+    } else if (key == "rotation") {
+        if (!detail::ReadFloats(v, f, 4)) return wrong("a quaternion [x, y, z, w]");
         double len = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
-        if (!(len > 1e-6)) return wrong(ROTATION, "a quaternion of non-zero length");
+        if (!(len > 1e-6)) return wrong("a quaternion of non-zero length");
         Quaternion q{f[0], f[1], f[2], f[3]};
         if (std::fabs(len - 1.0) > 1e-5) q = Quaternion{float(f[0] / len), float(f[1] / len), float(f[2] / len), float(f[3] / len)};
         t.SetLocalRotation(q);
-    } else if (auto e = j.find(EULER); e != j.end()) {
-        if (!detail::ReadFloats(*e, f, 3)) return wrong(EULER, "[x, y, z] degrees");
+    } else if (key == "euler") {
+        if (!detail::ReadFloats(v, f, 3)) return wrong("[x, y, z] degrees");
         t.SetLocalEulerAngles({f[0], f[1], f[2]});
-    }
-    if (auto v = j.find(SCALE); v != j.end()) {
-        if (!detail::ReadFloats(*v, f, 3)) return wrong(SCALE, "[x, y, z]");
+    } else if (key == "scale") {
+        if (!detail::ReadFloats(v, f, 3)) return wrong("[x, y, z]");
         t.SetLocalScale({f[0], f[1], f[2]});
     }
-    curField_ = nullptr;
     return true;
 }
 
@@ -304,9 +416,34 @@ bool PrefabReader::ReadComponents(Node& node) {
             }
             if (ctx_.Failed()) return false;
         }
+        if (node.table && !ReadRowFields(node, curComponent_, *c, typeName)) return false;
     }
     curComponent_ = -1;
     curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadRowFields(const Node& node, int component, Component& c, const std::string& typeName) {
+    const Table& table = *node.table;
+    const Json& row = (*table.rows)[static_cast<size_t>(node.row)];
+    for (size_t k = 0; k < table.columns.size(); ++k) {
+        const Table::Column& col = table.columns[k];
+        if (col.component != component) continue;
+        curColumn_ = static_cast<int>(k);
+        curField_ = nullptr;
+        const Json& v = row[k];
+        if (!col.field) {
+            if (!v.is_boolean()) return Fail("\"enabled\" must be true or false");
+            c.SetEnabled(v.get<bool>());
+            continue;
+        }
+        if (!col.field->read(c, v, *this)) {
+            if (!ctx_.Failed()) Fail("the field \"" + std::string(col.field->name) + "\" of " + typeName + " has a value of the wrong type");
+            return false;
+        }
+        if (ctx_.Failed()) return false;
+    }
+    curColumn_ = -1;
     return true;
 }
 
@@ -444,10 +581,15 @@ std::string PrefabReader::Place() const {
     for (int n = curNode_; n >= 0 && n < static_cast<int>(nodes_.size()); n = nodes_[n].parent) chain.push_back(&nodes_[n]);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->parent < 0) out += scene_ ? fmt::format("/roots/{0}", (*it)->index) : std::string("/root");
+        else if ((*it)->table) out += fmt::format("/childTable/rows/{0}", (*it)->row);
         else out += fmt::format("/children/{0}", (*it)->index);
     }
+    const bool rowNode = curNode_ >= 0 && curNode_ < static_cast<int>(nodes_.size()) && nodes_[curNode_].table;
+    if (rowNode && curColumn_ >= 0) return out + fmt::format("/{0}", curColumn_);
+    if (rowNode) out += " (its template";
     if (curComponent_ >= 0) out += fmt::format("/components/{0}", curComponent_);
     if (curField_) out += "/" + *curField_;
+    if (rowNode) out += ")";
     return out.empty() ? "/" : out;
 }
 

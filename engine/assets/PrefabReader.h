@@ -28,12 +28,27 @@
 // Assets are named by their store path ("Mesh/Cube"); a field that refers to a template to place
 // copies of (an effect, a cell of a list) is a std::shared_ptr<Prefab> and names the prefab's path.
 //
+// Many similar children (a piece's blocks) may be written as a table instead of one object each:
+//
+//   "childTable": {"template": {"tag": "BlockObject", "components": [{"type": "MeshFilter", "mesh":
+//                   "Mesh/Cube"}, {"type": "MeshRenderer"}, {"type": "BoxCollider"}]},
+//                  "columns": ["name", "position", "MeshRenderer.material"],
+//                  "rows": [["b0", [0, 1, 0], "Material/Block/Roof"], ["b1", [1, 1, 0], "Material/Block/Wall"]]}
+//
+// Each row is one more child (after those under "children", in row order): the template, with the
+// row's values in place of its own for the columns. A column is a scene object key (name, tag,
+// layer, active, position, rotation, euler, scale) or "Type.field" (or "Type.enabled") of the first
+// component of that type in the template. The template is a scene object without "children",
+// "childTable" or "prefab"; a row holds exactly one value per column. Rows count as scene objects
+// against the limits, and a problem in a row is named by its row and column.
+//
 // Reading is all or nothing: malformed JSON, an unknown key, component type or field, a value of the
 // wrong type, a dangling reference, a missing asset, a prefab placed inside itself or a limit passed
 // fails the whole document with one error naming the file and the place, and leaves nothing behind.
 // Every component is created only after the whole tree exists (World::Batch), in document order.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,11 +84,24 @@ public:
     void Error(const std::string& message) override;
 
 private:
+    // The columns of one child table, read once for all its rows.
+    struct Table {
+        struct Column {
+            const std::string* key;       // an object key, or the field's name
+            int component = -1;           // the template component it sets, -1 for an object key
+            const FieldInfo* field = nullptr;  // none for "enabled" and object keys
+        };
+        const Json* rows = nullptr;
+        std::vector<Column> columns;
+        std::vector<std::string> names;  // the columns' own names (keys and fields point in here)
+    };
     struct Node {
         const Json* json;
         SceneObject* object;
         int parent;      // node index, -1 for a root
         int index;       // child index under the parent (or root index)
+        const Table* table = nullptr;  // a child made from a table row:
+        int row = -1;                  // its row
     };
     struct Fixup {
         int node, component;
@@ -83,7 +111,11 @@ private:
 
     bool ReadNode(const Json& j, World& world, Transform* parent, int parentNode, int index, int depth);
     bool ReadPlacement(const Json& j, SceneObject& o);
+    bool ReadPlacementKey(std::string_view key, const Json& value, SceneObject& o);
     bool ReadComponents(Node& node);
+    bool ReadTable(const Json& table, World& world, Transform* parent, int parentNode, int firstIndex, int depth);
+    bool ReadRowPlacement(const Node& node);
+    bool ReadRowFields(const Node& node, int component, Component& c, const std::string& typeName);
     SceneObject* FindPath(std::string_view path);
     bool Fail(std::string problem);
     std::string Place() const;
@@ -94,8 +126,9 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<Fixup> fixups_;
     int objects_ = 0;
+    std::deque<Table> tables_;
     // Where reading is, for messages.
-    int curNode_ = -1, curComponent_ = -1;
+    int curNode_ = -1, curComponent_ = -1, curColumn_ = -1;
     const std::string* curField_ = nullptr;
 };
 

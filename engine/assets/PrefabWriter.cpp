@@ -108,6 +108,132 @@ private:
     std::unordered_map<const TypeInfo*, std::vector<Json>> defaults_;
 };
 
+Json WriteObject(const SceneObject& o, TreeContext& ctx);
+
+// ---------------------------------------------------------------- child tables
+
+// Runs of at least this many similar children at the end of a child list are written as a table.
+constexpr size_t TABLE_MIN_ROWS = 16;
+
+// What a written child reads as: its object keys and its components' fields by column name
+// ("position", "MeshRenderer.material"), or nothing when it cannot be a table row.
+struct RowShape {
+    std::vector<std::string> types;  // the components' types, in order
+    std::vector<std::pair<std::string, const Json*>> values;
+    bool ok = false;
+};
+
+RowShape ShapeOf(const Json& child) {
+    RowShape r;
+    for (auto it = child.begin(); it != child.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "children" || k == "childTable" || k == "prefab") return r;
+        if (k == "components") continue;
+        r.values.emplace_back(k, &*it);
+    }
+    if (auto comps = child.find("components"); comps != child.end())
+        for (const Json& c : *comps) {
+            const std::string& type = c["type"].get_ref<const std::string&>();
+            // "Type.field" names the first component of a type: two of one type cannot be told apart.
+            if (std::find(r.types.begin(), r.types.end(), type) != r.types.end()) return r;
+            r.types.push_back(type);
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type") r.values.emplace_back(type + "." + it.key(), &*it);
+        }
+    r.ok = true;
+    return r;
+}
+
+// The value a column takes where a child does not write it: the default it was left out as.
+Json DefaultOf(const std::string& column, TreeContext& ctx) {
+    if (column == "name") return "";
+    if (column == "tag") return "Untagged";
+    if (column == "layer") return 0;
+    if (column == "active") return true;
+    if (column == "position") return Json::array({0, 0, 0});
+    if (column == "rotation") return Json::array({0, 0, 0, 1});
+    if (column == "scale") return Json::array({1, 1, 1});
+    const size_t dot = column.find('.');
+    const std::string field = column.substr(dot + 1);
+    if (field == "enabled") return true;
+    const TypeInfo* info = TypeRegistry::Instance().Find(column.substr(0, dot));
+    const std::vector<Json>& defaults = ctx.Defaults(*info);
+    size_t i = 0;
+    Json found;
+    info->ForEachField([&](const FieldInfo& f) {
+        if (f.name == field && i < defaults.size()) found = defaults[i];
+        ++i;
+    });
+    return found;
+}
+
+// Moves the trailing run of similar children of `children` into a child table.
+void MakeTable(Json& j, std::vector<Json>& children, TreeContext& ctx) {
+    if (children.size() < TABLE_MIN_ROWS) return;
+    const RowShape lastShape = ShapeOf(children.back());
+    if (!lastShape.ok) return;
+    size_t first = children.size() - 1;
+    std::vector<RowShape> shapes{lastShape};
+    while (first > 0) {
+        RowShape r = ShapeOf(children[first - 1]);
+        if (!r.ok || r.types != lastShape.types) break;
+        shapes.push_back(std::move(r));
+        --first;
+    }
+    std::reverse(shapes.begin(), shapes.end());
+    if (shapes.size() < TABLE_MIN_ROWS) return;
+
+    // Columns: every key whose value is not the same in every row.
+    std::vector<std::string> keys;
+    for (const RowShape& r : shapes)
+        for (auto& [k, v] : r.values)
+            if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    auto valueOf = [](const RowShape& r, const std::string& k) -> const Json* {
+        for (auto& [key, v] : r.values)
+            if (key == k) return v;
+        return nullptr;
+    };
+    std::vector<std::string> columns, shared;
+    for (const std::string& k : keys) {
+        const Json* v0 = valueOf(shapes[0], k);
+        bool same = v0 != nullptr;
+        for (size_t i = 1; same && i < shapes.size(); ++i) {
+            const Json* v = valueOf(shapes[i], k);
+            same = v && *v == *v0;
+        }
+        (same ? shared : columns).push_back(k);
+    }
+    // The template: the first row without its column values.
+    Json tmpl = children[first];
+    for (const std::string& c : columns) {
+        const size_t dot = c.find('.');
+        if (dot == std::string::npos) {
+            tmpl.erase(c);
+            continue;
+        }
+        const std::string type = c.substr(0, dot), field = c.substr(dot + 1);
+        for (Json& comp : tmpl["components"])
+            if (comp["type"] == type) comp.erase(field);
+    }
+    std::vector<Json> defaults;
+    for (const std::string& c : columns) defaults.push_back(DefaultOf(c, ctx));
+    Json rows = Json::array();
+    for (const RowShape& r : shapes) {
+        Json row = Json::array();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Json* v = valueOf(r, columns[c]);
+            row.push_back(v ? *v : defaults[c]);
+        }
+        rows.push_back(std::move(row));
+    }
+    Json table = Json::object();
+    table["template"] = std::move(tmpl);
+    table["columns"] = columns;
+    table["rows"] = std::move(rows);
+    children.resize(first);
+    j["childTable"] = std::move(table);
+}
+
 Json WriteObject(const SceneObject& o, TreeContext& ctx) {
     Json j = Json::object();
     if (!o.Name().empty()) j["name"] = o.Name();
@@ -144,9 +270,21 @@ Json WriteObject(const SceneObject& o, TreeContext& ctx) {
     }
     if (!comps.empty()) j["components"] = std::move(comps);
     if (t.ChildCount() > 0) {
-        Json children = Json::array();
+        std::vector<Json> children;
+        children.reserve(static_cast<size_t>(t.ChildCount()));
         for (const Transform* c : t.Children()) children.push_back(WriteObject(c->Owner(), ctx));
-        j["children"] = std::move(children);
+        MakeTable(j, children, ctx);
+        if (!children.empty()) {
+            Json list = Json::array();
+            for (Json& c : children) list.push_back(std::move(c));
+            j["children"] = std::move(list);
+        }
+        // The table comes after the children it follows in the document.
+        if (auto table = j.find("childTable"); table != j.end()) {
+            Json moved = std::move(*table);
+            j.erase("childTable");
+            j["childTable"] = std::move(moved);
+        }
     }
     return j;
 }

@@ -190,8 +190,34 @@ std::string G(const std::string& fields) {
     return R"({"root": {"name": "R", "children": [{"name": "Kid"}], "components": [{"type": "Gadget", )" + fields + "}]}}";
 }
 
+// A piece with one ordinary child and a child table after it.
+std::string T(const std::string& table) {
+    return R"({"root": {"name": "R", "children": [{"name": "Piece", "children": [{"name": "Kid"}], "childTable": )" + table + "}]}}";
+}
+const char* GADGET_ROW = R"("template": {"components": [{"type": "Gadget"}]}, "columns": ["name", "Gadget.count"])";
+
 TEST_F(PrefabTest, BadDocumentsFailWithOneErrorNamingFileAndPlace) {
     const std::vector<BadCase> cases = {
+        {"table not an object", T("[]"), "a child table must be", "/root/children/0/childTable"},
+        {"table without rows", T(R"({"template": {}, "columns": []})"), "needs its \"rows\"", "/root/children/0/childTable"},
+        {"table template with children", T(R"({"template": {"children": []}, "columns": [], "rows": []})"),
+         "cannot have \"children\"", "/root/children/0/childTable"},
+        {"unknown table column", T(R"({"template": {}, "columns": ["size"], "rows": []})"), "neither an object key",
+         "/root/children/0/childTable"},
+        {"column of a missing component", T(R"({"template": {}, "columns": ["Gadget.count"], "rows": []})"),
+         "a component the template does not have", "/root/children/0/childTable"},
+        {"unknown field column", T(R"({"template": {"components": [{"type": "Gadget"}]}, "columns": ["Gadget.cuont"], "rows": []})"),
+         "unknown field \"cuont\"", "/root/children/0/childTable"},
+        {"short row", T(std::string("{") + GADGET_ROW + R"(, "rows": [["a", 1], ["b"]]})"), "a list of 2 values",
+         "/root/children/0/childTable/rows/1"},
+        {"wrong type in a row", T(std::string("{") + GADGET_ROW + R"(, "rows": [["a", 1], ["b", 2], ["c", "x"]]})"),
+         "wrong type", "/root/children/0/childTable/rows/2/1"},
+        {"wrong placement in a row", T(R"({"template": {}, "columns": ["position"], "rows": [[[0, 0, 0]], [[1, 2]]]})"),
+         "[x, y, z]", "/root/children/0/childTable/rows/1/0"},
+        {"bad field in the template", T(R"({"template": {"components": [{"type": "Gadget", "count": "x"}]}, "columns": [], "rows": [[]]})"),
+         "wrong type", "/root/children/0/childTable/rows/0 (its template/components/0/count)"},
+        {"too many table rows", T(R"({"template": {}, "columns": [], "rows": [[], [], [], [], [], [], [], [], []]})"),
+         "more than 10 scene objects", "/root/children/0/childTable"},
         {"malformed JSON", "{\"root\": {\"name\": \"x\",}}", "not valid JSON", "line 1, column 23"},
         {"not an object", "[1, 2]", "must be a JSON object", "/"},
         {"unknown top key", R"({"root": {}, "extra": 1})", "unknown key \"extra\"", "/extra"},
@@ -257,6 +283,60 @@ TEST_F(PrefabTest, BadDocumentsFailWithOneErrorNamingFileAndPlace) {
         }
         EXPECT_EQ(templates.Roots().size(), templatesBefore) << "nothing of a failed document is left behind";
     }
+}
+
+TEST_F(PrefabTest, RunsOfSimilarChildrenAreWrittenAsATableAndReadBackTheSame) {
+    // A piece: one odd child, then 40 similar ones differing in name, place, a field, a field left
+    // at its default in some and a switched-off component in one.
+    World workshop;
+    SceneObject* root = workshop.CreateObject("Level");
+    SceneObject* piece = workshop.CreateObject("Piece", &root->GetTransform());
+    SceneObject* flag = workshop.CreateObject("Flag", &piece->GetTransform());
+    workshop.CreateObject("Pole", &flag->GetTransform());  // a child of its own: not a row
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* b = workshop.CreateObject("b" + std::to_string(i), &piece->GetTransform());
+        b->SetTag("BlockObject");
+        b->GetTransform().SetLocalPosition({float(i % 5), 0.5f, float(i / 5)});
+        auto* g = b->AddComponent<Gadget>();
+        g->label = "block";
+        g->count = i % 3 == 0 ? 3 : i;  // 3 is the default, left out of the object's document
+        g->target = piece;
+        if (i == 17) g->SetEnabled(false);
+    }
+    const Json doc = PrefabWriter::WritePrefab(*root);
+    const Json& p = doc["root"]["children"][0];
+    ASSERT_TRUE(p.contains("childTable")) << doc.dump(1);
+    ASSERT_EQ(p["children"].size(), 1u) << "the odd child stays an object of its own";
+    const Json& table = p["childTable"];
+    EXPECT_EQ(table["rows"].size(), 40u);
+    EXPECT_EQ(table["columns"], Json::parse(R"(["name", "position", "Gadget.count", "Gadget.enabled"])"));
+    EXPECT_EQ(table["template"]["tag"], "BlockObject") << "what every row shares is in the template";
+    EXPECT_EQ(table["template"]["components"][0]["label"], "block");
+
+    // Read back: the same tree, in the same order, writing back to the same document.
+    AssetLoadContext ctx(store.get(), "Level", "level.prefab.json", settings);
+    auto read = PrefabReader::ReadPrefab(Json::parse(PrefabWriter::ToText(doc)), ctx);
+    ASSERT_TRUE(read) << ctx.Message();
+    EXPECT_EQ(PrefabWriter::WritePrefab(*read->Root()), doc);
+    SceneObject* copy = read->Instantiate(world);
+    Transform& pc = copy->GetTransform().GetChild(0)->Owner().GetTransform();
+    ASSERT_EQ(pc.ChildCount(), 41);
+    EXPECT_EQ(pc.GetChild(0)->Owner().Name(), "Flag");
+    Transform* b17 = pc.GetChild(18);
+    EXPECT_EQ(b17->Owner().Name(), "b17");
+    EXPECT_EQ(b17->LocalPosition(), Vector3(2, 0.5f, 3));
+    EXPECT_EQ(b17->Owner().Tag(), "BlockObject");
+    auto* g17 = b17->Owner().GetComponent<Gadget>();
+    EXPECT_FALSE(g17->IsEnabled());
+    EXPECT_EQ(g17->count, 17);
+    EXPECT_EQ(g17->target, &pc.Owner()) << "references in a template resolve for every row";
+    EXPECT_EQ(pc.GetChild(1)->Owner().GetComponent<Gadget>()->count, 3);
+
+    // Fifteen similar children are not worth a table.
+    World small;
+    SceneObject* few = small.CreateObject("Few");
+    for (int i = 0; i < 15; ++i) small.CreateObject("b", &few->GetTransform())->GetTransform().SetLocalPosition({float(i), 0, 0});
+    EXPECT_FALSE(PrefabWriter::WritePrefab(*few)["root"].contains("childTable"));
 }
 
 TEST_F(PrefabTest, APrefabPlacedInsideItselfIsOneErrorInTheFileThatClosesTheCircle) {
