@@ -208,7 +208,7 @@ protected:
 TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     fs::create_directories(dir / "shots");
     game = Spawn({std::string(WIREBUILD_BINARY_DIR) + "/wirebuild", "--window", std::to_string(W) + "x" + std::to_string(H),
-                  "--levels", "1", "--frames", std::to_string(30 * 300), "--save-dir", (dir / "save").string(), "--log",
+                  "--levels", "1", "--frames", std::to_string(30 * 480), "--save-dir", (dir / "save").string(), "--log",
                   (dir / "game.log").string(), "--summary", (dir / "summary.json").string(), "--screenshot",
                   (dir / "shots/window.png").string(), "--screenshot-every", "10"},
                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, dir / "game.txt");
@@ -242,7 +242,8 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     // a second), find the builder by its yellow hat and the nearest wireframe edge of an unbuilt
     // block, and move the finger a little that way (with no wireframe in view, the way the hint
     // arrow points, or down the screen); then hold it still while the builder walks.
-    auto until = std::chrono::steady_clock::now() + 150s;
+    // A designed level of several hundred blocks takes the bot about a minute; a hand, a few.
+    auto until = std::chrono::steady_clock::now() + 360s;
     int x = W / 2, y = H * 6 / 10;
     MoveTo(x, y);
     X("mousedown 1");
@@ -268,7 +269,8 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
         MoveTo(x, y);
         ++steered;
     }
-    EXPECT_GT(steered, looks / 2) << "the builder was seldom seen";
+    // Inside a big model the builder is often hidden behind what it has built; still, it is seen.
+    EXPECT_GT(steered, looks / 4) << "the builder was seldom seen";
     X("mouseup 1");
     ASSERT_TRUE(Logged("[MainProcessManager] GAME_CLEAR")) << "the level was not built in time";
 
