@@ -93,7 +93,9 @@ protected:
         Quillon::Game::EventManager::Clear();
         GameSetting::Instance()->language = Language::English;
         GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
+        // Nothing needs drawing here: the screens lay themselves out and take presses all the same.
         o.headless = true;
+        o.render = false;
         if (o.replayFile.empty()) o.fixedFps = 30;
         if (o.saveDir.empty()) o.saveDir = (dir / "save").string();
         if (o.dataRoot.empty()) o.dataRoot = std::string(WIREBUILD_SOURCE_DIR) + "/assets";
