@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wirebuild set-up: the commands a fresh Debian 12 machine needs.
 #   ./wirebuild.sh play        install what is missing, build the release preset, run the game
-#   ./wirebuild.sh test        install what is missing, build, run the whole test suite (and the
+#   ./wirebuild.sh test        install what is missing, build, run the whole test suite, then again
+#                              under the sanitizers with a short run of every fuzz target (and the
 #                              browser test when the web edition has been built)
 #   ./wirebuild.sh web         install what is missing, build the web edition into build/web/site
 #   ./wirebuild.sh web serve   the same, then serve it on 127.0.0.1 (web/commands.sh)
@@ -79,9 +80,11 @@ cmd_test() {
   install_packages
   build release
   headless_env
-  # A short run of each fuzz target (clang with libFuzzer), then the whole suite.
-  fuzz/run.sh 20
   ctest --preset release -j "$(jobs)" --timeout 900
+  # The whole suite again under AddressSanitizer, UBSan and LeakSanitizer (every program of that
+  # build checks leaks, with tests/sanitizer/lsan.supp), and a 20 s run of each fuzz target.
+  build asan-ubsan
+  ctest --preset asan-ubsan -j "$(jobs)" --timeout 1800
   if [ -f build/web/site/wirebuild.wasm ]; then
     source web/commands.sh
     web_browser_test

@@ -28,5 +28,5 @@ function(wb_test_dir target dir)
     WIREBUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     WIREBUILD_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,19 @@ namespace {
 
 constexpr int FATAL_EXIT_CODE = 3;  // engine::Application::FATAL_EXIT_CODE
 constexpr long MEMORY_LIMIT_KB = 300 * 1024;
+
+// Under AddressSanitizer the resident size is mostly shadow memory and quarantine, so the memory
+// limit is checked in the plain build only (the sanitizers check the rest).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WB_UNDER_ASAN 1
+#endif
+#endif
+#ifdef WB_UNDER_ASAN
+constexpr bool CHECK_MEMORY = false;
+#else
+constexpr bool CHECK_MEMORY = true;
+#endif
 
 struct Outcome {
     int exitCode = -1;
@@ -43,6 +57,9 @@ Outcome RunBinary(const fs::path& dir, const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     std::vector<std::string> envStore = {"XDG_RUNTIME_DIR=" + (dir / "xdg").string(), "SDL_AUDIODRIVER=dummy",
                                          "SDL_VIDEODRIVER=offscreen", "HOME=" + dir.string()};
+    // The sanitizers' settings of the suite reach the program too (leak checking and its suppressions).
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) envStore.push_back(std::string(name) + "=" + value);
     std::vector<char*> env;
     for (auto& e : envStore) env.push_back(e.data());
     env.push_back(nullptr);
@@ -180,7 +197,7 @@ TEST_F(HostileAssetsTest, EachBadAssetGivesOneLineAndTheRightOutcome) {
         Outcome o = RunBinary(dir, {"--headless", "--frames", "90", "--fixed-fps", "30", "--data-root", root.string(),
                                     "--save-dir", (root / "save").string()});
         EXPECT_EQ(o.signal, 0) << "crashed\n" << o.output;
-        EXPECT_LT(o.peakKb, MEMORY_LIMIT_KB) << o.peakKb << " KB";
+        if (CHECK_MEMORY) EXPECT_LT(o.peakKb, MEMORY_LIMIT_KB) << o.peakKb << " KB";
         ASSERT_EQ(o.errors.size(), 1u) << o.output;
         EXPECT_NE(o.errors[0].find(c.file), std::string::npos) << o.errors[0];
         EXPECT_NE(o.errors[0].find(c.problem), std::string::npos) << o.errors[0];
