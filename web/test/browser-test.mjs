@@ -3,7 +3,8 @@
 //   node web/test/browser-test.mjs build/web/site [--shots DIR]
 // It serves the site on 127.0.0.1, then, as a person would:
 //   1. opens the page (portrait), waits for the title and checks it at sample points;
-//   2. clicks PLAY with the mouse and taps the screen with a finger: the level loads and starts;
+//   2. clicks PLAY with the mouse (which also lets the sound start) and taps the screen with a
+//      finger: the level loads and starts;
 //   3. reloads with ?autoplay&levels=1: the bot plays the first level to its clear screen, which
 //      is checked at sample points, and the page shows the run's summary, which is read and checked;
 //   4. reloads once more: the progress saved by the clear is still there (the browser's storage);
@@ -104,9 +105,15 @@ async function main() {
   const bad = checkSamples(await still(page, 'title-portrait'), TITLE_SAMPLES);
   if (bad) fail(`the title does not look right: ${bad}`);
 
-  // 2. PLAY by mouse, then a finger on the tap-to-start screen.
+  // 2. PLAY by mouse, then a finger on the tap-to-start screen. Browsers hold sound back until the
+  //    person touches the page; after the click the game's audio runs.
+  const soundState = () => page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                                window.Module.SDL2.audioContext.state);
+  const soundBefore = await soundState();
   await page.mouse.click(VIEWPORT.width * 0.5, VIEWPORT.height * 0.69);
   await consoleSays(/\[MainProcessManager\] LOAD/, 20000);
+  const soundAfter = await soundState();
+  if (soundAfter !== 'running') fail(`the sound is ${soundAfter} after the first click (it was ${soundBefore})`);
   await consoleSays(/\[MainProcessManager\] TAP_TO_START/, 60000);
   await new Promise((r) => setTimeout(r, 1000));
   await page.touchscreen.tap(VIEWPORT.width * 0.5, VIEWPORT.height * 0.6);
