@@ -15,6 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/assets/AssetArchive.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/PrefabWriter.h"
+#include "engine/assets/detail/TemplateSpace.h"
 #include "engine/core/Log.h"
 #include "engine/core/SmallObjects.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -57,6 +66,24 @@ inline Vector3 BlockPosition(int i) {
     const int px = piece % 10, pz = piece / 10;
     return {float(px * 11 + k % 10), 0.5f + float(k / 100), float(pz * 11 + (k / 10) % 10)};
 }
+
+// A folder for a benchmark's files, removed with everything in it when the benchmark ends.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& what)
+        : root_(std::filesystem::temp_directory_path() / ("wirebuild-bench-" + what + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    std::filesystem::path Path() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
 
 class Game {
 public:
@@ -102,6 +129,7 @@ public:
     }
     ~Game() {
         DropLevel();
+        if (store) world.RemoveSystem(store.get());
         if (renderer_) world.RemoveSystem(renderer_.get());
         if (physics_) world.RemoveSystem(physics_.get());
     }
@@ -136,6 +164,55 @@ public:
         b->AddComponent<BlockAction>();
         return b;
     }
+    // A level template of `count` blocks, built in the template space (no creation hooks run
+    // there) and written as the level compiler writes it: one archive holding "<name>.prefab.json".
+    // The document's size in bytes goes to `documentBytes`.
+    std::string WriteLevelArchive(const std::filesystem::path& dataRoot, const std::string& name, int count,
+                                  size_t* documentBytes = nullptr) {
+        auto space = Prefab::Space();
+        World& w = space->GetWorld();
+        SceneObject* root = w.CreateObject(name);
+        root->AddComponent<Level>()->lowY = 0.5f;
+        SceneObject* piece = nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (i % 1000 == 0) {
+                piece = w.CreateObject("Piece" + std::to_string(i / 1000), &root->GetTransform());
+                piece->AddComponent<BlockGroup>();
+            }
+            SceneObject* b = w.CreateObject("b" + std::to_string(i % 1000), &piece->GetTransform());
+            b->SetTag("BlockObject");
+            b->GetTransform().SetPosition(BlockPosition(i));
+            b->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+            b->AddComponent<MeshRenderer>()->SetSharedMaterial(i % 2 ? roof : wall);
+            b->AddComponent<BoxCollider>();
+            b->AddComponent<BlockObject>();
+            b->AddComponent<BlockAction>();
+        }
+        auto keep = Prefab::Adopt(space, root);  // frees the tree when done
+        const std::string text = PrefabWriter::ToText(PrefabWriter::WritePrefab(*root));
+        if (documentBytes) *documentBytes = text.size();
+        AssetArchiveWriter writer;
+        writer.Add(name + ".prefab.json", text);
+        const std::filesystem::path file = dataRoot / "Standalone" / "Level" / (name + ".ab");
+        std::filesystem::create_directories(file.parent_path());
+        std::string why;
+        if (!writer.Write(file.string(), &why)) std::fprintf(stderr, "the level archive was not written: %s\n", why.c_str());
+        return "Standalone/Level/" + name + ".ab";
+    }
+
+    // An asset store on the data folder `dataRoot`, holding the level's mesh and materials under
+    // the paths the archive names.
+    void UseStore(const std::filesystem::path& dataRoot, int workerThreads = 1) {
+        if (store) world.RemoveSystem(store.get());
+        AssetSettings settings;
+        settings.workerThreads = workerThreads;
+        store = std::make_unique<AssetStore>((dataRoot / "Resources").string(), dataRoot.string(), settings);
+        store->AddBuiltin("Mesh/Cube", cube);
+        store->AddBuiltin("Material/Roof", roof);
+        store->AddBuiltin("Material/Wall", wall);
+        world.AddSystem(store.get());
+    }
+
     Level* Register() {
         gamePlay->levelGo = levelGo;
         gamePlay->level = levelGo->GetComponent<Level>();
@@ -157,6 +234,7 @@ public:
     PhysicsWorld* Physics() { return physics_.get(); }
 
     World world;
+    std::unique_ptr<AssetStore> store;
     GamePlay* gamePlay = nullptr;
     SceneObject* levelGo = nullptr;
     std::shared_ptr<Mesh> cube;

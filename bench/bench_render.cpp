@@ -2,7 +2,9 @@
 // 1022 blocks of a mesh and material) against one mesh renderer, and so one draw call, per block.
 // 10,000 and 100,000 blocks of one mesh in two materials, measured with the counting renderer (the
 // engine's CPU work of a frame without a GPU) and, at 10,000, also with offscreen OpenGL.
-// Prints the per-frame time of each way, their ratio and the draw calls.
+// Prints the per-frame time of each way, their ratio and the draw calls, and PASS/FAIL at 10,000
+// blocks: the draw count exact, the instanced frame at most a tenth of the per-block one (half with
+// OpenGL, where the software rasteriser draws the same pixels either way).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
 #include "engine/scene/World.h"
+#include "BenchGame.h"
 #include "game/geometry/GpuInstance.h"
 
 using namespace engine;
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nSubmission per frame, instanced against one draw per block (two materials):\n");
+    bool pass = true;
     for (const char* backend : {"counting", "gl"})
         for (int n : {10000, 100000}) {
             std::string base = std::string(backend) + "/" + std::to_string(n) + "/";
@@ -131,7 +135,20 @@ int main(int argc, char** argv) {
                         backend, n, a->second.secondsPerFrame * 1e3, a->second.drawCalls, expected,
                         b->second.secondsPerFrame * 1e3, b->second.drawCalls,
                         b->second.secondsPerFrame / a->second.secondsPerFrame);
+            if (n != 10000) continue;
+            // At 10,000 blocks: exactly one draw per 1,022 blocks of a material, and at least ten
+            // times less submission work than a draw per block (the counting renderer); with
+            // OpenGL on a software rasteriser the pixels of 10,000 cubes are the same work either
+            // way, so there at least half the frame.
+            const bool draws = a->second.drawCalls == expected && b->second.drawCalls == n;
+            std::printf("%-44s %10d   expected %d (per block %d)  %s\n", (std::string(backend) + " draws at 10k").c_str(),
+                        a->second.drawCalls, expected, b->second.drawCalls, draws ? "PASS" : "FAIL");
+            pass = draws && pass;
+            const double goal = std::string(backend) == "gl" ? 0.5 : 0.1;
+            pass = benchgame::Verdict((std::string(backend) + " instanced / per-block time at 10k").c_str(),
+                                      a->second.secondsPerFrame / b->second.secondsPerFrame, goal, "x") &&
+                   pass;
         }
     benchmark::Shutdown();
-    return 0;
+    return pass ? 0 : 1;
 }

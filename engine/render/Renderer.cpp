@@ -210,12 +210,14 @@ void Renderer::DrawFrame() {
     // By render queue (opaque below 2500 before transparent), then in the order queued.
     sorted_.resize(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) sorted_[i] = static_cast<int>(i);
-    // (std::sort with the queue order as the last key: stable without stable_sort's buffer.)
-    std::sort(sorted_.begin(), sorted_.end(), [this](int a, int b) {
+    // (std::sort with the queue order as the last key: stable without stable_sort's buffer.) A
+    // frame of opaque draws only is in order already and needs no sort.
+    auto before = [this](int a, int b) {
         const DrawItem &x = items_[static_cast<size_t>(a)], &y = items_[static_cast<size_t>(b)];
         if (x.queue != y.queue) return x.queue < y.queue;
         return x.order < y.order;
-    });
+    };
+    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::sort(sorted_.begin(), sorted_.end(), before);
 
     cameras_.clear();
     for (Camera* c : Camera::AllCameras())
