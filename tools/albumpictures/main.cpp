@@ -1,137 +1,82 @@
-// Renders the album pictures from the designed levels' block models: assets/models/<name>.txt (voxel
-// text with a "# palette:" line) to assets/data/Album/Level_NNN.png, picture number NNN in the order
-// below (the stage table's LevelPrefabID). The same sources give the same pictures.
+// Renders the album pictures from the compiled levels: for every row of the stage table, the
+// finished level "Standalone/Level/level_NNN.ab" on the stage of its size, in its colour group, seen
+// from where the end flight of its size leaves the camera, saved as "Album/Level_NNN.png" (NNN the
+// row's LevelPrefabID). Run levelcompiler first; the same levels give the same pictures.
 //
 //   SDL_VIDEODRIVER=offscreen albumpictures [--root DIR] [--size PIXELS]
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "engine/core/Log.h"
-#include "engine/render/Render.h"
-#include "game/geometry/AuthoringBounds.h"
-#include "game/geometry/GridMapTool.h"
+#include "engine/app/RenderAssetKinds.h"
+#include "engine/assets/AssetArchive.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/scene/World.h"
+#include "game/data/StaticTables.h"
+#include "game/gameplay/GamePlay.h"
+#include "tools/levelcompiler/LevelCompiler.h"
+#include "tools/levelcompiler/LevelPicture.h"
+#include "tools/levelcompiler/LevelSource.h"
 
-namespace {
-
-struct Picture {
-    const char* model;
-    engine::Color background;
-};
-
-// Picture number i + 1 shows MODELS[i], over a soft backdrop that suits it.
-const Picture MODELS[] = {
-    {"cottage", {0.78f, 0.91f, 0.98f, 1}},  {"windmill", {0.99f, 0.89f, 0.78f, 1}},
-    {"lighthouse", {0.74f, 0.86f, 0.97f, 1}}, {"tree", {0.86f, 0.95f, 0.84f, 1}},
-    {"car", {1.0f, 0.93f, 0.78f, 1}},        {"boat", {0.80f, 0.93f, 0.96f, 1}},
-    {"castle", {0.90f, 0.86f, 0.98f, 1}},    {"robot", {0.83f, 0.95f, 0.93f, 1}},
-    {"cat", {0.99f, 0.88f, 0.90f, 1}},       {"rocket", {0.80f, 0.82f, 0.96f, 1}},
-    {"bridge", {0.98f, 0.92f, 0.84f, 1}},    {"pagoda", {0.98f, 0.95f, 0.80f, 1}},
-};
-
-bool ReadFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return false;
-    std::stringstream s;
-    s << f.rdbuf();
-    out = s.str();
-    return true;
-}
-
-// The colours of the "# palette: #RRGGBB,#RRGGBB,..." line.
-bool ReadPalette(const std::string& text, std::vector<engine::Color>& palette, std::string& error) {
-    const std::string key = "# palette:";
-    size_t at = text.find(key);
-    if (at == std::string::npos) {
-        error = "no \"# palette:\" line";
-        return false;
-    }
-    std::string line = text.substr(at + key.size(), text.find('\n', at) - at - key.size());
-    std::stringstream list(line);
-    for (std::string item; std::getline(list, item, ',');) {
-        item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
-        auto c = engine::Color::ParseHtml(item);
-        if (!c) {
-            error = "\"" + item + "\" is not a colour";
-            return false;
-        }
-        palette.push_back(*c);
-    }
-    return true;
-}
-
-bool Render(engine::Renderer& renderer, engine::World& world, const engine::SceneObject& model, engine::Color background,
-            const std::string& path) {
-    const engine::Bounds b = AuthoringBounds::Combined(model);
-    const float radius = std::max(b.extents.Magnitude(), 0.5f);
-    engine::SceneObject* eye = world.CreateObject("Album Camera");
-    eye->GetTransform().SetPosition(b.center + engine::Vector3{-0.62f, 0.5f, -1.0f}.Normalized() * (radius * 2.7f));
-    eye->GetTransform().LookAt(b.center);
-    auto* camera = eye->AddComponent<engine::Camera>();
-    camera->backgroundColor = background;
-    camera->fieldOfView = 40.0f;
-    camera->farClipPlane = std::max(1000.0f, radius * 10);
-    world.Step(1.0 / 30.0);
-    world.Step(1.0 / 30.0);
-    const bool saved = renderer.SaveScreenshot(path);
-    world.DestroyImmediate(eye);
-    return saved;
-}
-
-}  // namespace
+namespace fs = std::filesystem;
+namespace Lib = Quillon::Library;
 
 int main(int argc, char** argv) {
-    CLI::App app{"albumpictures: renders the album pictures from the block models"};
+    CLI::App app{"albumpictures: renders the album pictures from the compiled levels"};
     std::string root = ".";
     int size = 512;
-    app.add_option("--root", root, "the source tree (assets/models in, assets/data/Album out); default: here");
+    app.add_option("--root", root, "the source tree (levels and tables in assets/, pictures to assets/data/Album); default: here");
     app.add_option("--size", size, "picture edge in pixels")->check(CLI::Range(64, 2048));
     CLI11_PARSE(app, argc, argv);
 
-    const std::filesystem::path models = std::filesystem::path(root) / "assets" / "models";
-    const std::filesystem::path album = std::filesystem::path(root) / "assets" / "data" / "Album";
-    std::filesystem::create_directories(album);
+    const std::string resources = (fs::path(root) / "assets" / "Resources").string();
+    const std::string data = (fs::path(root) / "assets" / "data").string();
+    const fs::path album = fs::path(data) / "Album";
+    std::error_code ec;
+    fs::create_directories(album, ec);
 
-    engine::World world;
-    engine::RendererOptions options;
-    options.headless = true;
-    options.width = size;
-    options.height = size;
-    engine::Renderer renderer(options);
-    if (!renderer.HasGl()) {
-        std::cerr << "albumpictures: no OpenGL context (run with SDL_VIDEODRIVER=offscreen)\n";
+    std::optional<std::string> stages = LevelCompiler::ReadTextFile((fs::path(resources) / "Static" / "StageInfoList.json").string());
+    if (!stages) {
+        std::cerr << "albumpictures: " << resources << "/Static/StageInfoList.json cannot be read\n";
         return 1;
     }
-    world.AddSystem(&renderer);
-    engine::RenderSettings::SetAmbientLight({0.62f, 0.62f, 0.66f, 1});
-    engine::SceneObject* sun = world.CreateObject("Album Sun");
-    sun->GetTransform().SetEulerAngles({48, -35, 0});
-    sun->AddComponent<engine::Light>()->intensity = 0.55f;
+    Lib::StageInfoListDataManager::CreateInstance()->Init(*stages);
+
+    LevelCompiler::RegisterAllComponents();
+    engine::World world;
+    engine::AssetSettings settings;
+    settings.workerThreads = 0;
+    engine::AssetStore store(resources, data, settings);
+    engine::RegisterRenderAssetKinds(store);
 
     int failures = 0;
-    for (size_t i = 0; i < std::size(MODELS); ++i) {
-        const std::filesystem::path source = models / (std::string(MODELS[i].model) + ".txt");
-        std::string text, error;
-        std::vector<VoxelSystem::Voxel_t> voxels;
-        std::vector<int> colours;
-        std::vector<engine::Color> palette;
-        if (!ReadFile(source, text) || !ReadPalette(text, palette, error) ||
-            !GridMapTool::ParseVoxelText(text, voxels, colours, error)) {
-            std::cerr << "albumpictures: " << source.string() << ": " << (error.empty() ? "cannot read" : error) << "\n";
+    for (const Lib::StageInfoListData& row : Lib::StageInfoListDataManager::Instance()->ToArray()) {
+        const std::string name = GamePlay::LevelFileName(row.LevelPrefabID);
+        std::unique_ptr<engine::AssetArchive> archive = store.OpenArchive(GamePlay::LevelRelativePath(row.LevelPrefabID));
+        std::shared_ptr<engine::Prefab> level = archive ? archive->LoadTemplate(name) : nullptr;
+        std::shared_ptr<engine::Prefab> bounds = LevelCompiler::LoadBounds(store, row.Size);
+        if (!level || !bounds) {
+            std::cerr << "albumpictures: stage " << row.ID << ": " << (level ? "no bounds object for size " + row.Size : name + " cannot be read")
+                      << "\n";
             ++failures;
             continue;
         }
-        engine::SceneObject* model = GridMapTool::BuildVoxelModel(world, MODELS[i].model, voxels, colours, palette, 1.0f);
-        char name[32];
-        std::snprintf(name, sizeof name, "Level_%03zu.png", i + 1);
-        if (!Render(renderer, world, *model, MODELS[i].background, (album / name).string())) ++failures;
-        else std::cout << name << ": " << MODELS[i].model << ", " << voxels.size() << " voxels\n";
-        world.DestroyImmediate(model);
+        LevelCompiler::PictureOptions options;
+        options.width = options.height = size;
+        LevelCompiler::ColourStage(store, resources, "Scenes/Main_Project_1", row.ColorGroupID, options);
+        LevelCompiler::Framing framing = LevelCompiler::EndFraming(resources, "Scenes/Main_Project_1", row.Size);
+        // A square picture keeps the width a portrait screen shows at the end of the flight.
+        framing.fieldOfView = LevelCompiler::ALBUM_FIELD_OF_VIEW;
+        char file[32];
+        std::snprintf(file, sizeof file, "Level_%03d.png", row.LevelPrefabID);
+        std::string error;
+        if (!LevelCompiler::RenderLevelPicture({level->Root(), bounds->Root()}, framing, options, (album / file).string(), error)) {
+            std::cerr << "albumpictures: " << error << "\n";
+            ++failures;
+            continue;
+        }
+        std::cout << file << ": " << name << ", size " << row.Size << ", colour group " << row.ColorGroupID << "\n";
     }
-    world.RemoveSystem(&renderer);
     return failures ? 1 : 0;
 }

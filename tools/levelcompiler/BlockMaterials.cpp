@@ -12,8 +12,12 @@ namespace LevelCompiler {
 
 namespace {
 
-std::string Hex(std::array<float, 4> c, float factor) {
-    auto byte = [&](float v) { return static_cast<int>(std::lround(std::clamp(v * factor, 0.0f, 1.0f) * 255.0f)); };
+// The colour darkened (factor below 1) or lightened toward white (above 1), as "#RRGGBB".
+std::string Shade(std::array<float, 4> c, float factor) {
+    auto byte = [&](float v) {
+        v = factor <= 1.0f ? v * factor : v + (1.0f - v) * (factor - 1.0f);
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     char text[16];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c[0]), byte(c[1]), byte(c[2]));
     return text;
@@ -24,20 +28,22 @@ std::string Hex(std::array<float, 4> c, float factor) {
 std::string BlockMaterials::StorePath(const std::string& hex) { return std::string(FOLDER) + "/" + hex; }
 
 engine::Json BlockMaterials::Document(const std::array<float, 4>& colour) {
+    // The shading of the game's other block materials: a lighter top, the colour itself on the
+    // faces along x, a step darker along z, all deeper near the ground.
     engine::Json doc = engine::Json::object();
     doc["shader"] = "Wirebuild/SixColor";
-    doc["color"] = Hex(colour, 1.0f);
+    doc["color"] = Shade(colour, 1.0f);
     engine::Json colours = engine::Json::object();
-    colours["_ColorUP"] = Hex(colour, 1.0f);
-    colours["_ColorUP_Low"] = Hex(colour, 0.86f);
-    colours["_ColorLeft"] = Hex(colour, 0.84f);
-    colours["_ColorLeft_Low"] = Hex(colour, 0.70f);
-    colours["_ColorRight"] = Hex(colour, 0.72f);
-    colours["_ColorRight_Low"] = Hex(colour, 0.60f);
+    colours["_ColorUP"] = Shade(colour, 1.12f);
+    colours["_ColorLeft"] = Shade(colour, 1.0f);
+    colours["_ColorRight"] = Shade(colour, 0.86f);
+    colours["_ColorUP_Low"] = Shade(colour, 0.72f);
+    colours["_ColorLeft_Low"] = Shade(colour, 0.72f);
+    colours["_ColorRight_Low"] = Shade(colour, 0.62f);
     doc["colors"] = colours;
     engine::Json floats = engine::Json::object();
-    floats["_GradientLow"] = 0;
-    floats["_GradientHigh"] = 20;
+    floats["_GradientLow"] = -1.0;
+    floats["_GradientHigh"] = 6.0;
     doc["floats"] = floats;
     return doc;
 }

@@ -1,6 +1,7 @@
 // The real materials of the blocks: one six-colour material per palette colour, shared by every
-// level that uses the colour, written as "Material/Block/RRGGBB.mat.json" in the built-in store. The up faces take the colour itself, the side faces a step darker, and every face
-// darkens toward the ground, so a built model reads as solid without any lighting.
+// level that uses the colour, written as "Material/Block/RRGGBB.mat.json" in the built-in store and
+// shaded like the game's other block materials (a lighter top, darker sides, deeper near the
+// ground), so a built model reads as solid without any lighting.
 #pragma once
 
 #include <array>

@@ -142,7 +142,8 @@ SceneObject* Block(engine::World& world, const LevelSource& source, const LevelA
     b->GetTransform().SetLocalPosition(CellCentre(v.cell) - pieceOrigin);
     b->AddComponent<engine::MeshFilter>()->mesh = assets.cube;
     b->AddComponent<engine::MeshRenderer>()->sharedMaterial = assets.blocks[v.colour];
-    b->AddComponent<engine::BoxCollider>();
+    // A trigger: the builder's magnet finds it, and the builder walks through unbuilt blocks.
+    b->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
     b->AddComponent<BlockObject>();
     b->AddComponent<BlockAction>();
     return b;

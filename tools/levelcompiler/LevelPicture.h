@@ -22,6 +22,9 @@ struct Framing {
     float fieldOfView = 50.0f;  // the main camera's
 };
 
+// The album's square pictures see about as wide as a portrait screen at the end of the flight.
+constexpr float ALBUM_FIELD_OF_VIEW = 42.0f;
+
 // The end flight's camera for a scene size: the values on the main scene's orbit camera
 // (CameraRotationAround) when it has them, else the framing every size was laid out for.
 Framing EndFraming(const std::string& resources, const std::string& scene, const std::string& size);

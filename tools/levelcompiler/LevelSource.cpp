@@ -458,6 +458,29 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
             return std::nullopt;
         }
     for (const ObjectDecl& o : out.objects) {
+        for (const VoxelBlock& b : out.blocks)
+            if (o.box.Contains(b.cell)) {
+                error = {declarationFile, o.line,
+                         "\"" + o.name + "\" stands in the block of " + out.modelFile + " line " + std::to_string(b.line)};
+                return std::nullopt;
+            }
+        // Where it can be: its box stretched along every move (spins stay within their box's
+        // circle), so the builder never starts in its way.
+        float x0 = o.box.min.x - 0.5f, x1 = o.box.max.x + 0.5f, z0 = o.box.min.z - 0.5f, z1 = o.box.max.z + 0.5f;
+        for (const Mover& m : o.movers) {
+            if (m.kind == Mover::Kind::Move) {
+                x0 = std::min(x0, x0 + m.value.x), x1 = std::max(x1, x1 + m.value.x);
+                z0 = std::min(z0, z0 + m.value.z), z1 = std::max(z1, z1 + m.value.z);
+            } else if (m.kind == Mover::Kind::Spin) {
+                const float cx = (x0 + x1) * 0.5f, cz = (z0 + z1) * 0.5f;
+                const float r = std::hypot(x1 - x0, z1 - z0) * 0.5f;
+                x0 = cx - r, x1 = cx + r, z0 = cz - r, z1 = cz + r;
+            }
+        }
+        if (out.startX + 0.5f > x0 && out.startX - 0.5f < x1 && out.startZ + 0.5f > z0 && out.startZ - 0.5f < z1) {
+            error = {declarationFile, o.line, "\"" + o.name + "\" can reach the start point"};
+            return std::nullopt;
+        }
         const bool moves = std::any_of(o.movers.begin(), o.movers.end(), [](const Mover& m) { return m.kind == Mover::Kind::Move; });
         if (o.kind == ObjectDecl::Kind::Platform && !moves) {
             error = {declarationFile, o.line, "the platform \"" + o.name + "\" needs a \"move\" line"};

@@ -12,7 +12,8 @@
 //   grid -8 -8 8 8 30          the cells blocks may use (x0 z0 x1 z1 and the height, y from 0);
 //                              the whole ground of the size when left out
 //   start 0 -8                 where the builder starts: the cell x z of the size's start point
-//   lowY 0.5                   the lowest height of the builder
+//   lowY 0                     the lowest height of the builder (it stands on its origin, so the
+//                              ground's top, 0, unless it should walk higher)
 //
 //   piece Sails colour 3 5 region -9 2 -7 9 20 -5   which blocks: every clause must hold
 //     pivot 0 11 -6            the piece's origin: the centre of this cell (halves allowed); the
@@ -134,7 +135,7 @@ struct LevelSource {
     std::string size;  // "S", "M" or "L"
     Grid grid;
     int startX = 0, startZ = 0;
-    float lowY = 0.5f;
+    float lowY = 0.0f;
     std::vector<std::array<float, 4>> palette;  // r, g, b, a per colour slot
     std::vector<std::string> paletteText;       // the same as written ("F3E3C3")
     std::vector<VoxelBlock> blocks;             // in voxel-text order

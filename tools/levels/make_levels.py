@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Writes what a level load needs until the designed levels arrive: the shared level materials and
-block materials, the backdrop mesh, the three scene-size bounds objects, the level
-controller's values in the main scene, and small level archives for every stage of the stage table.
+"""Writes what every level load needs besides the level itself: the shared level materials and
+block materials, the backdrop mesh, the three scene-size bounds objects (ground, walls, backdrop and
+start point of each size), the level controller's and orbit camera's values in the main scene, and
+the trial level of the tests. The designed levels are compiled from assets/models/ by the
+levelcompiler program.
 
 Deterministic; run it after changing a look and commit what it writes:
     python3 tools/levels/make_levels.py
-
-Each level is one model cut into pieces: a static piece, a dynamic piece that comes alive when it is
-built and reveals a few more pieces, so every level exercises the whole building flow.
 """
 import io
 import json
@@ -17,7 +16,6 @@ import zipfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RES = os.path.join(ROOT, "assets", "Resources")
-DATA = os.path.join(ROOT, "assets", "data", "Standalone", "Level")
 
 # ------------------------------------------------------------------ helpers
 
@@ -131,7 +129,11 @@ def backdrop_mesh():
 # ------------------------------------------------------------------ bounds objects
 
 # Scene sizes: ground half-width, where the builder starts, backdrop radius.
-SIZES = {"SmallBounds": (9, (0, 0, -6), 60), "MidBounds": (11, (0, 0, -8), 70), "LargeBounds": (14, (0, 0, -10), 85)}
+# The designed levels are laid out on these grounds (the level compiler takes a size's ground as the
+# grid its blocks may use and its start as the builder's): a small model of up to 17 cells across on
+# "S", up to 23 on "M", the largest (29 across) on "L", each with room to walk round it and the start
+# in front (-z; the small start stays where the trial level of the tests expects it).
+SIZES = {"SmallBounds": (12, (0, 0, -6), 60), "MidBounds": (15, (0, 0, -12), 72), "LargeBounds": (18, (0, 0, -15), 88)}
 
 
 def bounds_object(name, half, start, backdrop):
@@ -199,90 +201,6 @@ def group(piece, finish=True, extra_components=None, **kw):
     return node(piece.name, comps, piece.nodes(), **kw)
 
 
-def cottage(walls, roof, accent):
-    """A small house; its roof comes alive and reveals a chimney and a garden."""
-    w = Piece("Walls").box(-2, 2, 0, 1, -1, 1, walls, hollow=True)
-    r = Piece("Roof")
-    for x in range(-2, 3):
-        r.add(x, 2, -1, roof, "Slope", (0, 0, 0)).add(x, 2, 1, roof, "Slope", (0, 180, 0)).add(x, 2, 0, roof)
-    chimney = Piece("Chimney").add(1, 3, 0, accent).add(1, 4, 0, accent)
-    garden = Piece("Garden")
-    for x in (-3, 3):
-        garden.add(x, 0, -2, "Mint", "HalfBlock").add(x, 0, 2, "Mint", "HalfBlock")
-    garden.add(0, 0, -2, "Wood", "HalfBlock")
-    return [group(w), dynamic(r, "Reveal"), reveal("Reveal", [group(chimney), group(garden)])]
-
-
-def windmill(tower, sails, accent):
-    """A tower with sails that turn once the sails are built and reveal a fence."""
-    t = Piece("Tower").box(-1, 1, 0, 4, -1, 1, tower, hollow=True)
-    t.add(0, 5, 0, accent, "Cylinder")
-    s = Piece("Sails")
-    for d in range(1, 4):
-        for dx, dy in ((d, 0), (-d, 0), (0, d), (0, -d)):
-            # Block centres around the hub, the sails' own origin, which they turn about.
-            s.add(dx, dy - 0.5, 0, sails, "HalfBlock" if d == 3 else "Cube")
-    fence = Piece("Fence")
-    for x in range(-3, 4, 2):
-        fence.add(x, 0, -3, "Wood", "HalfBlock")
-    sails_node = dynamic(s, "Reveal", position=[0, 3.5, -1.6], hide_gpu=True,
-                         extra=[{"type": "RotationAdd", "enabled": False, "addAngle": [0, 0, 720], "timeSpeed": 0.25}])
-    return [group(t), sails_node, reveal("Reveal", [group(fence)])]
-
-
-def lighthouse(base, stripe, lamp):
-    """A striped tower; its top lights up and reveals rocks and a boat."""
-    t = Piece("Tower")
-    for y in range(0, 5):
-        t.box(0, 1, y, y, 0, 1, stripe if y % 2 else base)
-    top = Piece("Top").box(-1, 2, 5, 5, -1, 2, base, hollow=True).add(0, 6, 0, lamp).add(1, 6, 1, lamp)
-    rocks = Piece("Rocks").add(-3, 0, 3, "Olive", "HalfBlock").add(4, 0, -2, "Olive", "HalfBlock").add(4, 0, 3, "Olive")
-    boat = Piece("Boat").add(-3, 0, -3, "Wood", "HalfBlock").add(-2, 0, -3, "Wood", "HalfBlock").add(-2, 1, -3, "Ivory", "Quad")
-    return [group(t), dynamic(top, "Reveal"), reveal("Reveal", [group(rocks), group(boat)])]
-
-
-def dynamic(piece, reveal_name, position=None, hide_gpu=False, extra=None):
-    comps = [{"type": "DynamicBlock", "enableDynamic": True, "hideGPUWhenDynamicEnable": hide_gpu,
-              "dynamicActiveChild": ref(reveal_name)}] + (extra or [])
-    kw = {"position": position} if position else {}
-    n = group(piece, extra_components=comps, **kw)
-    return n
-
-
-def reveal(name, pieces):
-    # The object whose children a dynamic piece reveals one after the other (they start hidden).
-    return node(name, children=pieces)
-
-
-DESIGNS = [
-    lambda v: cottage(["Cream", "Ivory", "Peach", "Lilac"][v], ["Coral", "Terracotta", "Indigo", "Plum"][v],
-                      ["Terracotta", "Coral", "Sky", "Lemon"][v]),
-    lambda v: windmill(["Ivory", "Cream", "Sky", "Mint"][v], ["Coral", "Teal", "Plum", "Indigo"][v],
-                       ["Teal", "Coral", "Lemon", "Peach"][v]),
-    lambda v: lighthouse(["Ivory", "Cream", "Mint", "Lilac"][v], ["Coral", "Indigo", "Teal", "Plum"][v],
-                         ["Lemon", "Lemon", "Peach", "Lemon"][v]),
-]
-
-
-def write_level(model_id):
-    name = "level_%03d" % model_id
-    children = DESIGNS[(model_id - 1) % 3](((model_id - 1) // 3) % 4)
-    # The builder stands on its origin and the ground's top is at 0, so that is its lowest height.
-    root = node(name, [{"type": "Level", "lowY": 0.0}], children)
-    doc = json.dumps(prefab(root), indent=1, ensure_ascii=False) + "\n"
-    os.makedirs(DATA, exist_ok=True)
-    buf = io.BytesIO()
-    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-        info = zipfile.ZipInfo(name + ".prefab.json", date_time=(2020, 1, 1, 0, 0, 0))
-        info.compress_type = zipfile.ZIP_DEFLATED
-        info.external_attr = 0o644 << 16
-        z.writestr(info, doc)
-    with open(os.path.join(DATA, name + ".ab"), "wb") as f:
-        f.write(buf.getvalue())
-
-
-# ------------------------------------------------------------------ the main scene's values
-
 def main_scene():
     path = os.path.join(RES, "Scenes", "Main_Project_1.scene.json")
     with open(path) as f:
@@ -313,20 +231,13 @@ def main_scene():
         "radius": -12, "xAngle": 35, "moveSpeed": 6, "speed": 4,
         # The end flight frames the whole model between the clear screen's header and buttons, also
         # in portrait, where the picture is narrow.
-        "endCutLookAtPositonSmall": [0, 1.5, 0], "endCutPositionSmall": [10, 11.5, -15],
-        "endCutLookAtPositonMid": [0, 2, 0], "endCutPositionMid": [12, 13.5, -18],
-        "endCutLookAtPositonLarge": [0, 2.5, 0], "endCutPositionLarge": [15, 16.5, -22],
+        "endCutLookAtPositonSmall": [0, 7, 0], "endCutPositionSmall": [15, 23, -25],
+        "endCutLookAtPositonMid": [0, 10, 0], "endCutPositionMid": [18, 29, -31],
+        "endCutLookAtPositonLarge": [0, 9, 0], "endCutPositionLarge": [23, 35, -39],
         # After the flight the finished model turns slowly; a drag or the camera-turn keys steer it.
         "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4, "enableCutAutoRotateByUser": True}]
     write_json(path, scene)
 
-
-def stage_ids():
-    with open(os.path.join(RES, "Static", "StageInfoList.json")) as f:
-        return sorted({row["LevelPrefabID"] for row in json.load(f)["data"]})
-
-
-# ------------------------------------------------------------------ the trial level of the tests
 
 TRIAL = os.path.join(ROOT, "tests", "e2e", "data", "Standalone", "Level")
 
@@ -401,8 +312,6 @@ def main():
     backdrop_mesh()
     for name, (half, start, backdrop) in SIZES.items():
         bounds_object(name, half, start, backdrop)
-    for model_id in stage_ids():
-        write_level(model_id)
     main_scene()
     write_archive(TRIAL, "level_001", trial_level())
 
