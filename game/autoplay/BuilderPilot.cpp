@@ -167,6 +167,14 @@ std::optional<Vector3> BuilderPilot::Steer(const PilotView& view, float seconds)
         lastDirection_ = escapeDirection_;
         return escapeDirection_;
     }
+    // The range takes at most a few blocks per window: walking on leaves the rest of a tall column
+    // behind, so stand while it still holds some, as a person would, unless danger comes near or
+    // standing has stopped building anything.
+    if (view.inRange > 0 && time_ - lastBuiltTime_ <= settings_.stuckSeconds &&
+        !InDanger(view, view.builder, settings_.standClearance)) {
+        lastProgress_ = time_;
+        return std::nullopt;
+    }
     const PilotView::Block* target = nullptr;
     float distance = 0;
     for (bool first = true;; first = false) {

@@ -30,6 +30,7 @@ struct PilotView {
     std::vector<Block> blocks;  // unbuilt blocks not yet taken by the builder's range
     std::vector<Hazard> hazards;
     int builtBlocks = 0;        // blocks counted as built so far (progress also means this grows)
+    int inRange = 0;            // blocks the builder's range holds, waiting for a building window
 };
 
 class BuilderPilot {
@@ -44,6 +45,7 @@ public:
         float escapeSeconds = 0.8f;     // then walk this long in another safe direction
         float avoidSeconds = 10.0f;     // a target given up on is not chosen again for this long
         float switchRatio = 0.5f;       // a new block this much nearer than the target replaces it
+        float standClearance = 2.5f;    // standing while the range builds needs danger this far off
         int directions = 32;            // the fan of directions tried
     };
 

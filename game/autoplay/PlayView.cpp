@@ -11,6 +11,7 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/Level.h"
+#include "game/gameplay/Magnet.h"
 #include "game/gameplay/PlayerController.h"
 
 namespace {
@@ -27,6 +28,7 @@ bool PlayView::Read(PilotView& view) {
     engine::Camera* camera = gp->playerController->mainCamera ? gp->playerController->mainCamera : engine::Camera::Main();
     view.cameraHeading = camera ? camera->GetTransform().EulerAngles().y : 0.0f;
     view.builtBlocks = gp->level->currentBlocks;
+    view.inRange = gp->playerController->magnet ? static_cast<int>(gp->playerController->magnet->mapCollider.size()) : 0;
 
     view.blocks.clear();
     for (const auto& [key, data] : gp->level->mapNoActionBlocks) {

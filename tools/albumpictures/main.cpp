@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/app/RenderAssetKinds.h"
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/scene/World.h"
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     engine::AssetSettings settings;
     settings.workerThreads = 0;
     engine::AssetStore store(resources, data, settings);
-    engine::RegisterRenderAssetKinds(store);
+    LevelCompiler::RegisterAssetKinds(store);
 
     int failures = 0;
     for (const Lib::StageInfoListData& row : Lib::StageInfoListDataManager::Instance()->ToArray()) {

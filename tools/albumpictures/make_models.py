@@ -70,7 +70,7 @@ def cottage():
     m.box(-4, 3, -1, -4, 4, 0, 3)
     for x in (-5, 5):
         m.set(x, 1, -5, 4); m.set(x, 2, -5, 4)
-    for (x, y, z) in [(2, 14, 1), (3, 14, 2), (2, 14, 2), (3, 15, 1), (2, 15, 2), (3, 16, 2), (2, 16, 1), (3, 17, 1)]:
+    for (x, y, z) in [(2, 13, 1), (3, 13, 2), (2, 13, 2), (3, 14, 1), (2, 14, 2), (3, 15, 2), (2, 15, 1)]:
         m.set(x, y, z, 6)                                # a puff of smoke over the chimney
     return m
 
@@ -78,20 +78,20 @@ def cottage():
 def windmill():
     m = Model("windmill", ["#F3E3C3", "#C0563F", "#7A5234", "#FFFFFF", "#78C27A", "#8B5A3C"])
     m.box(-6, 0, -6, 6, 0, 6, 4)
-    for y in range(1, 13):
+    for y in range(1, 10):
         r = 3.6 - y * 0.1
         m.cyl(0, 0, r, y, y, 0)
-    m.cone(0, 0, 3.4, 13, 4, 1)
-    m.box(0, 11, -5, 0, 11, -4, 2)                       # hub
+    m.cone(0, 0, 3.4, 10, 3, 1)
+    m.box(0, 8, -5, 0, 8, -4, 2)                         # hub
     for (dx, dy) in [(1, 0), (-1, 0), (0, 1), (0, -1)]:   # four sails: a spar and a cloth beside it
-        for s in range(1, 9):
-            m.set(dx * s, 11 + dy * s, -6, 5)
+        for s in range(1, 8):
+            m.set(dx * s, 8 + dy * s, -6, 5)
             if s >= 3:
                 for w in (1, 2):
                     # the cloth trails the spar, turning the same way round on every arm
-                    m.set(dx * s - dy * w, 11 + dy * s + dx * w, -6, 3)
+                    m.set(dx * s - dy * w, 8 + dy * s + dx * w, -6, 3)
     m.box(-1, 1, -4, 0, 3, -4, 2)
-    m.box(-1, 6, -4, 0, 7, -4, 2)
+    m.box(-1, 5, -4, 0, 5, -4, 2)
     return m
 
 
@@ -99,15 +99,15 @@ def lighthouse():
     m = Model("lighthouse", ["#FFFFFF", "#E04E4E", "#2F3B52", "#FFD54A", "#8FA3B0", "#5AB0E0", "#FFF3B0"])
     m.cyl(0, 0, 6, 0, 0, 5)
     m.cyl(0, 0, 4.5, 1, 1, 4)
-    for y in range(2, 17):
-        r = 3.2 - (y - 2) * 0.08
-        m.cyl(0, 0, r, y, y, 1 if (y // 3) % 2 == 0 else 0)
-    m.cyl(0, 0, 2.8, 17, 17, 2)
-    m.cyl(0, 0, 1.6, 18, 19, 3)
-    m.cone(0, 0, 2.6, 20, 3, 1)
+    for y in range(2, 11):
+        r = 3.1 - (y - 2) * 0.08
+        m.cyl(0, 0, r, y, y, 1 if (y // 2) % 2 == 0 else 0)
+    m.cyl(0, 0, 2.8, 11, 11, 2)
+    m.cyl(0, 0, 1.6, 12, 13, 3)
+    m.cone(0, 0, 2.6, 14, 2, 1)
     m.box(-1, 2, -3, 0, 4, -3, 2)
     for x in range(2, 8):                                # the light's beam, both ways
-        m.set(x, 18, 0, 6); m.set(-x, 18, 0, 6)
+        m.set(x, 12, 0, 6); m.set(-x, 12, 0, 6)
     return m
 
 
@@ -164,30 +164,30 @@ def boat():
 def castle():
     m = Model("castle", ["#C9C2B4", "#9E9586", "#3F6FB5", "#E0674F", "#6D4C3D", "#78C27A"])
     m.box(-8, 0, -8, 8, 0, 8, 5)
-    m.cyl(0, 0, 4.5, 1, 14, 0)
+    m.cyl(0, 0, 4.5, 1, 9, 0)
     for a in range(16):
         t = a * math.pi / 8
         if a % 2 == 0:
-            m.set(round(math.cos(t) * 4.5), 15, round(math.sin(t) * 4.5), 1)
-    m.cone(0, 0, 3.8, 15, 6, 2)
-    m.box(0, 21, 0, 0, 23, 0, 4); m.box(1, 22, 0, 2, 23, 0, 3)
-    m.box(-1, 1, -5, 1, 4, -5, 4)
-    for y in (7, 11):
+            m.set(round(math.cos(t) * 4.5), 10, round(math.sin(t) * 4.5), 1)
+    m.cone(0, 0, 3.8, 10, 4, 2)
+    m.box(0, 14, 0, 0, 15, 0, 4); m.box(1, 14, 0, 2, 15, 0, 3)
+    m.box(-1, 1, -5, 1, 3, -5, 4)
+    for y in (5, 7):
         m.set(0, y, -5, 4); m.set(-5, y, 0, 4)
     return m
 
 
 def robot():
     m = Model("robot", ["#B8C4CC", "#5C6B75", "#4FC3F7", "#FF7043", "#FFD54A", "#2B2B2B"])
-    m.box(-3, 0, -1, -1, 5, 1, 1); m.box(1, 0, -1, 3, 5, 1, 1)       # legs
-    m.box(-4, 6, -2, 4, 12, 2, 0)                                     # body
-    m.box(-2, 8, -3, 2, 10, -3, 2)                                    # chest light
-    m.set(0, 9, -3, 4)
-    m.box(-6, 7, -1, -5, 12, 1, 1); m.box(5, 7, -1, 6, 12, 1, 1)      # arms
-    m.box(-3, 13, -2, 3, 17, 2, 0)                                    # head
-    m.box(-2, 15, -3, -1, 16, -3, 5); m.box(1, 15, -3, 2, 16, -3, 5)
-    m.box(-1, 14, -3, 1, 14, -3, 3)
-    m.box(0, 18, 0, 0, 19, 0, 1); m.set(0, 20, 0, 3)
+    m.box(-3, 0, -1, -1, 3, 1, 1); m.box(1, 0, -1, 3, 3, 1, 1)       # legs
+    m.box(-4, 4, -2, 4, 9, 2, 0)                                      # body
+    m.box(-2, 5, -3, 2, 7, -3, 2)                                     # chest light
+    m.set(0, 6, -3, 4)
+    m.box(-6, 5, -1, -5, 9, 1, 1); m.box(5, 5, -1, 6, 9, 1, 1)        # arms
+    m.box(-3, 10, -2, 3, 13, 2, 0)                                    # head
+    m.box(-2, 12, -3, -1, 12, -3, 5); m.box(1, 12, -3, 2, 12, -3, 5)
+    m.box(-1, 11, -3, 1, 11, -3, 3)
+    m.set(0, 14, 0, 1); m.set(0, 15, 0, 3)
     return m
 
 
@@ -209,10 +209,9 @@ def cat():
 
 def rocket():
     m = Model("rocket", ["#F5F5F5", "#E84B3C", "#4FC3F7", "#FFB300", "#FF7043", "#8FA3B0", "#5C6B75", "#FFD54A"])
-    m.cyl(0, 0, 2.6, 3, 14, 0)
-    m.cone(0, 0, 2.6, 15, 5, 1)
-    m.cyl(0, -0.5, 1.2, 11, 12, 2)
-    m.box(-1, 11, -3, 1, 12, -3, 2)
+    m.cyl(0, 0, 2.6, 3, 10, 0)
+    m.cone(0, 0, 2.6, 11, 5, 1)
+    m.box(-1, 8, -3, 1, 9, -3, 2)
     for (dx, dz) in [(1, 0), (-1, 0), (0, 1), (0, -1)]:
         for s in range(3, 6):
             m.box(dx * s, 3, dz * s, dx * s, 7 - s + 2, dz * s, 1)
@@ -223,13 +222,13 @@ def rocket():
         for z in range(-7, 8):
             if 6.5 >= math.hypot(x, z) > 1.8:
                 m.set(x, 0, z, 6)
-    for y in range(1, 18):                               # the gantry: two legs, rungs and an arm
+    for y in range(1, 15):                               # the gantry: two legs, rungs and an arm
         m.set(7, y, -1, 1); m.set(7, y, 1, 1)
         if y % 3 == 0:
             m.set(7, y, 0, 6)
     for x in (3, 4, 5, 6):
-        m.set(x, 15, 0, 6)
-    m.set(7, 18, 0, 7)
+        m.set(x, 11, 0, 6)
+    m.set(7, 15, 0, 7)
     return m
 
 
@@ -256,15 +255,15 @@ def pagoda():
     m.box(-7, 0, -7, 7, 0, 7, 4)
     y = 1
     for tier, half in enumerate([4, 3, 2]):
-        m.box(-half, y, -half, half, y + 2, half, 0)
-        m.box(-half + 1, y, -half, half - 1, y + 1, -half, 2)
+        m.box(-half, y, -half, half, y + 1, half, 0)
+        m.box(-half + 1, y, -half, half - 1, y, -half, 2)
         r = half + 2
-        m.box(-r, y + 3, -r, r, y + 3, r, 1)
-        m.box(-r + 1, y + 4, -r + 1, r - 1, y + 4, r - 1, 1)
+        m.box(-r, y + 2, -r, r, y + 2, r, 1)
+        m.box(-r + 1, y + 3, -r + 1, r - 1, y + 3, r - 1, 1)
         for (sx, sz) in [(-r, -r), (r, -r), (-r, r), (r, r)]:
-            m.set(sx, y + 4, sz, 1)
-        y += 5
-    m.box(0, y, 0, 0, y + 3, 0, 3)
+            m.set(sx, y + 3, sz, 1)
+        y += 4
+    m.box(0, y, 0, 0, y + 2, 0, 3)
     return m
 
 

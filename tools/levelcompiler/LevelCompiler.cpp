@@ -5,6 +5,8 @@
 
 #include "engine/app/RenderAssetKinds.h"
 #include "engine/assets/AssetArchive.h"
+#include "engine/anim/Anim.h"
+#include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +17,8 @@
 #include "game/data/StaticTables.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/LevelSetting.h"
+#include "game/gameplay/Magnet.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "tools/levelcompiler/BlockMaterials.h"
 #include "tools/levelcompiler/LevelPicture.h"
 #include "tools/levelcompiler/PieceCut.h"
@@ -86,6 +90,20 @@ std::optional<StageArea> StageOfBounds(const engine::Prefab& bounds, const std::
     return area;
 }
 
+std::optional<int> MagnetReach(engine::AssetStore& store) {
+    std::shared_ptr<engine::Prefab> player = store.Load<engine::Prefab>(GamePlay::PLAYER_PATH);
+    Magnet* magnet = player ? player->Root()->GetComponentInChildren<Magnet>(true) : nullptr;
+    engine::CapsuleCollider* capsule = magnet ? magnet->scollider : nullptr;
+    if (magnet && !capsule) capsule = magnet->Owner().GetComponent<engine::CapsuleCollider>();
+    if (!capsule) return std::nullopt;
+    // The builder stands on its origin on the ground, so the capsule's top in the player's own frame
+    // is the height it reaches.
+    const engine::Transform& t = capsule->Owner().GetTransform();
+    const engine::Vector3 top = t.TransformPoint(capsule->Center() + engine::Vector3{0, capsule->Height() * 0.5f, 0}) -
+                                player->Root()->GetTransform().Position();
+    return static_cast<int>(std::floor(top.y + 1e-4f));
+}
+
 int StageColourGroup(const std::string& resources, int levelPrefabID) {
     std::optional<std::string> text = ReadTextFile((fs::path(resources) / "Static" / "StageInfoList.json").string());
     if (!text) return 0;
@@ -97,11 +115,18 @@ int StageColourGroup(const std::string& resources, int levelPrefabID) {
 }
 
 void RegisterAllComponents() {
+    engine::RegisterAnimationComponents();
     engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterAudioComponents();
     engine::RegisterUiComponents();
     Wirebuild::RegisterGameComponents();
+}
+
+void RegisterAssetKinds(engine::AssetStore& store) {
+    engine::RegisterRenderAssetKinds(store);
+    engine::RegisterAnimationAssetKinds(store);
+    engine::RegisterAudioLoaders(store);
 }
 
 bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,
@@ -112,17 +137,23 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
     engine::AssetSettings settings;
     settings.workerThreads = 0;
     engine::AssetStore store(options.resources, options.data, settings);
-    engine::RegisterRenderAssetKinds(store);
+    RegisterAssetKinds(store);
     auto restore = [&](bool ok) {
         if (previous) previous->MakeCurrent();
         return ok;
     };
 
     std::shared_ptr<engine::Prefab> bounds;
+    const std::optional<int> reach = MagnetReach(store);
     StageLookup stages = [&](const std::string& size) -> std::optional<StageArea> {
         bounds = LoadBounds(store, size);
         if (!bounds) return std::nullopt;
-        return StageOfBounds(*bounds, "Prefab/Level/Common/" + GamePlay::BoundsName(size));
+        std::optional<StageArea> area = StageOfBounds(*bounds, "Prefab/Level/Common/" + GamePlay::BoundsName(size));
+        if (area && reach) {
+            area->height = *reach;
+            area->reachFrom = std::string(GamePlay::PLAYER_PATH) + "'s magnet";
+        }
+        return area;
     };
     SourceError sourceError;
     std::optional<LevelSource> source = ReadLevelSource(declarationFile, stages, sourceError);

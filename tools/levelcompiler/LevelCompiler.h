@@ -38,11 +38,18 @@ struct CompileResult {
 std::shared_ptr<engine::Prefab> LoadBounds(engine::AssetStore& store, const std::string& size);
 std::optional<StageArea> StageOfBounds(const engine::Prefab& bounds, const std::string& path);
 
+// How many cells high the builder's magnet reaches from the ground (the top of the trigger capsule
+// of the player object's Magnet); none when the player object has none.
+std::optional<int> MagnetReach(engine::AssetStore& store);
+
 // The colour group the stage table gives the level numbered `levelPrefabID` (0 when none does).
 int StageColourGroup(const std::string& resources, int levelPrefabID);
 
 // Every component type of the engine and the game, so their documents can be read and written.
 void RegisterAllComponents();
+// The kinds of asset the level's documents refer to (materials, meshes, the builder's animations,
+// sounds), registered with a store made outside the program's services.
+void RegisterAssetKinds(engine::AssetStore& store);
 
 // Reads, checks, builds and writes one level. False with the reason ("file:line: ...") otherwise.
 bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,

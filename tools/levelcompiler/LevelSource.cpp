@@ -103,7 +103,8 @@ public:
         line_ = sizeLine_;
         std::optional<StageArea> stage = stages_ ? stages_(out.size) : std::nullopt;
         if (!stage) return Fail("the game has no stage for the size " + out.size);
-        const Grid ground{stage->x0, stage->z0, stage->x1, stage->z1, DEFAULT_GRID_HEIGHT};
+        const Grid ground{stage->x0, stage->z0, stage->x1, stage->z1, stage->height};
+        out.reachFrom = stage->reachFrom;
         if (!hasGrid_) {
             out.grid = ground;
         } else if (out.grid.x0 < ground.x0 || out.grid.x1 > ground.x1 || out.grid.z0 < ground.z0 || out.grid.z1 > ground.z1) {
@@ -111,6 +112,10 @@ public:
             return Fail("the grid reaches beyond the ground of the size " + out.size + " (x " + std::to_string(ground.x0) +
                         " to " + std::to_string(ground.x1) + ", z " + std::to_string(ground.z0) + " to " +
                         std::to_string(ground.z1) + ", " + stage->bounds + ")");
+        } else if (out.grid.height > ground.height) {
+            line_ = gridLine_;
+            return Fail("the grid is higher than the builder reaches (" + std::to_string(ground.height) + " cells: " +
+                        stage->reachFrom + ")");
         }
         // The size's bounds object decides where the builder starts; the declaration says it so the
         // level is laid out around it, and must agree.
@@ -400,6 +405,14 @@ bool ReadVoxels(const std::string& file, const std::string& text, LevelSource& o
             return false;
         }
         if (!out.grid.Contains(b.cell)) {
+            const bool tooHigh = b.cell.y >= out.grid.height && !out.reachFrom.empty() && b.cell.x >= out.grid.x0 &&
+                                 b.cell.x <= out.grid.x1 && b.cell.z >= out.grid.z0 && b.cell.z <= out.grid.z1;
+            if (tooHigh) {
+                error = {file, number,
+                         "the block at " + w[0] + " " + w[1] + " " + w[2] + " lies outside the grid: higher than the builder reaches (y 0 to " +
+                             std::to_string(out.grid.height - 1) + ", " + out.reachFrom + ")"};
+                return false;
+            }
             error = {file, number,
                      "the block at " + w[0] + " " + w[1] + " " + w[2] + " lies outside the grid (x " + std::to_string(out.grid.x0) +
                          " to " + std::to_string(out.grid.x1) + ", y 0 to " + std::to_string(out.grid.height - 1) + ", z " +

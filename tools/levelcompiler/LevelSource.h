@@ -9,8 +9,9 @@
 //   model windmill.txt         the voxel text, relative to this file
 //   size M                     scene size of the stage (S, M or L): the game places that size's
 //                              bounds object (ground, walls, backdrop, start) under the level
-//   grid -8 -8 8 8 30          the cells blocks may use (x0 z0 x1 z1 and the height, y from 0);
-//                              the whole ground of the size when left out
+//   grid -8 -8 8 8 16          the cells blocks may use (x0 z0 x1 z1 and the height, y from 0);
+//                              the whole ground of the size, as high as the builder's magnet
+//                              reaches, when left out
 //   start 0 -8                 where the builder starts: the cell x z of the size's start point
 //   lowY 0                     the lowest height of the builder (it stands on its origin, so the
 //                              ground's top, 0, unless it should walk higher)
@@ -120,6 +121,9 @@ struct ObjectDecl {
     float frequency = 0;  // airflow: seconds between pushes
 };
 
+// The height of the grid when nothing limits it.
+constexpr int DEFAULT_GRID_HEIGHT = 40;
+
 struct Grid {
     int x0 = 0, z0 = 0, x1 = 0, z1 = 0;  // cells, inclusive
     int height = 0;                      // y from 0 to height - 1
@@ -141,21 +145,23 @@ struct LevelSource {
     std::vector<VoxelBlock> blocks;             // in voxel-text order
     std::vector<PieceDecl> pieces;              // in declaration order
     std::vector<ObjectDecl> objects;
+    std::string reachFrom;  // what limits the grid's height, for messages
 
     // "level_002"
     std::string Name() const;
 };
 
-// What the game places for a scene size: the cells its ground covers and its start point.
+// What the game places for a scene size: the cells its ground covers and its start point, and
+// how high the builder's magnet reaches (a block above it could never be built).
 struct StageArea {
     std::string bounds;  // the bounds object, for messages ("Prefab/Level/Common/MidBounds")
     int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
     float startX = 0, startZ = 0;
+    int height = DEFAULT_GRID_HEIGHT;  // cells y = 0 .. height - 1
+    std::string reachFrom;             // what sets the height, for messages
 };
 // The stage of a size; none when the game has no bounds object for it.
 using StageLookup = std::function<std::optional<StageArea>(const std::string& size)>;
-// The height of the grid when the declaration gives none.
-constexpr int DEFAULT_GRID_HEIGHT = 40;
 
 // Gives the text of a file named by a declaration (its path already joined to the declaration's
 // folder); none when it cannot be read.

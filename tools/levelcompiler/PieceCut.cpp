@@ -83,6 +83,16 @@ bool CutPieces(const LevelSource& source, PieceCut& cut, SourceError& error) {
             at = cut.revealedBy[at];
         }
     }
+    // A revealed piece's tweens start when it shows (the reveal switches on every tween under it),
+    // so its blocks would move before they are built.
+    for (size_t p = 0; p < pieceCount; ++p)
+        if (cut.revealedBy[p] >= 0 && !source.pieces[p].movers.empty()) {
+            error = {source.declarationFile, source.pieces[p].movers[0].line,
+                     "the piece \"" + source.pieces[p].name + "\" is revealed by \"" + source.pieces[cut.revealedBy[p]].name +
+                         "\", so it would start moving as soon as it shows, before it is built; give the movers to a piece "
+                         "that is not revealed"};
+            return false;
+        }
     return true;
 }
 

@@ -15,7 +15,8 @@ struct PieceCut {
 };
 
 // False, with the place, when a block is in two pieces or in none, a piece takes no block, or a
-// reveal names an unknown piece, the piece itself, a piece revealed twice or goes round in a circle.
+// reveal names an unknown piece, the piece itself, a piece revealed twice, goes round in a circle or
+// names a piece that moves (a revealed piece's tweens start when it shows, before it is built).
 bool CutPieces(const LevelSource& source, PieceCut& cut, SourceError& error);
 
 }  // namespace LevelCompiler

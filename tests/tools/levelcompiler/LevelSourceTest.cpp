@@ -49,7 +49,7 @@ struct Files {
 // The stage of a size, as a bounds object would give it: only "S" here.
 std::optional<StageArea> TestStage(const std::string& size) {
     if (size != "S") return std::nullopt;
-    return StageArea{"Test/SmallBounds", -10, -10, 10, 10, 0.0f, -6.0f};
+    return StageArea{"Test/SmallBounds", -10, -10, 10, 10, 0.0f, -6.0f, 10, "Test/Player's magnet"};
 }
 
 std::optional<LevelSource> Parse(const std::string& declaration, const std::string& model, SourceError& error) {
@@ -123,6 +123,10 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
         {"block outside the grid", D, M + "11 0 0 0\n", "levels/m.txt", 15, "outside the grid"},
         {"block above the grid", Replace(D, "size S\n", "size S\ngrid -7 -7 7 7 3\n"), M, "levels/m.txt", 14,
          "outside the grid"},
+        {"block higher than the builder reaches", D, M + "0 10 0 1\n", "levels/m.txt", 15,
+         "higher than the builder reaches (y 0 to 9, Test/Player's magnet)"},
+        {"grid higher than the builder reaches", Replace(D, "size S\n", "size S\ngrid -7 -7 7 7 30\n"), M, "levels/m.level",
+         5, "higher than the builder reaches (10 cells"},
         {"unknown palette slot in the model", D, M + "2 0 2 3\n", "levels/m.txt", 15, "palette slot 3 is unknown"},
         {"unknown palette slot in a piece", Replace(D, "colour 1\n", "colour 1 4\n"), M, "levels/m.level", 7,
          "palette slot 4"},
@@ -134,6 +138,8 @@ TEST(LevelSource, BadSourcesNameFileAndLine) {
          "levels/m.txt", 14, "in no piece"},
         {"dynamic piece that reveals nothing", Replace(D, "  reveal Flag\n", "  reveal\n"), M, "levels/m.level", 9,
          "reveals nothing"},
+        {"revealed piece that moves", Replace(D, "piece Flag rest\n", "piece Flag rest\n  move 0 1 0 1\n"), M,
+         "levels/m.level", 11, "would start moving as soon as it shows"},
         {"reveal of an unknown piece", Replace(D, "  reveal Flag\n", "  reveal Flagg\n"), M, "levels/m.level", 9,
          "not a piece"},
         {"reveals in a circle", Replace(D, "piece Flag rest\n", "piece Flag rest\n  reveal Tower\n"), M, "levels/m.level",
