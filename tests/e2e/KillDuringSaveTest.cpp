@@ -1,6 +1,8 @@
 // The shipped game killed (SIGKILL) at random moments while the bot plays, over and over on one
 // save folder: each next-level press saves, and without drawing the bot clears a level every few
-// hundredths of a second, so the kills land before, during and after saves. Each run is killed
+// hundredths of a second, so the kills land before, during and after saves. The levels are the
+// trial level's few blocks on every stage (the designed levels take the bot a minute or two of play
+// each, and saves would come too seldom to be hit). Each run is killed
 // only once it has saved at least once, at a random moment within the next few levels. After every kill each
 // file in the folder parses (the settings file and its backup as JSON, the analytics journal line
 // by line), and the saved progress is never behind the best progress seen before by more than one
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/TrialPlay.h"
 #include "support/RunFiles.h"
 
 extern char** environ;
@@ -80,6 +83,17 @@ std::vector<std::string> Unreadable(const fs::path& save) {
     return bad;
 }
 
+// The shipped assets whose twelve stages all play the trial level on the small stage.
+void MakeQuickLevelsRoot(const fs::path& root) {
+    trial::MakeDataRoot(root);
+    std::ofstream table(root / "Resources" / "Static" / "StageInfoList.json");
+    table << "{\"data\": [";
+    for (int id = 0; id < 12; ++id)
+        table << (id ? ", " : "") << "{\"ID\": " << id << R"(, "LevelPrefabID": 1, "Size": "S", "ColorGroupID": )" << id % 8
+              << R"(, "ColorGroupID1": 1, "ColorGroupID2": 2, "ColorGroupID3": 3})";
+    table << "]}";
+}
+
 int EnvInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::max(1, std::atoi(v)) : fallback;
@@ -90,9 +104,10 @@ int EnvInt(const char* name, int fallback) {
 TEST(KillDuringSave, EveryFileParsesAndProgressNeverGoesBackMoreThanOneLevel) {
     const int kills = EnvInt("WIREBUILD_KILLS", 25);
     const fs::path dir = HeadlessFolder("wb-kill");
+    MakeQuickLevelsRoot(dir / "root");
     const std::vector<std::string> args = {"--headless", "--no-render", "--autoplay", "--fixed-fps", "30",
                                            "--window", "180x320", "--save-dir", (dir / "save").string(),
-                                           "--frames", "2000000"};
+                                           "--data-root", (dir / "root").string(), "--frames", "2000000"};
     std::mt19937 random(20261224);
     // Each run is let go until it has saved once (so every run plays on from the last), then killed
     // at a random moment within the next few levels.
