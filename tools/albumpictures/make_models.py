@@ -54,23 +54,24 @@ class Model:
 
 
 def cottage():
+    # The first level: a small house, quickly built.
     m = Model("cottage", ["#F6E7C8", "#E0674F", "#8B5A3C", "#7FC8E8", "#6DBE6D", "#B0B0B0", "#EEF1F4"])
-    m.box(-6, 0, -5, 6, 0, 5, 4)                        # lawn
-    m.hollow(-4, 1, -3, 4, 5, 3, 0)                      # walls
-    for i in range(5):                                   # gable roof
-        m.box(-5, 6 + i, -4 + i, 5, 6 + i, -4 + i, 1)
-        m.box(-5, 6 + i, 4 - i, 5, 6 + i, 4 - i, 1)
-        m.box(-4, 6 + i, -3 + i, -4, 6 + i, 3 - i, 0)
-        m.box(4, 6 + i, -3 + i, 4, 6 + i, 3 - i, 0)
-    m.box(-5, 10, 0, 5, 10, 0, 1)
-    m.box(2, 8, 1, 3, 12, 2, 5)                          # chimney
-    m.box(-1, 1, -3, 0, 3, -3, 2)                        # door
-    for x in (-3, 2):
-        m.box(x, 3, -3, x + 1, 4, -3, 3)                  # windows
-    m.box(-4, 3, -1, -4, 4, 0, 3)
-    for x in (-5, 5):
-        m.set(x, 1, -5, 4); m.set(x, 2, -5, 4)
-    for (x, y, z) in [(2, 13, 1), (3, 13, 2), (2, 13, 2), (3, 14, 1), (2, 14, 2), (3, 15, 2), (2, 15, 1)]:
+    m.box(-4, 0, -4, 4, 0, 3, 4)                        # lawn
+    m.hollow(-3, 1, -2, 3, 4, 2, 0)                      # walls
+    for i in range(3):                                   # gable roof
+        m.box(-4, 5 + i, -3 + i, 4, 5 + i, -3 + i, 1)
+        m.box(-4, 5 + i, 3 - i, 4, 5 + i, 3 - i, 1)
+        m.box(-3, 5 + i, -2 + i, -3, 5 + i, 2 - i, 0)
+        m.box(3, 5 + i, -2 + i, 3, 5 + i, 2 - i, 0)
+    m.box(-4, 8, 0, 4, 8, 0, 1)
+    m.box(2, 6, 1, 2, 9, 1, 5)                           # chimney
+    m.box(0, 1, -2, 0, 2, -2, 2)                         # door
+    for x in (-2, 2):
+        m.set(x, 3, -2, 3)                               # windows
+    m.set(-3, 3, 0, 3)
+    for x in (-4, 4):
+        m.set(x, 1, -4, 4)                               # fence posts
+    for (x, y, z) in [(2, 11, 1), (2, 12, 1), (1, 12, 1), (2, 13, 2), (1, 13, 1)]:
         m.set(x, y, z, 6)                                # a puff of smoke over the chimney
     return m
 

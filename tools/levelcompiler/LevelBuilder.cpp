@@ -9,7 +9,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockInteractive.h"
 #include "game/gameplay/BlockObject.h"
+#include "game/gameplay/DirectionalAirflow.h"
 #include "game/gameplay/DynamicBlock.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/GameTriggerManager.h"
@@ -32,6 +34,9 @@ engine::Vector3 CellCentre(const Cell& c) {
 }
 
 namespace {
+
+// A platform is a thin deck at the floor of its box, so the builder walks straight onto it.
+constexpr float PLATFORM_THICKNESS = 0.08f;
 
 Vector3 ToVector(const Vec3& v) { return {v.x, v.y, v.z}; }
 
@@ -133,6 +138,58 @@ Vector3 DefaultPivot(const LevelSource& source, const std::vector<int>& blocks) 
     return {(x0 + x1) * 0.5f, y0, (z0 + z1) * 0.5f};
 }
 
+// A deadly object, a platform, an airflow or a trampoline, its movers running from the start.
+void BuildObject(engine::World& world, const ObjectDecl& o, const LevelAssets& assets, SceneObject* parent) {
+    const Vector3 centre = BoxCentre(o.box), size = BoxSize(o.box);
+    // Platforms, airflows and trampolines stand on the floor of their box.
+    const Vector3 floor{centre.x, static_cast<float>(o.box.min.y), centre.z};
+    SceneObject* obj = nullptr;
+    switch (o.kind) {
+    case ObjectDecl::Kind::Deadly:
+        // A solid body: only the builder's body touching it is dispatched.
+        obj = Slab(world, o.name, parent, centre, size, assets, assets.deadly, true);
+        obj->SetTag("GameTrigger");
+        obj->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::DIE;
+        break;
+    case ObjectDecl::Kind::Platform: {
+        // A thin deck the builder steps onto and rides.
+        obj = Slab(world, o.name, parent, floor + Vector3{0, PLATFORM_THICKNESS * 0.5f, 0}, {size.x, PLATFORM_THICKNESS, size.z},
+                   assets, assets.platform, true);
+        obj->SetTag("Floor");
+        obj->AddComponent<BlockInteractive>()->interactiveType = BlockInteractive::InteractiveType::DECK;
+        break;
+    }
+    case ObjectDecl::Kind::Airflow:
+    case ObjectDecl::Kind::Trampoline: {
+        const bool airflow = o.kind == ObjectDecl::Kind::Airflow;
+        obj = Child(world, o.name, parent);
+        obj->GetTransform().SetLocalPosition(floor);
+        // The volume that pushes: the whole box for an airflow, a cell high over a trampoline.
+        const float high = airflow ? size.y : 1.0f;
+        auto* volume = obj->AddComponent<engine::BoxCollider>();
+        volume->SetIsTrigger(true);
+        volume->SetCenter({0, high * 0.5f, 0});
+        volume->SetSize({size.x, high, size.z});
+        auto* push = obj->AddComponent<DirectionalAirflow>();
+        push->continuousTrigger = airflow;
+        push->frequency = airflow ? o.frequency : 0.0f;
+        push->strength = o.strength;
+        if (airflow) {
+            Slab(world, "Fan", obj, {0, 0.05f, 0}, {size.x, 0.1f, size.z}, assets, assets.platform, false)
+                ->GetComponent<engine::MeshFilter>()->mesh = assets.cylinder;
+            Slab(world, "Draft", obj, {0, size.y * 0.5f, 0}, {size.x * 0.8f, size.y, size.z * 0.8f}, assets, assets.airflow, false)
+                ->GetComponent<engine::MeshFilter>()->mesh = assets.cylinder;
+        } else {
+            Slab(world, "Pad", obj, {0, 0.12f, 0}, {size.x, 0.24f, size.z}, assets, assets.trampoline, false)
+                ->GetComponent<engine::MeshFilter>()->mesh = assets.cylinder;
+        }
+        break;
+    }
+    }
+    const Vector3 origin = obj->GetTransform().LocalPosition();
+    for (const Mover& m : o.movers) AddMover(obj, m, origin, false);
+}
+
 SceneObject* Block(engine::World& world, const LevelSource& source, const LevelAssets& assets, int index, SceneObject* piece,
                    Vector3 pieceOrigin) {
     const VoxelBlock& v = source.blocks[index];
@@ -154,13 +211,6 @@ SceneObject* Block(engine::World& world, const LevelSource& source, const LevelA
 SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, const PieceCut& cut, const LevelAssets& assets,
                             LevelCounts& counts, std::string& error) {
     counts = {};
-    for (const ObjectDecl& o : source.objects)
-        if (o.kind != ObjectDecl::Kind::Deadly) {
-            error = source.declarationFile + ":" + std::to_string(o.line) + ": \"" + o.name +
-                    "\": platforms, airflows and trampolines are not in this game yet";
-            return nullptr;
-        }
-
     SceneObject* root = world.CreateObject(source.Name());
     root->AddComponent<Level>()->lowY = source.lowY;
 
@@ -216,13 +266,7 @@ SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, con
         }
     }
     SceneObject* objects = Child(world, "Objects", root);
-    for (const ObjectDecl& o : source.objects) {
-        const Vector3 centre = BoxCentre(o.box);
-        SceneObject* obj = Slab(world, o.name, objects, centre, BoxSize(o.box), assets, assets.deadly, true);
-        obj->SetTag("GameTrigger");
-        obj->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::DIE;
-        for (const Mover& m : o.movers) AddMover(obj, m, centre, false);
-    }
+    for (const ObjectDecl& o : source.objects) BuildObject(world, o, assets, objects);
     return root;
 }
 

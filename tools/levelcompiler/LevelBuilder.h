@@ -30,7 +30,7 @@ namespace LevelCompiler {
 
 // The store's assets the tree refers to.
 struct LevelAssets {
-    std::shared_ptr<engine::Mesh> cube;
+    std::shared_ptr<engine::Mesh> cube, cylinder;
     std::vector<std::shared_ptr<engine::Material>> blocks;  // per palette slot
     std::shared_ptr<engine::Material> deadly, platform, airflow, trampoline;
 };

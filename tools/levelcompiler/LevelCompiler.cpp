@@ -181,12 +181,13 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
         return m;
     };
     assets.cube = store.Load<engine::Mesh>("Mesh/Cube");
+    assets.cylinder = store.Load<engine::Mesh>("Mesh/Cylinder");
     for (const std::string& p : blockPaths) assets.blocks.push_back(material(p));
     assets.deadly = material(OBJECT_MATERIALS[0].path);
     assets.platform = material(OBJECT_MATERIALS[1].path);
     assets.airflow = material(OBJECT_MATERIALS[2].path);
     assets.trampoline = material(OBJECT_MATERIALS[3].path);
-    if (!missing.empty() || !assets.cube) {
+    if (!missing.empty() || !assets.cube || !assets.cylinder) {
         error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
         return restore(false);
     }

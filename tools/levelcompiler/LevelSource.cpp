@@ -253,7 +253,9 @@ private:
                  : key == "platform" ? ObjectDecl::Kind::Platform
                  : key == "airflow"  ? ObjectDecl::Kind::Airflow
                                      : ObjectDecl::Kind::Trampoline;
-        o.strength = o.kind == ObjectDecl::Kind::Airflow ? 50.0f : 100.0f;
+        // An airflow of 34 every 0.1 s lifts the builder against the game's gravity; a trampoline of
+        // 60 throws it about six cells high.
+        o.strength = o.kind == ObjectDecl::Kind::Airflow ? 34.0f : 60.0f;
         o.frequency = o.kind == ObjectDecl::Kind::Airflow ? 0.1f : 0.0f;
         if (w.size() < 2) return Fail("\"" + key + "\" needs a name");
         if (!NewName(w[1])) return false;

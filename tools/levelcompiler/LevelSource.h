@@ -31,8 +31,8 @@
 //   deadly Saw box -9 0 4 -8 0 5          an object that ends the attempt (cells, corners inclusive)
 //     move 0 0 6 2                         patrols by the offset and back
 //   platform Lift box 8 0 -1 9 0 0 ...     a moving platform that carries the builder (needs a move)
-//   airflow Draft box ... [strength 50] [frequency 0.1]   pushes the builder up while inside
-//   trampoline Spring box ... [strength 100]               one push up on every entry
+//   airflow Draft box ... [strength 34] [frequency 0.1]   pushes the builder up while inside
+//   trampoline Spring box ... [strength 60]                one push up on every entry
 //
 // Clauses of a piece: "colour c..." (any of these palette slots), "region x0 y0 z0 x1 y1 z1"
 // (inside any of the regions given), "except x0 y0 z0 x1 y1 z1" (outside all of these), "rest" (only
