@@ -73,9 +73,13 @@ void AddMover(SceneObject* o, const Mover& m, Vector3 origin, bool dormant) {
     engine::Component* added = nullptr;
     switch (m.kind) {
     case Mover::Kind::Spin: {
-        // A turn about the axis through the object's own origin, a fixed angle every frame.
+        // A turn about the axis through the object's own origin, a fixed angle every frame. The
+        // centre is a marker beside the object rather than a point of the world, so the turn goes
+        // with the object wherever its tree is placed (an area piece laid out by the area tool).
+        SceneObject* centre = o->GetWorld().CreateObject(o->Name() + "_Pivot", o->GetTransform().Parent());
+        centre->GetTransform().SetLocalPosition(origin);
         auto* r = o->AddComponent<Lib::RotationAround2>();
-        r->orbiterPosition = origin;
+        r->orbiterObject = centre;
         r->axis = ToVector(m.value).Normalized();
         r->facingOrbiter = true;
         r->hasAniAngle = true;

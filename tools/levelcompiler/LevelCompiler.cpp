@@ -42,8 +42,14 @@ const ObjectMaterial OBJECT_MATERIALS[] = {
     {"Material/Level/Trampoline", {1.0f, 0.44f, 0.64f, 1.0f}, false},
 };
 
-bool WriteMaterial(const std::string& resources, const std::string& storePath, const engine::Json& doc, std::string& error) {
-    return WriteFileAtomically((fs::path(resources) / (storePath + ".mat.json")).string(), doc.dump(1) + "\n", error);
+bool WriteMaterial(const std::string& resources, const std::string& storePath, const engine::Json& doc, bool checkOnly,
+                   std::string& error) {
+    const std::string file = (fs::path(resources) / (storePath + ".mat.json")).string();
+    const std::string text = doc.dump(1) + "\n";
+    if (!checkOnly) return WriteFileAtomically(file, text, error);
+    if (ReadTextFile(file) == text) return true;
+    error = file + ": not the material the level's palette gives (run levelcompiler and commit what it writes)";
+    return false;
 }
 
 engine::Json ObjectMaterialDocument(const ObjectMaterial& m) {
@@ -104,6 +110,20 @@ std::optional<int> MagnetReach(engine::AssetStore& store) {
     return static_cast<int>(std::floor(top.y + 1e-4f));
 }
 
+StageLookup StagesOf(engine::AssetStore& store) {
+    const std::optional<int> reach = MagnetReach(store);
+    return [&store, reach](const std::string& size) -> std::optional<StageArea> {
+        std::shared_ptr<engine::Prefab> bounds = LoadBounds(store, size);
+        if (!bounds) return std::nullopt;
+        std::optional<StageArea> area = StageOfBounds(*bounds, "Prefab/Level/Common/" + GamePlay::BoundsName(size));
+        if (area && reach) {
+            area->height = *reach;
+            area->reachFrom = std::string(GamePlay::PLAYER_PATH) + "'s magnet";
+        }
+        return area;
+    };
+}
+
 int StageColourGroup(const std::string& resources, int levelPrefabID) {
     std::optional<std::string> text = ReadTextFile((fs::path(resources) / "Static" / "StageInfoList.json").string());
     if (!text) return 0;
@@ -143,20 +163,8 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
         return ok;
     };
 
-    std::shared_ptr<engine::Prefab> bounds;
-    const std::optional<int> reach = MagnetReach(store);
-    StageLookup stages = [&](const std::string& size) -> std::optional<StageArea> {
-        bounds = LoadBounds(store, size);
-        if (!bounds) return std::nullopt;
-        std::optional<StageArea> area = StageOfBounds(*bounds, "Prefab/Level/Common/" + GamePlay::BoundsName(size));
-        if (area && reach) {
-            area->height = *reach;
-            area->reachFrom = std::string(GamePlay::PLAYER_PATH) + "'s magnet";
-        }
-        return area;
-    };
     SourceError sourceError;
-    std::optional<LevelSource> source = ReadLevelSource(declarationFile, stages, sourceError);
+    std::optional<LevelSource> source = ReadLevelSource(declarationFile, StagesOf(store), sourceError);
     PieceCut cut;
     if (!source || !CutPieces(*source, cut, sourceError)) {
         error = sourceError.Text();
@@ -167,11 +175,13 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
     std::vector<std::string> blockPaths;
     for (size_t i = 0; i < source->palette.size(); ++i) {
         blockPaths.push_back(BlockMaterials::StorePath(source->paletteText[i]));
-        if (!WriteMaterial(options.resources, blockPaths.back(), BlockMaterials::Document(source->palette[i]), error))
+        if (!WriteMaterial(options.resources, blockPaths.back(), BlockMaterials::Document(source->palette[i]),
+                           options.checkMaterialsOnly, error))
             return restore(false);
     }
     for (const ObjectMaterial& m : OBJECT_MATERIALS)
-        if (!WriteMaterial(options.resources, m.path, ObjectMaterialDocument(m), error)) return restore(false);
+        if (!WriteMaterial(options.resources, m.path, ObjectMaterialDocument(m), options.checkMaterialsOnly, error))
+            return restore(false);
 
     LevelAssets assets;
     std::string missing;
@@ -218,6 +228,7 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
             PictureOptions po;
             po.width = po.height = options.previewSize;
             std::vector<const engine::SceneObject*> parts{root};
+            std::shared_ptr<engine::Prefab> bounds = LoadBounds(store, source->size);
             if (bounds) parts.push_back(bounds->Root());
             ColourStage(store, options.resources, options.scene, StageColourGroup(options.resources, source->number), po);
             ok = RenderLevelPicture(parts, EndFraming(options.resources, options.scene, source->size), po, options.preview, error);

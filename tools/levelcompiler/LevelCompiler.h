@@ -22,6 +22,9 @@ struct CompileOptions {
     std::string scene = "Scenes/Main_Project_1";  // whose orbit camera frames the preview
     std::string preview;                          // a PNG of the finished level when set
     int previewSize = 512;
+    // Check that the materials in `resources` are what the source gives instead of writing them
+    // (a rebuild that must not touch the store); a difference is refused.
+    bool checkMaterialsOnly = false;
 };
 
 struct CompileResult {
@@ -37,6 +40,10 @@ struct CompileResult {
 // the stage it gives: the cells its ground covers and its start point.
 std::shared_ptr<engine::Prefab> LoadBounds(engine::AssetStore& store, const std::string& size);
 std::optional<StageArea> StageOfBounds(const engine::Prefab& bounds, const std::string& path);
+
+// The stages of the game's sizes as `store` holds them: each size's bounds object and the height
+// the builder reaches.
+StageLookup StagesOf(engine::AssetStore& store);
 
 // How many cells high the builder's magnet reaches from the ground (the top of the trigger capsule
 // of the player object's Magnet); none when the player object has none.

@@ -23,7 +23,7 @@ struct Framing {
 };
 
 // The album's square pictures see about as wide as a portrait screen at the end of the flight.
-constexpr float ALBUM_FIELD_OF_VIEW = 42.0f;
+constexpr float ALBUM_FIELD_OF_VIEW = 32.0f;
 
 // The end flight's camera for a scene size: the values on the main scene's orbit camera
 // (CameraRotationAround) when it has them, else the framing every size was laid out for.

@@ -229,11 +229,12 @@ def main_scene():
         # Behind and above the builder, the model in the middle of the picture above it.
         "type": "CameraRotationAround", "orbiterCenter": [0, 1.5, 0], "orbiterCenterOffset": [0, 0, 3],
         "radius": -12, "xAngle": 35, "moveSpeed": 6, "speed": 4,
-        # The end flight frames the whole model between the clear screen's header and buttons, also
-        # in portrait, where the picture is narrow.
-        "endCutLookAtPositonSmall": [0, 7, 0], "endCutPositionSmall": [15, 23, -25],
-        "endCutLookAtPositonMid": [0, 10, 0], "endCutPositionMid": [18, 29, -31],
-        "endCutLookAtPositonLarge": [0, 9, 0], "endCutPositionLarge": [23, 35, -39],
+        # The end flight frames the whole finished model between the clear screen's header and
+        # buttons, also in portrait, where the picture is narrow: the look-at point sits below the
+        # models' middle so they stand a little above the centre of the screen.
+        "endCutLookAtPositonSmall": [0, 4, 0], "endCutPositionSmall": [18, 23.2, -30],
+        "endCutLookAtPositonMid": [0, 5.5, 0], "endCutPositionMid": [22.2, 28.9, -38.2],
+        "endCutLookAtPositonLarge": [0, 6, 0], "endCutPositionLarge": [28.2, 37.9, -47.8],
         # After the flight the finished model turns slowly; a drag or the camera-turn keys steer it.
         "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4, "enableCutAutoRotateByUser": True}]
     write_json(path, scene)

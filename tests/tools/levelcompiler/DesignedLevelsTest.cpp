@@ -1,0 +1,331 @@
+// The designed levels as they ship: every declaration of assets/models/ against its compiled
+// archive (blocks, pieces, dynamic pieces, hidden blocks, and what each block carries), the stage
+// and random-stage tables that point at them, a rebuild of one level from its sources byte for
+// byte, and a run of the game itself that loads each level in turn and clears it with the
+// developer switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+#include <set>
+
+#include "engine/app/Application.h"
+#include "engine/assets/AssetArchive.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/GameSetup.h"
+#include "game/core/EventManager.h"
+#include "game/data/GamePlaySaveData.h"
+#include "game/data/GameSetting.h"
+#include "game/data/PlayerPrefsForJsonData.h"
+#include "game/data/StaticTables.h"
+#include "game/flow/MainProcessManager.h"
+#include "game/gameplay/BlockAction.h"
+#include "game/gameplay/BlockGroup.h"
+#include "game/gameplay/BlockInteractive.h"
+#include "game/gameplay/BlockObject.h"
+#include "game/gameplay/DirectionalAirflow.h"
+#include "game/gameplay/DynamicBlock.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GameTrigger.h"
+#include "game/gameplay/Level.h"
+#include "game/library/TransformAnimation.h"
+#include "support/GameDriver.h"
+#include "tools/levelcompiler/LevelCompiler.h"
+#include "tools/levelcompiler/PieceCut.h"
+
+namespace fs = std::filesystem;
+using namespace LevelCompiler;
+namespace Lib = Quillon::Library;
+
+namespace {
+
+const fs::path SOURCE = WIREBUILD_SOURCE_DIR;
+const fs::path MODELS = SOURCE / "assets" / "models";
+const fs::path RESOURCES = SOURCE / "assets" / "Resources";
+const fs::path DATA = SOURCE / "assets" / "data";
+
+// What a level should hold, from its source.
+struct Expected {
+    std::string file, name, size;
+    int number = 0, blocks = 0, pieces = 0, dynamicPieces = 0, hidden = 0;
+    int deadly = 0, platforms = 0, pushers = 0, moving = 0;
+};
+
+// What a level holds, counted on a tree of the game's components.
+struct Counted {
+    int blocks = 0, pieces = 0, dynamicPieces = 0, hidden = 0;
+    int deadly = 0, platforms = 0, pushers = 0;
+};
+
+Counted Count(const engine::SceneObject& root) {
+    Counted c;
+    for (BlockObject* b : root.GetComponentsInChildren<BlockObject>(true)) {
+        ++c.blocks;
+        if (!b->Owner().ActiveInHierarchy()) ++c.hidden;
+    }
+    c.pieces = int(root.GetComponentsInChildren<BlockGroup>(true).size());
+    c.dynamicPieces = int(root.GetComponentsInChildren<DynamicBlock>(true).size());
+    for (GameTrigger* t : root.GetComponentsInChildren<GameTrigger>(true))
+        c.deadly += t->triggerType == GameTriggerManager::TriggerType::DIE;
+    for (BlockInteractive* i : root.GetComponentsInChildren<BlockInteractive>(true))
+        c.platforms += i->interactiveType == BlockInteractive::InteractiveType::DECK && i->Owner().CompareTag("Floor");
+    c.pushers = int(root.GetComponentsInChildren<DirectionalAirflow>(true).size());
+    return c;
+}
+
+class DesignedLevels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterAllComponents();
+        world_ = new engine::World();
+        engine::AssetSettings settings;
+        settings.workerThreads = 0;
+        store_ = new engine::AssetStore(RESOURCES.string(), DATA.string(), settings);
+        RegisterAssetKinds(*store_);
+        for (const auto& e : fs::directory_iterator(MODELS))
+            if (e.path().extension() == ".level") {
+                SourceError error;
+                std::optional<LevelSource> source = ReadLevelSource(e.path().string(), StagesOf(*store_), error);
+                PieceCut cut;
+                ASSERT_TRUE(source && CutPieces(*source, cut, error)) << error.Text();
+                Expected x;
+                x.file = e.path().filename().string();
+                x.name = source->Name();
+                x.size = source->size;
+                x.number = source->number;
+                x.blocks = int(source->blocks.size());
+                x.pieces = int(source->pieces.size());
+                for (size_t p = 0; p < source->pieces.size(); ++p) {
+                    x.dynamicPieces += source->pieces[p].Dynamic();
+                    x.moving += !source->pieces[p].movers.empty();
+                    if (cut.revealedBy[p] >= 0) x.hidden += int(cut.blocks[p].size());
+                }
+                for (const ObjectDecl& o : source->objects) {
+                    x.deadly += o.kind == ObjectDecl::Kind::Deadly;
+                    x.platforms += o.kind == ObjectDecl::Kind::Platform;
+                    x.pushers += o.kind == ObjectDecl::Kind::Airflow || o.kind == ObjectDecl::Kind::Trampoline;
+                }
+                levels_.push_back(x);
+            }
+        std::sort(levels_.begin(), levels_.end(), [](const Expected& a, const Expected& b) { return a.number < b.number; });
+    }
+    static void TearDownTestSuite() {
+        delete store_;
+        delete world_;
+        levels_.clear();
+    }
+    static inline engine::World* world_ = nullptr;
+    static inline engine::AssetStore* store_ = nullptr;
+    static inline std::vector<Expected> levels_;
+};
+
+}  // namespace
+
+// Every shipped archive holds what its source says, made of the parts the game expects.
+TEST_F(DesignedLevels, EachArchiveHoldsWhatItsSourceSays) {
+    ASSERT_EQ(levels_.size(), 12u);
+    for (const Expected& x : levels_) {
+        SCOPED_TRACE(x.file);
+        std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(x.number));
+        ASSERT_TRUE(archive);
+        std::shared_ptr<engine::Prefab> level = archive->LoadTemplate(x.name);
+        ASSERT_TRUE(level);
+        const engine::SceneObject& root = *level->Root();
+        EXPECT_TRUE(root.GetComponent<Level>());
+        Counted c = Count(root);
+        EXPECT_EQ(c.blocks, x.blocks);
+        EXPECT_EQ(c.pieces, x.pieces);
+        EXPECT_EQ(c.dynamicPieces, x.dynamicPieces);
+        EXPECT_EQ(c.hidden, x.hidden);
+        EXPECT_EQ(c.deadly, x.deadly);
+        EXPECT_EQ(c.platforms, x.platforms);
+        EXPECT_EQ(c.pushers, x.pushers);
+        // Each block: the tag, a cube the level controller's first model name matches, its real
+        // material, a trigger collider and its building action, in exactly one piece.
+        std::set<const BlockObject*> inPieces;
+        for (BlockGroup* g : root.GetComponentsInChildren<BlockGroup>(true))
+            for (BlockObject* b : g->Owner().GetComponentsInChildren<BlockObject>(true)) EXPECT_TRUE(inPieces.insert(b).second);
+        for (BlockObject* b : root.GetComponentsInChildren<BlockObject>(true)) {
+            const engine::SceneObject& o = b->Owner();
+            EXPECT_TRUE(o.CompareTag("BlockObject"));
+            auto* filter = o.GetComponent<engine::MeshFilter>();
+            auto* renderer = o.GetComponent<engine::MeshRenderer>();
+            auto* collider = o.GetComponent<engine::BoxCollider>();
+            ASSERT_TRUE(filter && filter->mesh && renderer && renderer->sharedMaterial && collider) << o.Name();
+            EXPECT_EQ(filter->mesh->Name().rfind("Cube", 0), 0u);
+            EXPECT_EQ(renderer->sharedMaterial->Path().rfind("Material/Block/", 0), 0u);
+            EXPECT_TRUE(collider->IsTrigger());
+            EXPECT_TRUE(o.GetComponent<BlockAction>());
+            EXPECT_TRUE(inPieces.count(b)) << o.Name() << " is in no piece";
+        }
+        // What a dynamic piece switches on is off until then.
+        for (DynamicBlock* d : root.GetComponentsInChildren<DynamicBlock>(true)) {
+            EXPECT_TRUE(d->enableDynamic);
+            for (auto* t : d->Owner().GetComponents<Lib::TransformAnimation>()) EXPECT_FALSE(t->IsEnabled()) << d->Owner().Name();
+        }
+        archive->Close();
+    }
+}
+
+// The levels meet the design: sizes of 150 to 3,000 blocks in 3 to 12 pieces, and across the
+// twelve, pieces that come alive, deadly objects, platforms and airflows.
+TEST_F(DesignedLevels, TheTwelveHaveWhatTheDesignAsks) {
+    int withMovers = 0, withDeadly = 0, withPlatform = 0, withPusher = 0;
+    std::set<std::string> sizes;
+    for (const Expected& x : levels_) {
+        SCOPED_TRACE(x.file);
+        EXPECT_GE(x.blocks, 150);
+        EXPECT_LE(x.blocks, 3000);
+        EXPECT_GE(x.pieces, 3);
+        EXPECT_LE(x.pieces, 12);
+        withMovers += x.moving > 0;
+        withDeadly += x.deadly > 0;
+        withPlatform += x.platforms > 0;
+        withPusher += x.pushers > 0;
+        sizes.insert(x.size);
+    }
+    EXPECT_GE(withMovers, 4);
+    EXPECT_GE(withDeadly, 3);
+    EXPECT_GE(withPlatform, 2);
+    EXPECT_GE(withPusher, 1);
+    EXPECT_EQ(sizes, (std::set<std::string>{"S", "M", "L"}));
+    // Harder along the sequence: the last level has more to build and to avoid than the first.
+    EXPECT_LT(levels_.front().blocks + 100 * levels_.front().deadly, levels_.back().blocks + 100 * levels_.back().deadly);
+}
+
+// The stage table plays the twelve in their order with their sizes; the random stages reuse them
+// with other colour groups.
+TEST_F(DesignedLevels, TheTablesPointAtThem) {
+    auto text = [](const char* name) { return ReadTextFile((RESOURCES / "Static" / name).string()).value_or(""); };
+    auto* stages = Lib::StageInfoListDataManager::CreateInstance();
+    stages->Init(text("StageInfoList.json"));
+    auto* randoms = Lib::RandomStageListDataManager::CreateInstance();
+    randoms->Init(text("RandomStageList.json"));
+    auto* groups = Lib::ColorGroupListDataManager::CreateInstance();
+    groups->Init(text("ColorGroupList.json"));
+    ASSERT_EQ(stages->Count(), int(levels_.size()));
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        SCOPED_TRACE(levels_[i].file);
+        Lib::StageInfoListData row;
+        ASSERT_TRUE(stages->TryGetValue(int(i), row));
+        EXPECT_EQ(row.LevelPrefabID, levels_[i].number);
+        EXPECT_EQ(row.Size, levels_[i].size);
+        char picture[32];
+        std::snprintf(picture, sizeof picture, "Level_%03d.png", row.LevelPrefabID);
+        EXPECT_TRUE(fs::exists(DATA / "Album" / picture)) << picture;
+        const std::set<int> colours{row.ColorGroupID, row.ColorGroupID1, row.ColorGroupID2, row.ColorGroupID3};
+        EXPECT_EQ(colours.size(), 4u) << "the random stages show the level in colours of its own";
+        for (int g : colours) EXPECT_TRUE(groups->ContainsKey(g)) << g;
+    }
+    std::set<int> replayed;
+    for (const Lib::RandomStageListData& r : randoms->ToArray()) {
+        EXPECT_TRUE(stages->ContainsKey(r.LevelID)) << r.LevelID;
+        replayed.insert(r.LevelID);
+    }
+    EXPECT_EQ(replayed.size(), levels_.size()) << "the random phase reuses every designed level";
+}
+
+// Compiling a level again from the committed sources gives the committed archive, byte for byte,
+// and the materials it uses are the committed ones.
+TEST_F(DesignedLevels, ARebuildGivesTheCommittedBytes) {
+    const fs::path out = fs::temp_directory_path() / ("wb-levels-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    CompileOptions o;
+    o.resources = RESOURCES.string();
+    o.data = out.string();
+    o.checkMaterialsOnly = true;  // the sources' materials must be what is committed; nothing is written there
+    CompileResult r;
+    std::string error;
+    ASSERT_TRUE(CompileLevel((MODELS / "windmill.level").string(), o, r, error)) << error;
+    const std::string rebuilt = ReadTextFile(r.archive).value_or("");
+    const std::string committed = ReadTextFile((DATA / GamePlay::LevelRelativePath(r.number)).string()).value_or("");
+    EXPECT_FALSE(rebuilt.empty());
+    EXPECT_TRUE(rebuilt == committed) << "run levelcompiler --all and commit what it writes";
+    fs::remove_all(out);
+}
+
+// The game loads every designed level in turn, as a player's run does, and the developer switch
+// builds each to the clear: what the level holds in play is what its source says.
+TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
+    struct Seen {
+        Counted atStart;
+        int total = 0, built = 0;
+        bool cleared = false;
+    };
+    // In the order the run plays them; a retry after a death is the same level again.
+    std::vector<std::pair<std::string, Seen>> seen;
+    std::string last;
+    e2etest::Driver d;
+    d.Then([&](engine::World&) {
+        auto* m = Lib::MainProcessManager::Current();
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        const std::string state = m ? m->CurrentStateName() : "";
+        if (state != last && gp && gp->level && gp->levelGo) {
+            const std::string name = gp->level->Owner().Name();
+            if (state == "TAP_TO_START" && (seen.empty() || seen.back().first != name)) {
+                seen.push_back({name, {}});
+                seen.back().second.atStart = Count(*gp->levelGo);
+                seen.back().second.total = gp->level->totalBlocks;
+            }
+            if (state == "GAME_CLEAR" && !seen.empty()) {
+                seen.back().second.cleared = true;
+                seen.back().second.built = gp->level->currentBlocks;
+            }
+        }
+        last = state;
+        return false;  // the run ends itself after the last level
+    });
+
+    Lib::GamePlaySaveData::ResetForTests();
+    Lib::PlayerPrefsForJsonData::PlayerPrefsData = {};
+    Quillon::Game::EventManager::Clear();
+    Lib::GameSetting::Instance()->language = Lib::Language::English;
+    const fs::path dir = fs::temp_directory_path() / ("wb-designed-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "xdg");
+    setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AppOptions o;
+    o.headless = true;
+    o.render = false;
+    o.fixedFps = 30;
+    o.autoplay = true;  // the screens in between are pressed as a player presses them
+    o.devBuild = true;
+    o.levels = int(levels_.size());
+    o.frames = 120000;
+    o.windowWidth = 180;
+    o.windowHeight = 320;
+    o.windowGiven = true;
+    o.saveDir = (dir / "save").string();
+    o.dataRoot = (SOURCE / "assets").string();
+    engine::Application app;
+    app.Configure(o);
+    Wirebuild::InstallGame(app);
+    auto boot = app.onStart;
+    app.onStart = [boot, &d](engine::Application& a) {
+        boot(a);
+        a.GetWorld().AddSystem(&d);
+    };
+    app.Run();
+    app.GetWorld().RemoveSystem(&d);
+    GamePlay::devBuild = false;
+    fs::remove_all(dir);
+
+    ASSERT_EQ(seen.size(), levels_.size());
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        const Expected& x = levels_[i];
+        SCOPED_TRACE(x.file + " played as " + seen[i].first);
+        const Seen& s = seen[i].second;
+        EXPECT_EQ(s.total, x.blocks);
+        EXPECT_EQ(s.atStart.pieces, x.pieces);
+        EXPECT_EQ(s.atStart.dynamicPieces, x.dynamicPieces);
+        EXPECT_EQ(s.atStart.hidden, x.hidden);
+        EXPECT_TRUE(s.cleared);
+        EXPECT_EQ(s.built, x.blocks);
+    }
+}
