@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/LimitedRead.h"
 #include "engine/input/detail/InputEvents.h"
 
 namespace engine {
@@ -85,14 +86,16 @@ std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::strin
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
-        Json j = Json::parse(line, nullptr, false);
         auto bad = [&](const std::string& what) {
             error = path + ":" + std::to_string(lineNo) + ": " + what;
         };
-        if (j.is_discarded()) {
-            bad("not JSON");
+        std::string problem;
+        std::optional<Json> parsed = ParseJsonWithin<Json>(line, ReadLimits::Current().text, &problem);
+        if (!parsed) {
+            bad(problem == "it is not valid JSON" ? std::string("not JSON") : problem);
             return nullptr;
         }
+        Json& j = *parsed;
         if (lineNo == 1) {
             if (!j.is_object() || !j.contains("wirebuild_input")) {
                 bad("not a wirebuild input recording");

@@ -133,6 +133,8 @@ TEST_F(InputTapeTest, ABrokenRecordingIsRefusedNamingFileAndLine) {
         {"bad pad", header + "[0,\"pad_button\",99,1,true]\n", ":2: not an input event"},
         {"negative frame", header + "[-1,\"quit\"]\n", ":2: not an input event"},
         {"out of order", header + "[5,\"quit\"]\n[4,\"quit\"]\n", ":3: an event out of frame order"},
+        {"a header nested 100,000 deep", "{\"wirebuild_input\":" + std::string(100'000, '[') + "\n",
+         ":1: it nests deeper than the limit of 64 levels"},
     };
     for (const Case& c : cases) {
         std::string error;
