@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
@@ -158,6 +160,23 @@ TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
         ScopedLogCapture log;
         EXPECT_FALSE(Texture::FromPngBytes(png.data(), png.size(), "Album/Level_001", limits)) << "6 pixels, 5 allowed";
         EXPECT_TRUE(log->ContainsSubstring("(5 pixels)"));
+    }
+
+    // JPEG through its own decoder; every other format is refused, whatever a general image library
+    // would make of it (this PNM header once crashed one).
+    std::ifstream jpgFile(std::string(WIREBUILD_SOURCE_DIR) + "/fuzz/corpus/fuzz_picture/tiny.jpg", std::ios::binary);
+    const std::vector<uint8_t> jpg((std::istreambuf_iterator<char>(jpgFile)), std::istreambuf_iterator<char>());
+    auto photo = Texture::FromPngBytes(jpg.data(), jpg.size(), "Album/Photo");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->Width(), 16);
+    EXPECT_EQ(photo->Height(), 8);
+    EXPECT_NEAR(photo->GetPixel(0, 0).g, 1.0f, 0.1f) << "the first pixel is nearly pure green-ish white";
+    EXPECT_EQ(photo->GetPixel(0, 0).a, 1.0f);
+    const std::string pnm = "P555\n51\n555\n5\x08\x08";
+    for (const std::string& other : {pnm, std::string("GIF89a\x01\x00\x01\x00")}) {
+        ScopedLogCapture log;
+        EXPECT_FALSE(Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(other.data()), other.size(), "Album/Other"));
+        EXPECT_TRUE(log->ContainsSubstring("not a PNG or JPEG picture"));
     }
 
     // Pixels that don't match the size become the placeholder colour, with one error.
