@@ -1,60 +1,96 @@
 // Loading a level: a level archive of 10,000 and of 100,000 real blocks, from the archive to a
-// registered level (open, read the document, build, place, the creation hooks, Level::Init and
-// the first frame that brings the colliders in), against only parsing the same document's JSON.
-// Goals: the load takes at most 4x the raw parse, and no slice of it over 50 ms.
+// registered level, against only parsing the same document's JSON (the raw parse). Two ways:
+//   - in one go, as a template (LoadTemplate) placed with Instantiate, then Level::Init;
+//   - in slices of 10 ms with PrefabBuild, frames running between them (parse on a worker thread,
+//     then objects, components, references, creation hooks), then Level::Init.
+// Both end with the first frame, which brings the colliders in. Goals for the sliced load: at most
+// 4x the raw parse, no slice over 50 ms (Level::Init and the first frame count as slices).
 // Run: build/<dir>/bench/bench_level_load
 #include <cstdio>
 
 #include "BenchGame.h"
+#include "engine/assets/PrefabBuild.h"
 #include "engine/assets/PrefabReader.h"
 
 using namespace benchgame;
 
 namespace {
 
-struct Phases {
-    double open = 0, read = 0, place = 0, init = 0, frame = 0, parse = 0;
-    double Total() const { return open + read + place + init + frame; }
+constexpr double SLICE = 0.010;
+
+struct Load {
+    double total = 0;
+    double longestSlice = 0;
+    int slices = 0;
 };
 
-Phases LoadOnce(Game& game, const std::string& archivePath, const std::string& name) {
-    Phases p;
+Load InOneGo(Game& game, const std::string& archivePath, const std::string& name) {
+    Load l;
     auto t = std::chrono::steady_clock::now();
     auto archive = game.store->OpenArchive(archivePath);
-    p.open = Seconds(t);
-    t = std::chrono::steady_clock::now();
     std::shared_ptr<Prefab> tmpl = archive ? archive->LoadTemplate(name) : nullptr;
-    p.read = Seconds(t);
     if (archive) archive->Close();
-    t = std::chrono::steady_clock::now();
-    {
-        World::Batch batch(game.world);
-        game.levelGo = tmpl ? tmpl->Instantiate(game.world) : nullptr;
-        std::printf("  clone %.1f ms\n", Seconds(t) * 1e3);
-    }
-    p.place = Seconds(t);
-    if (!game.levelGo) return p;
-    t = std::chrono::steady_clock::now();
+    game.levelGo = tmpl ? tmpl->Instantiate(game.world) : nullptr;
+    tmpl.reset();
+    if (!game.levelGo) return l;
     game.Register();
-    p.init = Seconds(t);
-    t = std::chrono::steady_clock::now();
     game.Frame();
-    p.frame = Seconds(t);
-    return p;
+    l.total = l.longestSlice = Seconds(t);
+    l.slices = 1;
+    return l;
+}
+
+Load InSlices(Game& game, const std::string& archivePath, const std::string& name) {
+    Load l;
+    auto t = std::chrono::steady_clock::now();
+    auto slice = [&](auto&& work) {
+        auto s = std::chrono::steady_clock::now();
+        work();
+        l.longestSlice = std::max(l.longestSlice, Seconds(s));
+        ++l.slices;
+    };
+    std::unique_ptr<PrefabBuild> build;
+    slice([&] {
+        auto archive = game.store->OpenArchive(archivePath);
+        if (archive) build = PrefabBuild::FromArchive(*archive, name, game.world);
+    });
+    if (!build) return l;
+    bool done = false;
+    while (!done) {
+        slice([&] { done = build->Step(SLICE); });
+        if (!done) game.Frame();  // the loading screen's frame
+    }
+    l.longestSlice = std::max(l.longestSlice, build->LongestStep());
+    const double built = Seconds(t);
+    game.levelGo = build->Root();
+    build.reset();
+    if (!game.levelGo) return l;
+    auto r = std::chrono::steady_clock::now();
+    slice([&] { game.Register(); });
+    const double registered = Seconds(r);
+    r = std::chrono::steady_clock::now();
+    slice([&] { game.Frame(); });
+    const double frame = Seconds(r);
+    l.total = Seconds(t);
+    if (getenv("WIREBUILD_BENCH_DETAIL"))
+        std::printf("  built %.1f ms (longest step %.1f ms), Level::Init %.1f ms, first frame %.1f ms\n", built * 1e3,
+                    l.longestSlice * 1e3, registered * 1e3, frame * 1e3);
+    return l;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --sliced: only the sliced way (for profiling it).
+    const bool slicedOnly = argc > 1 && std::string(argv[1]) == "--sliced";
     TempFolder folder("level-load");
     Game game;
-    game.UseStore(folder.Path(), 0);
+    game.UseStore(folder.Path(), 1);
     bool pass = true;
     for (int blocks : {10000, 100000}) {
         const std::string name = "level_" + std::to_string(blocks);
         size_t bytes = 0;
         const std::string path = game.WriteLevelArchive(folder.Path(), name, blocks, &bytes);
-        // The raw parse: the document's text, read once from the archive, parsed as JSON.
         std::string text;
         {
             auto archive = game.store->OpenArchive(path);
@@ -66,24 +102,29 @@ int main() {
             Json doc = Json::parse(text);
             parse = std::min(parse, Seconds(t));
         }
-        Phases best;
-        double bestTotal = 1e9;
+        Load oneGo{1e9}, sliced{1e9};
         for (int i = 0; i < 3; ++i) {
             game.DropLevel();
-            Phases p = LoadOnce(game, path, name);
-            if (!game.levelGo) {
-                std::printf("%s did not load\n", name.c_str());
-                return 1;
+            if (!slicedOnly) {
+                Load a = InOneGo(game, path, name);
+                if (!game.levelGo) return std::printf("%s did not load in one go\n", name.c_str()), 1;
+                if (a.total < oneGo.total) oneGo = a;
+                game.DropLevel();
             }
-            if (p.Total() < bestTotal) bestTotal = p.Total(), best = p;
+            game.DropLevel();
+            Load b = InSlices(game, path, name);
+            if (!game.levelGo) return std::printf("%s did not load in slices\n", name.c_str()), 1;
+            if (b.total < sliced.total) sliced = b;
         }
-        std::printf("%6d blocks, document %.1f MB: open %.1f ms, read %.1f ms, place %.1f ms, init %.1f ms, first frame %.1f ms; "
-                    "total %.1f ms; raw parse %.1f ms\n",
-                    blocks, bytes / 1e6, best.open * 1e3, best.read * 1e3, best.place * 1e3, best.init * 1e3, best.frame * 1e3,
-                    bestTotal * 1e3, parse * 1e3);
+        if (!slicedOnly) std::printf("%6d blocks: in one go %.1f ms\n", blocks, oneGo.total * 1e3);
+        std::printf("%6d blocks, document %.1f MB: raw parse %.1f ms; in %d slices of %.0f ms %.1f ms, longest slice %.1f ms\n",
+                    blocks, bytes / 1e6, parse * 1e3, sliced.slices, SLICE * 1e3, sliced.total * 1e3,
+                    sliced.longestSlice * 1e3);
         char what[96];
-        std::snprintf(what, sizeof what, "load / raw parse at %d blocks", blocks);
-        pass = Verdict(what, bestTotal / parse, 4.0, "x") && pass;
+        std::snprintf(what, sizeof what, "load / raw parse at %dk blocks", blocks / 1000);
+        pass = Verdict(what, sliced.total / parse, 4.0, "x") && pass;
+        std::snprintf(what, sizeof what, "longest load slice at %dk blocks", blocks / 1000);
+        pass = Verdict(what, sliced.longestSlice * 1e3, 50.0, " ms") && pass;
         game.DropLevel();
     }
     return pass ? 0 : 1;

@@ -211,20 +211,27 @@ std::optional<std::string> AssetArchive::ReadEntry(std::string_view entry) {
     return out;
 }
 
-std::shared_ptr<Prefab> AssetArchive::LoadTemplate(std::string_view name) {
+std::optional<std::string> AssetArchive::ReadTemplateText(std::string_view name, std::string* entryOut) {
     const std::string key(name);
-    if (auto it = taken_.find(key); it != taken_.end()) return it->second;
     if (auto bad = CheckRelativePath(name)) {
         Error("the template name \"" + PrintablePath(name) + "\" is refused: " + *bad);
-        return nullptr;
+        return std::nullopt;
     }
     std::string entry = key + std::string(TEMPLATE_SUFFIX);
     if (std::find(entries_.begin(), entries_.end(), entry) == entries_.end()) entry = key;
     if (std::find(entries_.begin(), entries_.end(), entry) == entries_.end()) {
         Error(zip_ ? "there is no template \"" + key + "\"" : "the archive is closed");
-        return nullptr;
+        return std::nullopt;
     }
-    std::optional<std::string> bytes = ReadEntry(entry);
+    if (entryOut) *entryOut = entry;
+    return ReadEntry(entry);
+}
+
+std::shared_ptr<Prefab> AssetArchive::LoadTemplate(std::string_view name) {
+    const std::string key(name);
+    if (auto it = taken_.find(key); it != taken_.end()) return it->second;
+    std::string entry;
+    std::optional<std::string> bytes = ReadTemplateText(name, &entry);
     if (!bytes) return nullptr;
     AssetLoadContext ctx(store_, key, file_ + "!" + entry, settings_);
     std::shared_ptr<Prefab> prefab;

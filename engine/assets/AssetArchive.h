@@ -48,6 +48,11 @@ public:
     std::shared_ptr<Prefab> LoadTemplate(std::string_view name);
     // The bytes of an entry; none, with one error, when it is missing or broken.
     std::optional<std::string> ReadEntry(std::string_view entry);
+    // The document of the template called `name` and the entry it is in, without reading it (for
+    // PrefabBuild, which places it in slices); none, with one error, as LoadTemplate.
+    std::optional<std::string> ReadTemplateText(std::string_view name, std::string* entry = nullptr);
+    const AssetSettings& Settings() const { return settings_; }
+    AssetStore* Store() const { return store_; }
 
     // Lets the file go. Templates already taken stay valid for those holding them; nothing more
     // can be taken.

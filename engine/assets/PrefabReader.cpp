@@ -101,15 +101,26 @@ std::shared_ptr<Prefab> PrefabReader::ReadPrefab(const Json& doc, AssetLoadConte
 }
 
 std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Transform* parent) {
+    World::Batch batch(world);
+    if (Begin(doc, world, parent)) Continue(world, std::chrono::steady_clock::time_point::max());
+    return End(world);
+}
+
+bool PrefabReader::Begin(const Json& doc, World& world, Transform* parent) {
     nodes_.clear();
     roots_.clear();
     fixups_.clear();
     tables_.clear();
+    pending_.clear();
     objects_ = 0;
     scene_ = false;
+    phase_ = Phase::Objects;
+    nextNode_ = nextFixup_ = 0;
+    world_ = &world;
     auto fail = [&](std::string problem, std::string place) {
         ctx_.Fail(std::move(problem), std::move(place));
-        return std::vector<SceneObject*>{};
+        phase_ = Phase::Done;
+        return false;
     };
     if (!doc.is_object()) return fail("a document must be a JSON object", "/");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -134,35 +145,101 @@ std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Tra
     } else {
         return fail("the document has no \"root\" or \"roots\"", "/");
     }
+    // Read in document order: the stack's top is the next object.
+    for (size_t i = rootJson.size(); i-- > 0;) pending_.push_back({rootJson[i], parent, -1, static_cast<int>(i), 1});
+    return true;
+}
 
-    World::Batch batch(world);
-    bool ok = true;
-    for (size_t i = 0; ok && i < rootJson.size(); ++i)
-        ok = ReadNode(*rootJson[i], world, parent, -1, static_cast<int>(i), 1);
-    // Components once every object exists, so object references resolve at once...
-    for (size_t i = 0; ok && i < nodes_.size(); ++i) ok = ReadComponents(nodes_[i]);
-    // ... and component references once every component exists.
-    for (size_t i = 0; ok && i < fixups_.size(); ++i) {
-        curNode_ = fixups_[i].node;
-        curComponent_ = fixups_[i].component;
-        curField_ = fixups_[i].field;
-        fixups_[i].run();
-        ok = !ctx_.Failed();
+bool PrefabReader::Continue(World& world, std::chrono::steady_clock::time_point deadline) {
+    // The clock is read every few objects: reading it costs more than a small object.
+    int sinceLook = 0;
+    auto late = [&] {
+        if (++sinceLook < 64) return false;
+        sinceLook = 0;
+        return std::chrono::steady_clock::now() >= deadline;
+    };
+    bool ok = !ctx_.Failed();
+    // Objects first, so object references resolve at once...
+    while (ok && phase_ == Phase::Objects) {
+        if (pending_.empty()) {
+            phase_ = Phase::Components;
+            break;
+        }
+        Pending& top = pending_.back();
+        if (top.table) {
+            ok = ReadTableRows(top, world, deadline);
+            if (ok && top.nextRow >= top.table->rows->size()) pending_.pop_back();
+            if (ok && std::chrono::steady_clock::now() >= deadline) return false;
+            continue;
+        }
+        Pending item = top;
+        pending_.pop_back();
+        ok = ReadNode(item, world);
+        if (ok && late()) return false;
     }
+    // ... then components ...
+    while (ok && phase_ == Phase::Components) {
+        if (nextNode_ >= nodes_.size()) {
+            phase_ = Phase::Fixups;
+            break;
+        }
+        ok = ReadComponents(nodes_[nextNode_++]);
+        if (ok && late()) return false;
+    }
+    // ... and component references once every component exists.
+    while (ok && phase_ == Phase::Fixups) {
+        if (nextFixup_ >= fixups_.size()) {
+            phase_ = Phase::Done;
+            break;
+        }
+        Fixup& f = fixups_[nextFixup_++];
+        curNode_ = f.node;
+        curComponent_ = f.component;
+        curField_ = f.field;
+        f.run();
+        ok = !ctx_.Failed();
+        if (ok && late()) return false;
+    }
+    if (!ok) phase_ = Phase::Done;
+    return phase_ == Phase::Done;
+}
+
+float PrefabReader::Progress() const {
+    switch (phase_) {
+        case Phase::Objects: return 0.5f * static_cast<float>(objects_) / static_cast<float>(std::max(objectsExpected_, objects_ + 1));
+        case Phase::Components:
+            return 0.5f + 0.4f * static_cast<float>(nextNode_) / static_cast<float>(std::max<size_t>(nodes_.size(), 1));
+        case Phase::Fixups:
+            return 0.9f + 0.1f * static_cast<float>(nextFixup_) / static_cast<float>(std::max<size_t>(fixups_.size(), 1));
+        case Phase::Done: return 1.0f;
+    }
+    return 1.0f;
+}
+
+std::vector<SceneObject*> PrefabReader::End(World& world) {
     curNode_ = curComponent_ = curColumn_ = -1;
     curField_ = nullptr;
     fixups_.clear();
     tables_.clear();
-    if (!ok) {
-        // Nothing was created yet (the batch is still open), so this runs no hooks.
-        for (SceneObject* r : roots_) world.DestroyImmediate(r);
+    pending_.clear();
+    if (ctx_.Failed() || phase_ != Phase::Done) {
+        if (!ctx_.Failed()) ctx_.Fail("the document was left half read");
+        // No component was created yet (its hooks are held back), so this runs no hooks.
+        for (SceneObject* r : roots_)
+            if (world.FindObject(r->GetInstanceId()) == r) world.DestroyImmediate(r);
         roots_.clear();
     }
     nodes_.clear();
-    return roots_;
+    phase_ = Phase::Done;
+    return std::move(roots_);
 }
 
-bool PrefabReader::ReadNode(const Json& j, World& world, Transform* parent, int parentNode, int index, int depth) {
+bool PrefabReader::ReadNode(const Pending& item, World& world) {
+    const Json& j = *item.json;
+    Transform* parent = item.parent;
+    const int parentNode = item.parentNode, index = item.index, depth = item.depth;
+    if (parentNode >= 0 && world.FindObject(nodes_[static_cast<size_t>(parentNode)].id) != nodes_[static_cast<size_t>(parentNode)].object)
+        return Fail("the tree being built was changed from outside");
     nodes_.push_back({&j, nullptr, parentNode, index});
     const int me = static_cast<int>(nodes_.size()) - 1;
     curNode_ = me;
@@ -209,24 +286,32 @@ bool PrefabReader::ReadNode(const Json& j, World& world, Transform* parent, int 
         o = world.CreateObject("", parent);
     }
     nodes_[me].object = o;
+    nodes_[me].id = o->GetInstanceId();
     if (parentNode < 0) roots_.push_back(o);
     if (!ReadPlacement(j, *o)) return false;
 
     if (auto c = j.find("components"); c != j.end() && !c->is_array()) return Fail("\"components\" must be a list");
+    // The children after this object, the table's rows after the children.
     int k = 0;
-    if (auto ch = j.find("children"); ch != j.end()) {
-        if (!ch->is_array()) return Fail("\"children\" must be a list");
-        for (const Json& child : *ch)
-            if (!ReadNode(child, world, &o->GetTransform(), me, k++, depth + 1)) return false;
-    }
+    auto ch = j.find("children");
+    if (ch != j.end() && !ch->is_array()) return Fail("\"children\" must be a list");
+    if (ch != j.end()) k = static_cast<int>(ch->size());
     if (auto t = j.find("childTable"); t != j.end()) {
         curNode_ = me;
-        if (!ReadTable(*t, world, &o->GetTransform(), me, k, depth + 1)) return false;
+        Pending table{&*t, &o->GetTransform(), me, k, depth + 1};
+        if (!ReadTableHead(table)) return false;
+        pending_.push_back(table);
     }
+    if (ch != j.end())
+        for (size_t i = ch->size(); i-- > 0;)
+            pending_.push_back({&(*ch)[i], &o->GetTransform(), me, static_cast<int>(i), depth + 1});
+    objectsExpected_ += static_cast<int>(ch != j.end() ? ch->size() : 0);
     return true;
 }
 
-bool PrefabReader::ReadTable(const Json& t, World& world, Transform* parent, int parentNode, int firstIndex, int depth) {
+bool PrefabReader::ReadTableHead(Pending& item) {
+    const Json& t = *item.json;
+    const int depth = item.depth;
     static const std::string CHILD_TABLE = "childTable";
     curField_ = &CHILD_TABLE;
     if (!t.is_object()) return Fail("a child table must be {\"template\": {...}, \"columns\": [...], \"rows\": [...]}");
@@ -297,18 +382,37 @@ bool PrefabReader::ReadTable(const Json& t, World& world, Transform* parent, int
     }
     if (objects_ + static_cast<long long>(rj->size()) > lim.maxObjects)
         return Fail(fmt::format("more than {0} scene objects", lim.maxObjects));
-    int r = 0;
-    for (const Json& row : *rj) {
-        nodes_.push_back({&tmpl, nullptr, parentNode, firstIndex + r, &table, r});
+    table.tmpl = &tmpl;
+    item.table = &table;
+    item.nextRow = 0;
+    objectsExpected_ += static_cast<int>(rj->size());
+    curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadTableRows(Pending& item, World& world, std::chrono::steady_clock::time_point deadline) {
+    const Table& table = *item.table;
+    const int parentNode = item.parentNode;
+    if (world.FindObject(nodes_[static_cast<size_t>(parentNode)].id) != nodes_[static_cast<size_t>(parentNode)].object)
+        return Fail("the tree being built was changed from outside");
+    const size_t rows = table.rows->size();
+    for (int n = 0; item.nextRow < rows; ++n) {
+        if (n == 64) {
+            if (std::chrono::steady_clock::now() >= deadline) return true;
+            n = 0;
+        }
+        const size_t r = item.nextRow++;
+        const Json& row = (*table.rows)[r];
+        nodes_.push_back({table.tmpl, nullptr, parentNode, item.index + static_cast<int>(r), &table, static_cast<int>(r)});
         curNode_ = static_cast<int>(nodes_.size()) - 1;
         curField_ = nullptr;
         ++objects_;
         if (!row.is_array() || row.size() != table.columns.size())
             return Fail(fmt::format("a row must be a list of {0} values, one per column", table.columns.size()));
-        SceneObject* o = world.CreateObject("", parent);
+        SceneObject* o = world.CreateObject("", item.parent);
         nodes_.back().object = o;
-        if (!ReadPlacement(tmpl, *o) || !ReadRowPlacement(nodes_.back())) return false;
-        ++r;
+        nodes_.back().id = o->GetInstanceId();
+        if (!ReadPlacement(*table.tmpl, *o) || !ReadRowPlacement(nodes_.back())) return false;
     }
     curField_ = nullptr;
     return true;
@@ -384,6 +488,7 @@ bool PrefabReader::ReadComponents(Node& node) {
     curNode_ = static_cast<int>(&node - nodes_.data());
     curComponent_ = -1;
     curField_ = nullptr;
+    if (world_->FindObject(node.id) != node.object) return Fail("the tree being built was changed from outside");
     auto list = node.json->find("components");
     if (list == node.json->end()) return true;
     TypeRegistry& types = TypeRegistry::Instance();

@@ -48,6 +48,7 @@
 // Every component is created only after the whole tree exists (World::Batch), in document order.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -73,6 +74,16 @@ public:
     // Builds the document's trees in `world` under `parent`. Empty when it fails.
     std::vector<SceneObject*> Build(const Json& doc, World& world, Transform* parent = nullptr);
 
+    // The same in slices (PrefabBuild): Begin checks the document, each Continue reads until the
+    // deadline (true once everything is read or reading failed), End gives the trees (empty when
+    // reading failed or did not finish, and then nothing of them is left). The document must stay
+    // alive until End. Component hooks must be held back meanwhile (World::HookHold or a batch).
+    bool Begin(const Json& doc, World& world, Transform* parent = nullptr);
+    bool Continue(World& world, std::chrono::steady_clock::time_point deadline);
+    std::vector<SceneObject*> End(World& world);
+    // How far reading is, 0 to 1.
+    float Progress() const;
+
     // A prefab from a document with one root, built as a template. None when it fails.
     static std::shared_ptr<Prefab> ReadPrefab(const Json& doc, AssetLoadContext& ctx);
 
@@ -92,6 +103,7 @@ private:
             const FieldInfo* field = nullptr;  // none for "enabled" and object keys
         };
         const Json* rows = nullptr;
+        const Json* tmpl = nullptr;
         std::vector<Column> columns;
         std::vector<std::string> names;  // the columns' own names (keys and fields point in here)
     };
@@ -102,18 +114,31 @@ private:
         int index;       // child index under the parent (or root index)
         const Table* table = nullptr;  // a child made from a table row:
         int row = -1;                  // its row
+        InstanceId id = 0;             // the object's, to notice it destroyed between slices
     };
+    // An object still to read, or a child table whose rows are still to read.
+    struct Pending {
+        const Json* json;
+        Transform* parent;
+        int parentNode;
+        int index;
+        int depth;
+        const Table* table = nullptr;
+        size_t nextRow = 0;
+    };
+    enum class Phase { Objects, Components, Fixups, Done };
     struct Fixup {
         int node, component;
         const std::string* field;
         std::function<void()> run;
     };
 
-    bool ReadNode(const Json& j, World& world, Transform* parent, int parentNode, int index, int depth);
+    bool ReadNode(const Pending& item, World& world);
     bool ReadPlacement(const Json& j, SceneObject& o);
     bool ReadPlacementKey(std::string_view key, const Json& value, SceneObject& o);
     bool ReadComponents(Node& node);
-    bool ReadTable(const Json& table, World& world, Transform* parent, int parentNode, int firstIndex, int depth);
+    bool ReadTableHead(Pending& item);
+    bool ReadTableRows(Pending& item, World& world, std::chrono::steady_clock::time_point deadline);
     bool ReadRowPlacement(const Node& node);
     bool ReadRowFields(const Node& node, int component, Component& c, const std::string& typeName);
     SceneObject* FindPath(std::string_view path);
@@ -127,6 +152,11 @@ private:
     std::vector<Fixup> fixups_;
     int objects_ = 0;
     std::deque<Table> tables_;
+    std::vector<Pending> pending_;  // the next on top
+    Phase phase_ = Phase::Done;
+    size_t nextNode_ = 0, nextFixup_ = 0;
+    int objectsExpected_ = 1;
+    World* world_ = nullptr;
     // Where reading is, for messages.
     int curNode_ = -1, curComponent_ = -1, curColumn_ = -1;
     const std::string* curField_ = nullptr;

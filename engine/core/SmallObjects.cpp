@@ -1,5 +1,6 @@
 #include "engine/core/SmallObjects.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -30,8 +31,22 @@ struct FreeSlot {
     FreeSlot* next;
 };
 
+// A spin lock: the pool is used from the main thread nearly always, and an uncontended std::mutex
+// costs more than the allocation it guards.
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
 struct Pool {
-    std::mutex lock;
+    SpinLock lock;
     FreeSlot* free[CLASSES] = {};
     // The part of the newest slab of each size not handed out yet.
     char* rest[CLASSES] = {};
@@ -53,7 +68,7 @@ void* SmallObjects::Allocate(size_t size) {
     if (WIREBUILD_POOL_OFF || size > MAX_SIZE) return ::operator new(size);
     const size_t c = (size + GRAIN - 1) / GRAIN - 1, slot = (c + 1) * GRAIN;
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> hold(pool.lock);
+    std::lock_guard<SpinLock> hold(pool.lock);
     if (FreeSlot* s = pool.free[c]) {
         pool.free[c] = s->next;
         pool.freeBytes -= slot;
@@ -82,7 +97,7 @@ void SmallObjects::Free(void* p, size_t size) noexcept {
     }
     const size_t c = (size + GRAIN - 1) / GRAIN - 1;
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> hold(pool.lock);
+    std::lock_guard<SpinLock> hold(pool.lock);
     auto* s = static_cast<FreeSlot*>(p);
     s->next = pool.free[c];
     pool.free[c] = s;
@@ -91,7 +106,7 @@ void SmallObjects::Free(void* p, size_t size) noexcept {
 
 size_t SmallObjects::FreeBytes() {
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> hold(pool.lock);
+    std::lock_guard<SpinLock> hold(pool.lock);
     size_t rests = 0;
     for (size_t r : pool.restBytes) rests += r;
     return pool.freeBytes + rests;
@@ -99,7 +114,7 @@ size_t SmallObjects::FreeBytes() {
 
 size_t SmallObjects::SlabBytes() {
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> hold(pool.lock);
+    std::lock_guard<SpinLock> hold(pool.lock);
     return pool.slabBytes;
 }
 

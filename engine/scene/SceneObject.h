@@ -2,6 +2,7 @@
 // The world owns every object; an object owns its components.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,17 +121,34 @@ template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... a
     return raw;
 }
 
+namespace detail {
+// The component as a T, or none. Component lookups run over every block of a level when it is
+// registered, so the common answers skip the dynamic cast: a component of exactly type T is one,
+// and the last few types found not to be a T are remembered as such.
+template <typename T> T* ComponentAs(Component* c) {
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(T)) return static_cast<T*>(c);
+    static std::atomic<const std::type_info*> notT[8] = {};
+    static std::atomic<unsigned> next{0};
+    for (auto& seen : notT)
+        if (seen.load(std::memory_order_relaxed) == &type) return nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (!t) notT[next.fetch_add(1, std::memory_order_relaxed) & 7].store(&type, std::memory_order_relaxed);
+    return t;
+}
+}  // namespace detail
+
 template <typename T> T* SceneObject::GetComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
 template <typename T> void SceneObject::GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
 }
 
 template <typename T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {

@@ -191,9 +191,44 @@ World::Batch::~Batch() {
             if (c->created_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) world_.EnableComponent(c);
 }
 
+World::HookHold::~HookHold() { Capture(false); }
+
+void World::HookHold::Capture(bool on) {
+    if (on == capturing_) return;
+    if (on && world_.hold_) return;  // one hold captures at a time
+    capturing_ = on;
+    world_.hold_ = on ? this : nullptr;
+}
+
+bool World::HookHold::Run(std::chrono::steady_clock::time_point deadline) {
+    // The clock is read every few hooks: reading it costs more than a small hook.
+    int sinceLook = 0;
+    auto late = [&] {
+        if (++sinceLook < 32) return false;
+        sinceLook = 0;
+        return std::chrono::steady_clock::now() >= deadline;
+    };
+    while (created_ < ids_.size()) {
+        if (Component* c = world_.FindComponent(ids_[created_])) world_.CreateComponent(c);
+        ++created_;
+        if (late()) return false;
+    }
+    while (enabled_ < ids_.size()) {
+        if (Component* c = world_.FindComponent(ids_[enabled_]))
+            if (c->created_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) world_.EnableComponent(c);
+        ++enabled_;
+        if (late()) return false;
+    }
+    return true;
+}
+
 void World::ComponentAdded(Component* c) {
     if (!ComponentById(c->id_)) ++componentCount_;
     byId_.Set(c->id_, reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(c) | 1));
+    if (hold_) {
+        hold_->ids_.push_back(c->id_);
+        return;
+    }
     if (batchDepth_ > 0) {
         batchCreated_.push_back(c->id_);
         return;

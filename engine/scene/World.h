@@ -10,6 +10,7 @@
 //   5. systems' Render; routines waiting for the end of the frame; deferred destruction; scene loads
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,33 @@ public:
         World& world_;
     };
 
+    // Creation hooks held back for a tree built over several frames (the assets' PrefabBuild).
+    // While a hold captures, components added to its world get no hooks; its owner runs them later
+    // a slice at a time, as a batch does when it closes: every creation hook first, in the order
+    // the components were added, then the enabling of those whose objects are active. Components
+    // destroyed meanwhile are skipped. A hold dropped before it ran everything leaves the rest
+    // without hooks (its owner destroys that tree).
+    class HookHold {
+    public:
+        explicit HookHold(World& world) : world_(world) {}
+        ~HookHold();
+        HookHold(const HookHold&) = delete;
+        HookHold& operator=(const HookHold&) = delete;
+        void Capture(bool on);
+        // Runs held hooks until `deadline`; true when none are left.
+        bool Run(std::chrono::steady_clock::time_point deadline);
+        size_t Held() const { return ids_.size(); }
+        // Hooks run so far, creation and enabling each counted (Held() * 2 when done).
+        size_t Ran() const { return created_ + enabled_; }
+
+    private:
+        friend class World;
+        World& world_;
+        std::vector<InstanceId> ids_;
+        size_t created_ = 0, enabled_ = 0;
+        bool capturing_ = false;
+    };
+
     // ------------------------------------------------------------ scenes
     using SceneBuilder = std::function<bool(World&, Scene&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -166,6 +194,7 @@ private:
     std::vector<InstanceId> pendingStart_;
     std::vector<InstanceId> batchCreated_;
     int batchDepth_ = 0;
+    HookHold* hold_ = nullptr;  // capturing now
 
     struct PendingDestroy {
         InstanceId id;

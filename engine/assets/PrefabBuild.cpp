@@ -1,0 +1,143 @@
+#include "engine/assets/PrefabBuild.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::unique_ptr<PrefabBuild> PrefabBuild::FromArchive(AssetArchive& archive, std::string_view name, World& world,
+                                                      Transform* parent) {
+    std::string entry;
+    std::optional<std::string> text = archive.ReadTemplateText(name, &entry);
+    if (!text) return nullptr;
+    return std::make_unique<PrefabBuild>(std::move(*text), std::string(name), archive.File() + "!" + entry,
+                                         archive.Settings(), archive.Store(), world, parent);
+}
+
+PrefabBuild::PrefabBuild(std::string text, std::string path, std::string file, const AssetSettings& settings,
+                         AssetStore* store, World& world, Transform* parent)
+    : text_(std::move(text)),
+      settings_(settings),
+      ctx_(store, std::move(path), std::move(file), settings_),
+      world_(world),
+      parent_(parent),
+      reader_(ctx_),
+      hold_(world) {
+    if (settings_.workerThreads > 0) {
+        // The parse touches nothing but the text, the document and the context's failure record,
+        // which the main thread reads only after it ends.
+        parser_ = std::thread([this] {
+            doc_ = PrefabReader::Parse(text_, ctx_);
+            parsed_.store(true, std::memory_order_release);
+        });
+    }
+}
+
+PrefabBuild::~PrefabBuild() {
+    if (parser_.joinable()) parser_.join();
+    if (stage_ == Stage::Read || stage_ == Stage::Hooks) {
+        // Unfinished: what was made goes (its held hooks never run).
+        hold_.Capture(false);
+        reader_.End(world_);
+        if (root_ && world_.FindObject(rootId_) == root_) world_.DestroyImmediate(root_);
+    }
+}
+
+void PrefabBuild::Fail() {
+    hold_.Capture(false);
+    reader_.End(world_);
+    if (root_ && world_.FindObject(rootId_) == root_) world_.DestroyImmediate(root_);
+    root_ = nullptr;
+    if (!ctx_.Reported()) Log::Error(ctx_.Message());
+    stage_ = Stage::Failed;
+    doc_.reset();
+    text_.clear();
+    text_.shrink_to_fit();
+}
+
+bool PrefabBuild::Step(double budgetSeconds) {
+    if (Done()) return true;
+    const SteadyClock::time_point start = SteadyClock::now();
+    const SteadyClock::time_point deadline = start + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<double>(std::max(budgetSeconds, 0.0)));
+    auto finish = [&](bool done) {
+        longest_ = std::max(longest_, std::chrono::duration<double>(SteadyClock::now() - start).count());
+        return done;
+    };
+    if (stage_ == Stage::Parse) {
+        if (parser_.joinable()) {
+            if (!parsed_.load(std::memory_order_acquire)) return finish(false);
+            parser_.join();
+        } else {
+            doc_ = PrefabReader::Parse(text_, ctx_);
+        }
+        if (!doc_) {
+            Fail();
+            return finish(true);
+        }
+        if (doc_->is_object() && !doc_->contains("root")) ctx_.Fail("a prefab needs a \"root\" object", "/");
+        if (ctx_.Failed() || !reader_.Begin(*doc_, world_, parent_)) {
+            Fail();
+            return finish(true);
+        }
+        stage_ = Stage::Read;
+    }
+    if (stage_ == Stage::Read) {
+        hold_.Capture(true);
+        const bool read = reader_.Continue(world_, deadline);
+        hold_.Capture(false);
+        if (!read) return finish(false);
+        std::vector<SceneObject*> roots = reader_.End(world_);
+        if (roots.empty()) {
+            Fail();
+            return finish(true);
+        }
+        root_ = roots.front();
+        rootId_ = root_->GetInstanceId();
+        // The tree holds everything now. Freeing a big document takes as long as a slice, so a
+        // thread of its own does it.
+        if (settings_.workerThreads > 0) {
+            auto doc = std::make_unique<Json>(std::move(*doc_));
+            doc_.reset();
+            parser_ = std::thread([d = std::move(doc), t = std::move(text_)]() mutable {
+                d.reset();
+                t.clear();
+            });
+        } else {
+            doc_.reset();
+            text_.clear();
+            text_.shrink_to_fit();
+        }
+        stage_ = Stage::Hooks;
+        if (SteadyClock::now() >= deadline) return finish(false);
+    }
+    if (stage_ == Stage::Hooks) {
+        if (world_.FindObject(rootId_) != root_) {
+            root_ = nullptr;
+            ctx_.Fail("the tree was destroyed while it was being placed");
+            Fail();
+            return finish(true);
+        }
+        if (!hold_.Run(deadline)) return finish(false);
+        stage_ = Stage::Done;
+    }
+    return finish(true);
+}
+
+float PrefabBuild::Progress() const {
+    switch (stage_) {
+        case Stage::Parse: return 0.0f;
+        case Stage::Read: return 0.1f + 0.6f * reader_.Progress();
+        case Stage::Hooks:
+            return 0.7f + 0.3f * static_cast<float>(hold_.Ran()) / static_cast<float>(std::max<size_t>(hold_.Held() * 2, 1));
+        case Stage::Done:
+        case Stage::Failed: return 1.0f;
+    }
+    return 1.0f;
+}
+
+}  // namespace engine
