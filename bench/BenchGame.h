@@ -137,6 +137,11 @@ public:
     // Builds a level of `count` blocks in code, all creation hooks after the whole tree exists (as
     // a template is placed), then registers it with Level::Init as the load routine does.
     Level* MakeLevel(int count) {
+        BuildLevel(count);
+        return Register();
+    }
+    // The same without registering it.
+    void BuildLevel(int count) {
         DropLevel();
         {
             World::Batch batch(world);
@@ -151,7 +156,6 @@ public:
                 AddBlock(piece, i);
             }
         }
-        return Register();
     }
     SceneObject* AddBlock(SceneObject* piece, int i) {
         SceneObject* b = world.CreateObject("b" + std::to_string(i % 1000), &piece->GetTransform());

@@ -117,9 +117,8 @@ int main(int argc, char** argv) {
             if (b.total < sliced.total) sliced = b;
         }
         if (!slicedOnly) std::printf("%6d blocks: in one go %.1f ms\n", blocks, oneGo.total * 1e3);
-        std::printf("%6d blocks, document %.1f MB: raw parse %.1f ms; in %d slices of %.0f ms %.1f ms, longest slice %.1f ms\n",
-                    blocks, bytes / 1e6, parse * 1e3, sliced.slices, SLICE * 1e3, sliced.total * 1e3,
-                    sliced.longestSlice * 1e3);
+        std::printf("%6d blocks, document %.1f MB: raw parse %.1f ms; in slices of %.0f ms %.1f ms, longest slice %.1f ms\n",
+                    blocks, bytes / 1e6, parse * 1e3, SLICE * 1e3, sliced.total * 1e3, sliced.longestSlice * 1e3);
         char what[96];
         std::snprintf(what, sizeof what, "load / raw parse at %dk blocks", blocks / 1000);
         pass = Verdict(what, sliced.total / parse, 4.0, "x") && pass;

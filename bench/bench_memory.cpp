@@ -19,10 +19,16 @@ int main() {
     malloc_trim(0);
 
     const long long before = HeapInUse();
-    game.MakeLevel(BLOCKS);
-    game.Frame();  // the first frame: statics into the broadphase, first draw
+    game.BuildLevel(BLOCKS);
+    const long long built = HeapInUse();
+    game.Register();
+    const long long registered = HeapInUse();
+    game.Frame();  // the first frame: statics into the grid, first draw
     game.Frame();
     const long long after = HeapInUse();
+    std::printf("per block: %.0f bytes placed (objects, components, colliders), %.0f bytes registered by Level::Init "
+                "(the level's maps and instance slots), %.0f bytes in the first frames (statics placed)\n",
+                double(built - before) / BLOCKS, double(registered - built) / BLOCKS, double(after - registered) / BLOCKS);
     const double perBlock = double(after - before) / BLOCKS;
 
     // Where it goes: the same blocks again, one part at a time (not registered in a level).
