@@ -102,6 +102,15 @@ lib_libpng() {
   run cmake --install "$d/_build"
 }
 
+lib_libjpeg_turbo() {
+  d=$(fetch libjpeg-turbo libjpeg-dev)
+  # Plain C without its x86 SIMD code (WebAssembly has none of it) and without the TurboJPEG API. Its
+  # own install-folder rules would take a relative library folder from the current directory.
+  cmake_lib "$d" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+    -DCMAKE_INSTALL_LIBDIR="$PREFIX/lib"
+  run cmake --install "$d/_build"
+}
+
 lib_sdl2() {
   d=$(fetch libsdl2 libsdl2-dev)
   cmake_lib "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
@@ -199,7 +208,7 @@ lib_header_only_libraries() {
 }
 
 # In link order's reverse: each library finds those it needs already installed.
-for lib in zlib libogg libvorbis libpng sdl2 bullet freetype harfbuzz fribidi libzip fmt stb dear_imgui header_only_libraries; do
+for lib in zlib libogg libvorbis libpng libjpeg_turbo sdl2 bullet freetype harfbuzz fribidi libzip fmt stb dear_imgui header_only_libraries; do
   [ -f "$PREFIX/done/$lib" ] && continue
   echo "wirebuild web: building $lib for WebAssembly"
   echo "=== $lib" >> "$LOG"

@@ -6,7 +6,7 @@
 WEB_SITE="$ROOT/build/web/site"
 # The source packages built for WebAssembly and the -dev packages whose versions they follow.
 WEB_LIBRARY_PACKAGES=(libsdl2-dev libbullet-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
-  libzip-dev libfmt-dev libimgui-dev libstb-dev libpng-dev libogg-dev libvorbis-dev nlohmann-json3-dev libcli11-dev libfast-float-dev)
+  libzip-dev libjpeg-dev libfmt-dev libimgui-dev libstb-dev libpng-dev libogg-dev libvorbis-dev nlohmann-json3-dev libcli11-dev libfast-float-dev)
 # The fonts the game's font table names (engine/ui/detail/FontFilesWeb.cpp), from Debian's packages;
 # the CJK font (5 MB, two thirds of the data) has a package of its own, fetched when text needs it.
 WEB_FONTS=(
