@@ -109,6 +109,7 @@ std::vector<SceneObject*> PrefabReader::Build(const Json& doc, World& world, Tra
 bool PrefabReader::Begin(const Json& doc, World& world, Transform* parent) {
     nodes_.clear();
     roots_.clear();
+    rootIds_.clear();
     fixups_.clear();
     tables_.clear();
     pending_.clear();
@@ -225,10 +226,11 @@ std::vector<SceneObject*> PrefabReader::End(World& world) {
     if (ctx_.Failed() || phase_ != Phase::Done) {
         if (!ctx_.Failed()) ctx_.Fail("the document was left half read");
         // No component was created yet (its hooks are held back), so this runs no hooks.
-        for (SceneObject* r : roots_)
-            if (world.FindObject(r->GetInstanceId()) == r) world.DestroyImmediate(r);
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (world.FindObject(rootIds_[i]) == roots_[i]) world.DestroyImmediate(roots_[i]);
         roots_.clear();
     }
+    rootIds_.clear();
     nodes_.clear();
     phase_ = Phase::Done;
     return std::move(roots_);
@@ -287,7 +289,10 @@ bool PrefabReader::ReadNode(const Pending& item, World& world) {
     }
     nodes_[me].object = o;
     nodes_[me].id = o->GetInstanceId();
-    if (parentNode < 0) roots_.push_back(o);
+    if (parentNode < 0) {
+        roots_.push_back(o);
+        rootIds_.push_back(nodes_[me].id);
+    }
     if (!ReadPlacement(j, *o)) return false;
 
     if (auto c = j.find("components"); c != j.end() && !c->is_array()) return Fail("\"components\" must be a list");

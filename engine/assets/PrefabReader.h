@@ -149,6 +149,7 @@ private:
     bool scene_ = false;
     std::vector<Node> nodes_;
     std::vector<SceneObject*> roots_;
+    std::vector<InstanceId> rootIds_;  // beside roots_: a root destroyed from outside is found by id, not read
     std::vector<Fixup> fixups_;
     int objects_ = 0;
     std::deque<Table> tables_;

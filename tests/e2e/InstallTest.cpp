@@ -21,6 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool SANITIZED_BUILD = true;
+#else
+constexpr bool SANITIZED_BUILD = false;
+#endif
+#else
+constexpr bool SANITIZED_BUILD = false;
+#endif
+
 struct RunResult {
     int exitCode = -1;
     std::string output;
@@ -102,8 +112,11 @@ TEST_F(InstallTest, TheInstalledGameMovedAwayFromItsSourcesReachesTheTitle) {
         ADD_FAILURE() << "appstreamcli is missing (wirebuild.sh installs appstream)";
     }
 
-    // Nothing of the source tree is left in the program for it to lean on.
-    EXPECT_EQ(ReadFile(prefix / "bin/wirebuild").find(WIREBUILD_SOURCE_DIR), std::string::npos);
+    // Nothing of the source tree is left in the program for it to lean on. A sanitizer build keeps
+    // its source files' names in the program's data (its reports name them), so there only the run
+    // below with the trees hidden shows it.
+    if (!SANITIZED_BUILD)
+        EXPECT_EQ(ReadFile(prefix / "bin/wirebuild").find(WIREBUILD_SOURCE_DIR), std::string::npos);
 
     // Started from elsewhere, with no XDG data folders to fall back on, and with the source and build
     // trees hidden when this machine lets a process have a mount namespace of its own.

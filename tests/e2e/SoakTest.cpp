@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -31,6 +32,18 @@ int EnvInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::max(1, std::atoi(v)) : fallback;
 }
+
+// AddressSanitizer holds freed memory back in its quarantine and pads every block, so resident
+// memory under it says nothing about the game's; leaks are LeakSanitizer's job in that build.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool RESIDENT_MEMORY_MEANS_SOMETHING = false;
+#else
+constexpr bool RESIDENT_MEMORY_MEANS_SOMETHING = true;
+#endif
+#else
+constexpr bool RESIDENT_MEMORY_MEANS_SOMETHING = true;
+#endif
 
 constexpr int WARM_UP_LEVELS = 50;
 constexpr int64_t MEMORY_BOUND_KB = 8 * 1024;  // the most memory may grow after the warm-up
@@ -62,7 +75,8 @@ TEST(Soak, HundredsOfLevelsKeepMemoryPoolsAndObjectsFlat) {
     // Memory, sampled at each clear.
     std::vector<int64_t> kb;
     for (const auto& l : played) kb.push_back(l["resident_kb"].get<int64_t>());
-    if (kb.front() > 0) {
+    if (!RESIDENT_MEMORY_MEANS_SOMETHING) std::printf("(resident memory is not checked under AddressSanitizer)\n");
+    if (kb.front() > 0 && RESIDENT_MEMORY_MEANS_SOMETHING) {
         const int64_t base = kb[WARM_UP_LEVELS];
         const int64_t peak = *std::max_element(kb.begin() + WARM_UP_LEVELS, kb.end());
         EXPECT_LE(peak - base, MEMORY_BOUND_KB) << "resident memory grew from " << base << " KiB to " << peak << " KiB";
