@@ -118,8 +118,13 @@ TEST(KillDuringSave, EveryFileParsesAndProgressNeverGoesBackMoreThanOneLevel) {
         const int before = Reached(StoredProgress(dir / "save"));
         pid_t pid = Start(dir, args);
         ASSERT_GT(pid, 0);
-        for (int waited = 0; waited < 30000 && Reached(StoredProgress(dir / "save")) <= before; waited += 2)
+        // Bounded by the clock, not by a count of naps: a loaded machine or a sanitizer build starts
+        // the program and plays its first level many times slower.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        bool saved = false;
+        while (!(saved = Reached(StoredProgress(dir / "save")) > before) && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(saved) << "the run saved nothing within three minutes";
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(random)));
         killed += ::kill(pid, SIGKILL) == 0;
         int status = 0;

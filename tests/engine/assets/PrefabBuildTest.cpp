@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "AssetTestKit.h"
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/Prefab.h"
@@ -57,11 +59,14 @@ TEST_F(PrefabBuildTest, ATreeBuiltInSlicesRunsNoHookUntilItIsWholeAndMatchesOneP
         s.workerThreads = threads;
         auto build = Build(Level(3000), s);
         int steps = 0;
+        // A step while the thread still parses returns at once, so the loop may spin many times:
+        // it is bounded by time, not by a count (a slow machine or a sanitizer parses slower).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!build->Step(0.0)) {
             ++steps;
             for (const std::string& seen : Witness::log) EXPECT_EQ(seen, "root:3002:gadget:partner") << "a hook saw part of the tree";
             world.Step(0.02);  // frames go on between the slices
-            ASSERT_LT(steps, 100000);
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the build never finished";
         }
         EXPECT_GT(steps, 10) << "a zero budget does a little at a time";
         ASSERT_FALSE(build->Failed());
