@@ -17,7 +17,7 @@ namespace {
 
 // One option: a flag, or an option taking one value. `read` checks and stores the value and, when
 // it is not acceptable, returns what the option wants ("a whole number >= 1").
-struct OptionSpec {
+struct OptionInfo {
     const char* name;
     const char* valueName;  // none for flags
     const char* help;
@@ -53,7 +53,7 @@ std::function<std::string(std::string_view)> Text(std::string& target) {
     };
 }
 
-std::string Usage(const std::vector<OptionSpec>& specs) {
+std::string Usage(const std::vector<OptionInfo>& table) {
     std::string out = "Wirebuild: walk the builder around and watch the model build itself.\n"
                       "Usage: wirebuild [OPTIONS]\n\nOptions:\n";
     auto line = [&out](std::string left, const char* help) {
@@ -61,7 +61,7 @@ std::string Usage(const std::vector<OptionSpec>& specs) {
         else left += "  ";
         out += "  " + left + help + "\n";
     };
-    for (const OptionSpec& o : specs)
+    for (const OptionInfo& o : table)
         line(std::string(o.name) + (o.valueName ? std::string(" ") + o.valueName : std::string()), o.help);
     line("--help", "Print this help and exit");
     line("--version", "Print the version and exit");
@@ -74,7 +74,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
     text.clear();
     std::string window, seed;
     bool autoplayGiven = false, replayGiven = false;
-    const std::vector<OptionSpec> specs = {
+    const std::vector<OptionInfo> table = {
         {"--headless", nullptr, "Run without a window (offscreen rendering when possible)", nullptr,
          [&] { o.headless = true; }},
         {"--no-render", nullptr, "With --headless: draw nothing (the game runs the same, only faster; no screenshots)",
@@ -159,7 +159,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i] ? argv[i] : "";
         if (word == "--help" || word == "-h") {
-            text = Usage(specs);
+            text = Usage(table);
             return 0;
         }
         if (word == "--version") {
@@ -174,16 +174,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
             inlineValue = word.substr(eq + 1);
             hasInline = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs)
-            if (name == s.name) spec = &s;
-        if (!spec) {
+        const OptionInfo* option = nullptr;
+        for (const OptionInfo& s : table)
+            if (name == s.name) option = &s;
+        if (!option) {
             if (word.rfind("-", 0) == 0) return fail("there is no option " + std::string(name));
             return fail("unexpected word \"" + std::string(word) + "\": options start with --");
         }
-        if (!spec->valueName) {
-            if (hasInline) return fail(std::string(spec->name) + " takes no value");
-            spec->set();
+        if (!option->valueName) {
+            if (hasInline) return fail(std::string(option->name) + " takes no value");
+            option->set();
             continue;
         }
         std::string_view value;
@@ -192,11 +192,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
         } else {
             // "--frames --headless" forgot the number; no value of ours starts with "--".
             if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0)
-                return fail(std::string(spec->name) + " wants a value after it");
+                return fail(std::string(option->name) + " wants a value after it");
             value = argv[++i];
         }
-        if (std::string wants = spec->read(value); !wants.empty())
-            return fail(std::string(spec->name) + " wants " + wants + ", got \"" + std::string(value) + "\"");
+        if (std::string wants = option->read(value); !wants.empty())
+            return fail(std::string(option->name) + " wants " + wants + ", got \"" + std::string(value) + "\"");
     }
     if (autoplayGiven && replayGiven) return fail("--replay and --autoplay can't be used together");
     return std::nullopt;

@@ -53,7 +53,7 @@ TEST_F(UiFixture, AnchorsPivotsAndOffsetsPlaceRectangles) {
     SetScreen(1440, 2560);  // scale 2
     struct Case {
         const char* name;
-        RectSpec layout;
+        RectLayout layout;
         Rect world;  // pixels
     } cases[] = {
         // top-left anchor, top-left pivot, 20 right and 30 down

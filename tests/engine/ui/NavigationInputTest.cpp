@@ -14,13 +14,13 @@ using namespace engine;
 
 namespace {
 
-struct FrameSpec {
+struct FrameInput {
     std::vector<std::pair<KeyCode, bool>> keys;  // queued before the frame: code, down
     MoveDirection move = MoveDirection::None;
     bool submit = false, cancel = false;
 };
 
-void RunFrames(const std::vector<FrameSpec>& frames, float dt = 1.0f / 30, int pad = 0) {
+void RunFrames(const std::vector<FrameInput>& frames, float dt = 1.0f / 30, int pad = 0) {
     World world;
     world.MakeCurrent();
     InputOptions io;
@@ -63,7 +63,7 @@ TEST(NavigationInput, EveryTapIsOneStepEvenWithinOneFrame) {
 
 TEST(NavigationInput, AHeldKeyRepeatsAfterTheDelay) {
     // At 10 frames a second: the step, then nothing until 0.5 s, then every 0.1 s.
-    std::vector<FrameSpec> frames = {{{{DOWN, true}}, MoveDirection::Down}};
+    std::vector<FrameInput> frames = {{{{DOWN, true}}, MoveDirection::Down}};
     for (int i = 1; i < 5; ++i) frames.push_back({{}, MoveDirection::None});
     for (int i = 5; i < 8; ++i) frames.push_back({{}, MoveDirection::Down});
     // A second key pressed while the first is held is a step of its own; letting it go is not.

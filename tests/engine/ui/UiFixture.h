@@ -20,7 +20,7 @@ namespace uitest {
 
 using namespace engine;
 
-struct RectSpec {
+struct RectLayout {
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vector2 position{0, 0}, size{100, 100};
     Vector2 pivot{0.5f, 0.5f};
@@ -46,7 +46,7 @@ protected:
     }
     void Layout() { CanvasTree::LayoutAll(screen); }
 
-    SceneObject* Make(const std::string& name, SceneObject* parent, RectSpec s = {}) {
+    SceneObject* Make(const std::string& name, SceneObject* parent, RectLayout s = {}) {
         SceneObject* o = world.CreateObject(name, &(parent ? parent : canvasObject)->GetTransform());
         auto* rt = o->AddComponent<RectTransform>();
         rt->anchorMin = s.anchorMin;
