@@ -1,11 +1,13 @@
 // Memory per registered block, measured from the heap (malloc's own count, so Bullet's allocations
-// are in it): a level of 100,000 real blocks built and registered, against the same world without
-// the level. Also split by part, each part added to the blocks in turn, to show where the bytes go.
+// are in it): a level of 100,000 real blocks loaded from its archive in slices (PrefabBuild) and
+// registered, against the same world without the level. Also split by part, each part added to the
+// blocks in turn, to show where the bytes go.
 // Goal: at most 1.5 KiB per block all told.
 // Run: build/<dir>/bench/bench_memory
 #include <cstdio>
 
 #include "BenchGame.h"
+#include "engine/assets/PrefabBuild.h"
 #include "game/geometry/GpuInstance.h"
 
 using namespace benchgame;
@@ -18,8 +20,25 @@ int main() {
     game.DropLevel();
     malloc_trim(0);
 
+    // The level from its archive, placed in slices by PrefabBuild. The archive is written first (its
+    // writing uses memory that is given back before measuring).
+    TempFolder folder("memory");
+    game.UseStore(folder.Path(), 1);
+    const std::string archivePath = game.WriteLevelArchive(folder.Path(), "level_memory", BLOCKS);
+    malloc_trim(0);
     const long long before = HeapInUse();
-    game.BuildLevel(BLOCKS);
+    {
+        auto archive = game.store->OpenArchive(archivePath);
+        auto build = archive ? PrefabBuild::FromArchive(*archive, "level_memory", game.world) : nullptr;
+        if (archive) archive->Close();
+        while (build && !build->Step(0.010)) {
+        }
+        game.levelGo = build ? build->Root() : nullptr;
+    }
+    if (!game.levelGo) {
+        std::printf("the level did not load\n");
+        return 1;
+    }
     const long long built = HeapInUse();
     game.Register();
     const long long registered = HeapInUse();

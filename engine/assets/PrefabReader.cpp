@@ -496,6 +496,8 @@ bool PrefabReader::ReadComponents(Node& node) {
     if (world_->FindObject(node.id) != node.object) return Fail("the tree being built was changed from outside");
     auto list = node.json->find("components");
     if (list == node.json->end()) return true;
+    // Room for one more: creation hooks often add a component of their own.
+    if (list->is_array()) node.object->ReserveComponents(node.object->Components().size() + list->size() + 1);
     TypeRegistry& types = TypeRegistry::Instance();
     int k = 0;
     for (const Json& cj : *list) {

@@ -1,8 +1,10 @@
 // A hash map from instance ids to small values, for per-block tables: one flat array of
-// (id, value) slots with linear probing, about 25 bytes an entry where std::unordered_map spends a
-// node and a bucket (about 50). The interface is the part of std::unordered_map the game uses;
-// iteration order is the slots' order. Inserting or erasing invalidates iterators and pointers to
-// values. Ids are never 0 (0 marks an empty slot).
+// (id, value) slots with linear probing, filled up to 7/8 before it doubles, so an entry of a
+// pointer costs 18 to 37 bytes where std::unordered_map spends a node and a bucket (about 50).
+// Ids come in runs (neighbours, or a block's objects a few ids apart), which the hash lays out
+// over the table with hardly a collision, so probe chains stay short even that full. The interface
+// is the part of std::unordered_map the game uses; iteration order is the slots' order. Inserting
+// or erasing invalidates iterators and pointers to values. Ids are never 0 (0 marks an empty slot).
 #pragma once
 
 #include <cstddef>
@@ -103,7 +105,7 @@ public:
     }
     void reserve(size_t n) {
         size_t want = 16;
-        while (want * 3 < n * 4) want *= 2;
+        while (want * 7 < n * 8) want *= 2;
         if (want > slots_.size()) Rehash(want);
     }
 
@@ -124,7 +126,7 @@ private:
     std::pair<iterator, bool> Insert(InstanceId id) {
         if (id == 0) throw std::invalid_argument("IdMap: id 0 is not an instance id");
         if (size_t i = Locate(id); i != NONE) return {iterator(&slots_, i), false};
-        if ((size_ + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        if ((size_ + 1) * 8 > slots_.size() * 7) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
         const size_t mask = slots_.size() - 1;
         size_t i = Home(id);
         while (slots_[i].first != 0) i = (i + 1) & mask;

@@ -79,6 +79,8 @@ public:
     template <typename T> T* GetComponentInParent() const;
     using ComponentList = std::vector<std::unique_ptr<Component>, SmallObjectAllocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components_; }
+    // Room for `count` components without growing (readers that know how many are coming).
+    void ReserveComponents(size_t count) { components_.reserve(count); }
 
 private:
     friend class World;

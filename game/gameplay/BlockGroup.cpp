@@ -36,6 +36,7 @@ void BlockGroup::Init() {
     arrBlockObject_.clear();
     Owner().GetComponentsInChildren(arrBlockObject_, true);
     blocksCount = static_cast<int>(arrBlockObject_.size());
+    mapBlocks_.reserve(arrBlockObject_.size());
     GamePlay* gp = GamePlay::Instance();
     for (BlockObject* b : arrBlockObject_) {
         if (b->mCollider) bounds.Encapsulate(ColliderBox(*b->mCollider));

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/IdMap.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 
@@ -26,7 +26,7 @@ public:
     bool playFinishEffect = false;
     std::vector<std::string> effects{"Effect_Finish01", "Effect_Finish02", "Effect_Finish03", "Effect_Finish04"};
 
-    const std::unordered_map<int32_t, BlockObject*>& mapBlocks() const { return mapBlocks_; }
+    const engine::IdMap<BlockObject*>& mapBlocks() const { return mapBlocks_; }
     const std::vector<BlockObject*>& arrBlockObject() const { return arrBlockObject_; }
     bool hasDynamicBlock() const { return dynamicBlock != nullptr; }
 
@@ -43,6 +43,6 @@ protected:
     void OnCreate() override { Init(); }
 
 private:
-    std::unordered_map<int32_t, BlockObject*> mapBlocks_;
+    engine::IdMap<BlockObject*> mapBlocks_;
     std::vector<BlockObject*> arrBlockObject_;
 };

@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/IdMap.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Reflection.h"
@@ -67,7 +67,7 @@ public:
     std::string sceneSize = "S";
     int colorGroupID = 0;
 
-    std::unordered_map<int32_t, BlockGroup*> mapBlockIDToBlockGroup;
+    engine::IdMap<BlockGroup*> mapBlockIDToBlockGroup;
     std::vector<int32_t> listIncCurrentBlock;
 
     engine::SceneObject* weatherVaneGo = nullptr;

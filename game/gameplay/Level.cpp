@@ -32,21 +32,30 @@ void Level::AddToInstances(BlockObject* block) {
     gpuInstance->Add(gp->arrMeshs[index], gp->materialWireframe, &block->Owner());
 }
 
+void Level::Register(BlockObject* block) {
+    BlockData* data = &records_.emplace_back(BlockData{block});
+    mapBlocks_[block->Key()] = data;
+    mapNoActionBlocks[block->Key()] = data;
+}
+
 void Level::Init() {
     totalBlocks = 0;
     currentBlocks = 0;
     mapBlocks_.clear();
+    mapNoActionBlocks.clear();
+    records_.clear();
     std::vector<BlockObject*> blocks;
     Owner().GetComponentsInChildren(blocks, true);
+    mapBlocks_.reserve(blocks.size());
+    mapNoActionBlocks.reserve(blocks.size());
     for (BlockObject* b : blocks) {
         if (b->Owner().ActiveInHierarchy()) {
             b->Init();
-            mapBlocks_[b->Key()] = std::make_shared<BlockData>(BlockData{b});
+            Register(b);
             AddToInstances(b);
         }
         totalBlocks += 1;
     }
-    mapNoActionBlocks = mapBlocks_;
 }
 
 engine::Vector3 Level::GetStartPositon() const {
@@ -62,12 +71,12 @@ float Level::GetLevelProgress() const {
 
 BlockData* Level::GetBlocks(int32_t instanceID) const {
     auto it = mapBlocks_.find(instanceID);
-    return it == mapBlocks_.end() ? nullptr : it->second.get();
+    return it == mapBlocks_.end() ? nullptr : it->second;
 }
 
 BlockData* Level::GetNoActionBlocks(int32_t instanceID) const {
     auto it = mapNoActionBlocks.find(instanceID);
-    return it == mapNoActionBlocks.end() ? nullptr : it->second.get();
+    return it == mapNoActionBlocks.end() ? nullptr : it->second;
 }
 
 void Level::RemoveNoActionBlocks(int32_t instanceID) { mapNoActionBlocks.erase(instanceID); }
@@ -78,7 +87,7 @@ BlockData* Level::GetAnyNoActionBlockData() const {
     for (auto& [k, d] : mapNoActionBlocks) keys.push_back(k);
     if (keys.empty()) return nullptr;
     int i = engine::Random::Global().Range(0, static_cast<int>(keys.size()));
-    return mapNoActionBlocks.at(keys[static_cast<size_t>(i)]).get();
+    return mapNoActionBlocks.at(keys[static_cast<size_t>(i)]);
 }
 
 void Level::AddBlockObjectsSecond(std::vector<BlockObject*> arrBlockObject) {
@@ -106,9 +115,7 @@ engine::Routine Level::AddBlocksOverFrames(std::vector<BlockObject*> blocks, std
         if (!alive(i)) continue;
         BlockObject* b = blocks[i];
         if (b->mCollider) b->mCollider->SetEnabled(true);
-        auto data = std::make_shared<BlockData>(BlockData{b});
-        mapBlocks_[b->Key()] = data;
-        mapNoActionBlocks[b->Key()] = data;
+        Register(b);
     }
     --addingRoutines_;
 }

@@ -3,14 +3,19 @@
 // own renderers off. The level keeps every registered block (mapBlocks) and the unbuilt set
 // (mapNoActionBlocks, the same records) and counts how many are built; it does not decide when a
 // block is built. Blocks revealed later by a dynamic piece join one per frame.
+//
+// A level holds up to a hundred thousand blocks, so the records are kept by value in one list that
+// never moves them (the builder's range and the hint hold pointers to them while the level lives)
+// and both maps are flat id maps pointing into it.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/IdMap.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
@@ -23,7 +28,7 @@ class CameraRotationAround;
 
 class Level : public engine::Component {
 public:
-    using BlockMap = std::unordered_map<int32_t, std::shared_ptr<BlockData>>;
+    using BlockMap = engine::IdMap<BlockData*>;
 
     engine::SceneObject* start = nullptr;
     int totalBlocks = 0;    // blocks under the level at Init, hidden ones included
@@ -65,7 +70,10 @@ protected:
 private:
     engine::Routine AddBlocksOverFrames(std::vector<BlockObject*> blocks, std::vector<engine::InstanceId> ids);
     void AddToInstances(BlockObject* block);
+    // A new record for the block in both maps.
+    void Register(BlockObject* block);
 
+    std::deque<BlockData> records_;  // every record made since Init; a deque keeps them in place
     BlockMap mapBlocks_;
     int addingRoutines_ = 0;
     std::string assetName_;

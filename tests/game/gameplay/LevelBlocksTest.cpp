@@ -95,7 +95,7 @@ TEST_F(LevelBlocksTest, ADynamicPieceRevealsItsChildrenInOrderAndTheirBlocksJoin
     for (int c = 0; c < 3; ++c) EXPECT_EQ(dyn->arrActiveChild[c + 1], children[c]);
 
     Play();
-    for (auto& [key, d] : std::unordered_map(level->mapNoActionBlocks)) d->blockObject->blockAction->PlayBuilding();
+    for (auto& [key, d] : Level::BlockMap(level->mapNoActionBlocks)) d->blockObject->blockAction->PlayBuilding();
     ASSERT_LE(FramesUntil([&] { return dyn->hasDynamic; }, 1.0f / 30), 30);
     // The roof is finished: it came alive, every child is shown, their blocks drawn in wireframe one
     // per frame, none buildable until the last has joined.
@@ -136,7 +136,7 @@ TEST_F(LevelBlocksTest, AFinishedPiecePlaysOneFinishingEffectOverItsTopEvenBelow
     EXPECT_TRUE(group->bounds.Contains({0, 0, 0})) << "the box starts at the origin";
     EXPECT_EQ(group->blocksCount, 2);
     Play();
-    for (auto& [key, d] : std::unordered_map(level->mapNoActionBlocks))
+    for (auto& [key, d] : Level::BlockMap(level->mapNoActionBlocks))
         if (&d->blockObject->Owner() != shedBlock) d->blockObject->blockAction->PlayBuilding();
     Frames(20);
     EXPECT_EQ(group->removeBlocksCount, 2);
