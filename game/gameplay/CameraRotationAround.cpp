@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Time.h"
 #include "game/gameplay/GamePlay.h"
@@ -43,6 +44,21 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("keyTurnPixels", &CameraRotationAround::keyTurnPixels);
 }
 
+void CameraRotationAround::OnCreate() {
+    restPosition_ = GetTransform().Position();
+    restRotation_ = GetTransform().Rotation();
+}
+
+void CameraRotationAround::ReturnToRestPose() {
+    GetTransform().SetPosition(restPosition_);
+    GetTransform().SetRotation(restRotation_);
+    mVelocity = {};
+    addRadius = 0;
+    Init();
+    hasLastTouchPos = false;
+    lastTouchPos = lastMoveDelta = {};
+}
+
 void CameraRotationAround::Init() {
     endCutTime = 0;
     hasEndCutMoveEnd = false;
@@ -78,6 +94,13 @@ void CameraRotationAround::UpdatePositionSlerp() {
     if (Vector3::Distance(orbiterCenter, b) > startRotationRadius) {
         Vector3 target = Quaternion::LookRotation(orbiterCenter - b, Vector3::Up()).EulerAngles();
         Vector3 current = tr.EulerAngles();
+        // Angles read back lie in [0, 360). Each target is taken on the near side of the current
+        // angle: a builder stepping across the line in front of the centre wants a heading just
+        // past 0 seen from just below 360 (or the reverse), and smoothing 359 toward 1 as plain
+        // numbers swung the camera the long way round, through the model, several times a minute.
+        target = {current.x + engine::Mathf::DeltaAngle(current.x, target.x),
+                  current.y + engine::Mathf::DeltaAngle(current.y, target.y),
+                  current.z + engine::Mathf::DeltaAngle(current.z, target.z)};
         Vector3 smoothed = Vector3::SmoothDamp(current, target, mVelocity, dt * speed, dt);
         Vector3 wanted{xAngle, smoothed.y, smoothed.z};
         if (Differs(current, wanted)) tr.SetRotation(Quaternion::Slerp(tr.Rotation(), Quaternion::Euler(wanted), dt * speed));

@@ -55,13 +55,23 @@ public:
     void StartEndCut();
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
+    // Puts the camera back where the scene placed it, the title's framing of its showcase model,
+    // and forgets the flight and the smoothing (a level left for the title must not leave the
+    // title looking at the empty ground from the play or end pose).
+    void ReturnToRestPose();
+    engine::Vector3 RestPosition() const { return restPosition_; }
+    engine::Quaternion RestRotation() const { return restRotation_; }
 
     static void Reflect(engine::TypeBuilder<CameraRotationAround>& t);
 
 protected:
+    void OnCreate() override;
     void OnUpdate() override;
 
 private:
+    engine::Vector3 restPosition_;
+    engine::Quaternion restRotation_ = engine::Quaternion::Identity();
+
     engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder) const;
     void EndStep();
     void TurnAround(float degrees);

@@ -340,6 +340,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     if (playerController) {
         ResetLocal(&playerController->Owner());
         playerController->SetPosition(level->GetStartPositon());
+        playerController->FaceTowards(LevelCentre());
     }
     co_await engine::EndOfFrame{};
 
@@ -407,7 +408,12 @@ void GamePlay::Unload() {
     levelSetting = nullptr;
     playerController = nullptr;
     weatherVaneBlockData = nullptr;
-    if (cameraRotationAround) cameraRotationAround->orbiterObject = nullptr;
+    if (cameraRotationAround) {
+        cameraRotationAround->orbiterObject = nullptr;
+        // Whatever comes next (the title, or the loading screen before the next level's own
+        // placement), it starts from the scene's camera, not the pose the level left.
+        cameraRotationAround->ReturnToRestPose();
+    }
 }
 
 // ---------------------------------------------------------------- the attempt
@@ -419,6 +425,7 @@ void GamePlay::StartGame() {
 
 void GamePlay::OnGameOver(const std::any& obj) {
     if (cameraRotationAround) cameraRotationAround->SetEnabled(false);
+    HideWeatherVane();
     if (!rebornMode) {
         GamePlayBase::OnGameOver(obj);
         return;
@@ -433,6 +440,7 @@ engine::Routine GamePlay::RebornRoutine() {
     engine::Vector3 p = level->GetStartPositon();
     playerController->Reset(p);
     playerController->GetTransform().SetLocalRotation(engine::Quaternion::Identity());
+    playerController->FaceTowards(LevelCentre());
     if (weatherVaneGo) weatherVaneGo->SetActive(false);
     firstCube = false;
     isEndGame = false;
@@ -526,7 +534,13 @@ void GamePlay::UpdateIncCurrentBlock() {
 }
 
 void GamePlay::UpdateWeatherVane() {
-    if (isEndGame || !level) return;
+    if (!level) return;
+    if (isEndGame) {
+        // The attempt is over (a death or the clear): a hint left up would point on over the
+        // failure screen or the end flight.
+        HideWeatherVane();
+        return;
+    }
     weatherVaneTime += engine::Time::DeltaTime();
     if (weatherVaneTime >= weatherVaneTipTime) {
         if (weatherVaneGo && !weatherVaneGo->ActiveSelf()) {
@@ -545,7 +559,18 @@ void GamePlay::UpdateWeatherVane() {
             target.y = vane.Position().y;
             if ((target - vane.Position()).SqrMagnitude() > 1e-12f) vane.LookAt(target, engine::Vector3::Up());
         }
-    } else if (weatherVaneGo && weatherVaneGo->ActiveSelf()) {
+    } else {
+        HideWeatherVane();
+    }
+}
+
+engine::Vector3 GamePlay::LevelCentre() const {
+    // The point the orbit camera turns about is the model's middle.
+    return cameraRotationAround ? cameraRotationAround->orbiterCenter : engine::Vector3{};
+}
+
+void GamePlay::HideWeatherVane() {
+    if (weatherVaneGo && weatherVaneGo->ActiveSelf()) {
         weatherVaneGo->SetActive(false);
         weatherVaneBlockData = nullptr;
     }

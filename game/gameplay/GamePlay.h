@@ -119,6 +119,10 @@ public:
     static void SetMaterialColor4(engine::Material* material, engine::Color colorUp, engine::Color colorLeft,
                                   engine::Color colorRihgt, engine::Color colorLow);
     void UpdateWeatherVane();
+    // Takes the hint pointer down (and forgets its target) if it is up.
+    void HideWeatherVane();
+    // Where the builder looks when a level starts or it comes back: the middle of the model.
+    engine::Vector3 LevelCentre() const;
 
     // The bounds object's name for a scene size, and the level file for a model id.
     static std::string BoundsName(const std::string& size);

@@ -126,6 +126,16 @@ void PlayerController::SetPosition(Vector3 pos) {
     if (magnet) magnet->Owner().SetActive(true);
 }
 
+void PlayerController::FaceTowards(Vector3 point) {
+    Vector3 d = point - GetTransform().Position();
+    d.y = 0;
+    if (NearZero(d)) return;
+    const Quaternion r = Quaternion::LookRotation(d, Vector3::Up());
+    GetTransform().SetRotation(r);
+    if (rigid_) rigid_->SetRotation(r);
+    if (magnet) magnet->GetTransform().SetLocalRotation(GetTransform().LocalRotation());
+}
+
 // ---------------------------------------------------------------- the physics step
 
 Vector3 PlayerController::AxisSteering() {

@@ -66,6 +66,9 @@ public:
     void Reset(engine::Vector3 newPos);
     // Places the builder without reviving it.
     void SetPosition(engine::Vector3 pos);
+    // Turns the builder, body and all, to face `point` across the ground (a level starts with it
+    // looking at the model, not at the camera behind it).
+    void FaceTowards(engine::Vector3 point);
     void StartMove();
     // Idle, and the body's velocities zeroed.
     void StopMove();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/gameplay/CameraRotationAround.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/PlayerController.h"
@@ -197,6 +198,77 @@ TEST_F(TrialLevelTest, APlayerAssetMissingAPartGoesBackToTheTitleWithOneError) {
         EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
     }
     std::ofstream(player) << shipped;
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> HOME = {"UICanvas/UIGameOver/UI_Mobile/HomeButton", "UICanvas/UIGameOver/UI_NS/HomeButton"};
+
+// What a person sees around a failed attempt: the builder starts looking at the model; a hint
+// pointer that came up while they stood still is gone once the attempt ends (it used to point on
+// over the failure screen); HOME brings back the title with its own framing of the showcase model
+// (the camera used to stay where the attempt left it, looking at the empty ground).
+TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFramedAsAtStart) {
+    Vector3 restPosition, facing, toCentre;
+    Quaternion restRotation;
+    bool hintShown = false, hintOnFailure = true, timedOut = false;
+    Vector3 titlePosition;
+    Quaternion titleRotation;
+    auto camera = [](World& w) { return w.Find("Main Camera"); };
+    Driver d;
+    d.WaitForState("MENU");
+    d.Then([&](World& w) {
+        restPosition = camera(w)->GetTransform().Position();
+        restRotation = camera(w)->GetTransform().Rotation();
+        return true;
+    });
+    d.Click(TITLE_START);
+    d.WaitForState("TAP_TO_START");
+    d.Then([&](World&) {
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        const Transform& b = gp->playerController->GetTransform();
+        facing = b.Forward();
+        toCentre = gp->cameraRotationAround->orbiterCenter - b.Position();
+        toCentre.y = 0;
+        return true;
+    });
+    d.WaitFrames(2);
+    d.Click(TAP_AREA);
+    d.WaitForState("START_GAME");
+    // Standing still: after three seconds without building the hint comes up.
+    d.Then([&](World&) {
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        hintShown = gp->weatherVaneGo && gp->weatherVaneGo->ActiveInHierarchy();
+        return hintShown || d.frames > 600;
+    });
+    DragAndHold(d, -40, [&] { return !GamePlay::GetCurrentInstance()->isPlaying() || StateNow() != "START_GAME"; }, 300,
+                &timedOut);
+    d.WaitForState("GAME_OVER");
+    d.WaitFrames(20);
+    d.Then([&](World&) {
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        hintOnFailure = gp->playerController->weatherVane->ActiveInHierarchy();
+        return true;
+    });
+    ClickShown(d, HOME);
+    d.WaitForState("MENU");
+    d.WaitFrames(10);
+    d.Then([&](World& w) {
+        titlePosition = camera(w)->GetTransform().Position();
+        titleRotation = camera(w)->GetTransform().Rotation();
+        return true;
+    });
+
+    ASSERT_EQ(RunInProcess(d, AppOptions{}), 0);
+    ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+    EXPECT_FALSE(timedOut);
+    EXPECT_GT(Vector3::Dot(facing, toCentre.Normalized()), 0.99f) << "the builder starts facing the model";
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(hintOnFailure) << "the hint pointer stays up over the failure screen";
+    EXPECT_LT(Vector3::Distance(titlePosition, restPosition), 1e-3f) << "the title keeps the attempt's camera";
+    EXPECT_GT(std::fabs(Quaternion::Dot(titleRotation, restRotation)), 0.99999f);
 }
 
 }  // namespace

@@ -72,6 +72,32 @@ TEST_F(CameraRotationAroundTest, TheCameraSwingsWithABuilderWalkingRoundTheCentr
         << "the position follows the builder";
 }
 
+TEST_F(CameraRotationAroundTest, ABuilderCrossingTheLineInFrontOfTheCentreTurnsTheCameraTheShortWay) {
+    // The levels start the builder in front of the model (-z), where the camera's heading is 0: a
+    // step to either side puts the wanted heading just past 0 or just below 360. The camera must
+    // turn by those few degrees, never the long way round through 180 (through the model).
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({0.5f, 0, -15});
+    camera_->speed = 4;  // the main scene's smoothing
+    camera_->moveSpeed = 6;
+    camera_->enableCameraRotation = true;
+    camera_->SetOrbiterObject(b);
+    Play();
+    float worst = 0, worstRoll = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Side to side across x = 0, a stride of 3 units each way, for 20 s.
+        const float x = 3.0f * std::sin(i * 0.05f);
+        b->GetTransform().SetPosition({x, 0, -15});
+        Frame();
+        worst = std::max(worst, AngleDiff(Heading(), 0));
+        worstRoll = std::max(worstRoll, AngleDiff(camera_->GetTransform().EulerAngles().z, 0));
+        ASSERT_LT(AngleDiff(Heading(), 0), 90.0f) << "frame " << i << ": the camera came round into the level";
+    }
+    // atan(3 / 15) is 11.3 degrees.
+    EXPECT_LT(worst, 12.0f);
+    EXPECT_LT(worstRoll, 0.01f);
+}
+
 TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsItsEnd) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());

@@ -81,6 +81,18 @@ TEST_F(PlayerControllerTest, HeadingNinetyMovesAnUpwardDragAlongPlusX) {
     EXPECT_GT(builder_->GetTransform().Forward().x, 0.99f);
 }
 
+TEST_F(PlayerControllerTest, FacingAPointTurnsBuilderAndBodyAcrossTheGroundAndKeepsThemSo) {
+    SetUpPlay();
+    builder_->SetPosition({10, 0.5f, 0});
+    builder_->FaceTowards({0, 3, 0});  // the model's middle, higher up: the builder still stands upright
+    EXPECT_LT(Vector3::Distance(builder_->GetTransform().Forward(), {-1, 0, 0}), 1e-4f);
+    EXPECT_LT(Vector3::Distance(builder_->rigid()->Rotation() * Vector3::Forward(), {-1, 0, 0}), 1e-4f);
+    Frames(30);  // the body's own rotation does not put it back
+    EXPECT_LT(Vector3::Distance(builder_->GetTransform().Forward(), {-1, 0, 0}), 1e-3f);
+    builder_->FaceTowards(builder_->GetTransform().Position() + Vector3{0, 5, 0});  // straight up: no way to face
+    EXPECT_LT(Vector3::Distance(builder_->GetTransform().Forward(), {-1, 0, 0}), 1e-3f);
+}
+
 TEST_F(PlayerControllerTest, LiftingTheFingerStopsTheTargetAtOnceAndIdlesAfterPointThreeSeconds) {
     SetUpPlay();
     DragThrough({{360, 300}, {360, 330}, {360, 360}});
