@@ -93,7 +93,7 @@ void Main_TapToStart::OnEnter() {
     PlatformUtility::Instance();
     auto* play = UI()->LoadUI<UIGamePlay>(Main_PlayGame::UIGamePlayName, false);
     if (play) play->Init();
-    if (play && PlatformUtility::IsLandscape()) play->SetLocalPosition({-278.9f, -83.0f, 0.0f});
+    // (The HUD places itself for the orientation: in landscape, its corner of the screen.)
     UI()->ShowUI(Main_PlayGame::UIGamePlayName);
     if (auto* tap = UI()->LoadUI<UITapToStart>(UITapToStartName, false)) tap->Init();
     UI()->ShowUI(UITapToStartName);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/ILevelController.h"
@@ -38,6 +39,37 @@ void UIGamePlay::OnCreate() {
     // The bar is drawn part-way by its fill amount; an asset cannot say so, since a component's
     // "type" key names the component itself.
     if (imageBlockCount) imageBlockCount->type = engine::ImageType::Filled;
+    if (auto* rt = Owner().GetComponent<engine::RectTransform>()) {
+        authoredAnchorMin_ = rt->anchorMin;
+        authoredAnchorMax_ = rt->anchorMax;
+        authoredPivot_ = rt->pivot;
+        authoredPosition_ = rt->anchoredPosition;
+        authoredSize_ = rt->sizeDelta;
+        hasAuthored_ = true;
+    }
+}
+
+void UIGamePlay::PlaceForOrientation(bool landscape) {
+    auto* rt = Owner().GetComponent<engine::RectTransform>();
+    if (landscape) {
+        if (rt) {
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
+            rt->anchoredPosition = {0.0f, 0.0f};
+            rt->sizeDelta = LANDSCAPE_COLUMN;
+            rt->ApplyToTransform();
+        }
+        GetTransform().SetLocalScale(LANDSCAPE_SCALE);
+        return;
+    }
+    if (rt && hasAuthored_) {
+        rt->anchorMin = authoredAnchorMin_;
+        rt->anchorMax = authoredAnchorMax_;
+        rt->pivot = authoredPivot_;
+        rt->anchoredPosition = authoredPosition_;
+        rt->sizeDelta = authoredSize_;
+        rt->ApplyToTransform();
+    }
+    GetTransform().SetLocalScale({1, 1, 1});
 }
 
 void UIGamePlay::Init() {
@@ -47,10 +79,7 @@ void UIGamePlay::Init() {
     if (textNextLevel) textNextLevel->SetText(std::to_string(display + 1));
     if (imageBlockCount) imageBlockCount->fillAmount = 0.0f;
     if (textCurrentProcess) textCurrentProcess->SetText(fmt::format("{0}%", 0));
-    if (PlatformUtility::IsLandscape()) {
-        GetTransform().SetLocalScale(LANDSCAPE_SCALE);
-        SetLocalPosition(LANDSCAPE_POSITION);
-    }
+    PlaceForOrientation(PlatformUtility::IsLandscape());
     lastCount = 0;
     HideAlbumButton();
 }

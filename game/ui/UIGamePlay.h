@@ -1,6 +1,7 @@
 // The play HUD: the current and the next level number, the building progress as a bar and a
 // percentage, and the album button, which shows only while a level is being played. In landscape
-// the whole HUD works at half size in the corner the tap-to-start state moves it to.
+// the HUD is its portrait column, a little smaller, in the screen's top-left corner: at half size
+// in the middle of the wide screen (where the model is) its numbers were too small to read.
 #pragma once
 
 #include "engine/core/Vector.h"
@@ -13,8 +14,9 @@ class Text;
 
 class UIGamePlay : public Quillon::Library::BaseUI {
 public:
-    static constexpr engine::Vector3 LANDSCAPE_SCALE{0.5f, 0.5f, 0.5f};
-    static constexpr engine::Vector3 LANDSCAPE_POSITION{0.0f, -105.0f, 0.0f};
+    static constexpr engine::Vector3 LANDSCAPE_SCALE{0.85f, 0.85f, 1.0f};
+    // The portrait canvas: the column the HUD is laid out in, pinned to the top-left corner.
+    static constexpr engine::Vector2 LANDSCAPE_COLUMN{720.0f, 1280.0f};
 
     engine::Text* textCurrentLevel = nullptr;
     engine::Text* textNextLevel = nullptr;
@@ -28,6 +30,9 @@ public:
     // A fresh HUD for the level about to start: level numbers, empty bar, 0 %, album hidden.
     void Init();
     void OnClickAlbumButton();
+    // The HUD's placement for the orientation: the whole canvas in portrait (as authored), the
+    // corner column in landscape.
+    void PlaceForOrientation(bool landscape);
     // Moves the whole HUD to a local position under the canvas (kept by the layout pass).
     void SetLocalPosition(engine::Vector3 position);
 
@@ -45,4 +50,9 @@ private:
     void ShowAlbumButton();
     void HideAlbumButton();
     void Unsubscribe();
+
+    // The authored placement, put back in portrait.
+    engine::Vector2 authoredAnchorMin_{0, 0}, authoredAnchorMax_{1, 1}, authoredPivot_{0.5f, 0.5f};
+    engine::Vector2 authoredPosition_{0, 0}, authoredSize_{0, 0};
+    bool hasAuthored_ = false;
 };

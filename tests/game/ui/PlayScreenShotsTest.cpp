@@ -70,7 +70,6 @@ TEST_P(PlayScreenShots, HudBarFillsFromTheLeftBetweenTheLevelCircles) {
     auto* hud = manager->LoadUI<UIGamePlay>("UIGamePlay");
     ASSERT_NE(hud, nullptr);
     hud->Init();
-    if (landscape) hud->SetLocalPosition({-278.9f, -83.0f, 0.0f});  // as the tap-to-start state does
     manager->ShowUI(hud);
     EventManager::Notify(QnEventType::GAMETIME_START);
     level->total = 120;
@@ -92,6 +91,21 @@ TEST_P(PlayScreenShots, HudBarFillsFromTheLeftBetweenTheLevelCircles) {
     EXPECT_LT(curDisc.b, 0.6f);
     EXPECT_GT(nextDisc.b, 0.85f);
     EXPECT_TRUE(IsSky(At({width * 0.5f, height * 0.35f}))) << "the level stays in view";
+    if (landscape) {
+        // Out of the model's way in the top-left corner, and big enough to read on a 1280 x 720
+        // window (at half size in the middle its circles were 35 pixels across).
+        Rect all = bar;
+        for (Rect r : {cur, next, RectOf(hud->albumGo), RectOf(hud->textCurrentProcess)}) {
+            const float x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
+            all = Rect{x0, y0, std::max(all.XMax(), r.XMax()) - x0, std::max(all.YMax(), r.YMax()) - y0};
+        }
+        EXPECT_LT(all.XMax(), width * 0.33f);
+        EXPECT_GT(all.y, height * 0.55f);
+        EXPECT_LT(all.x, width * 0.05f);
+        EXPECT_GT(all.YMax(), height * 0.9f);
+        EXPECT_GE(RectOf(hud->textCurrentLevel->Owner().GetTransform().Parent()->Owner().GetComponent<Image>()).width, 56.0f);
+        EXPECT_TRUE(IsSky(At({width * 0.5f, height * 0.5f}))) << "the middle of the screen is the model's";
+    }
     EXPECT_EQ(hud->textCurrentProcess->GetText(), "45%");
 }
 
@@ -102,7 +116,6 @@ TEST_P(PlayScreenShots, TapToStartLeavesTheLevelInViewUnderItsCaption) {
     auto* hud = manager->LoadUI<UIGamePlay>("UIGamePlay");
     ASSERT_NE(hud, nullptr);
     hud->Init();
-    if (landscape) hud->SetLocalPosition({-278.9f, -83.0f, 0.0f});
     manager->ShowUI(hud);
     auto* tap = manager->LoadUI<UITapToStart>("UITapToStart");
     ASSERT_NE(tap, nullptr);

@@ -146,23 +146,26 @@ TEST_F(UIGamePlayTest, AlbumButtonFreezesTheLevelOnlyWhenTheAlbumOpens) {
     }
 }
 
-TEST_F(UIGamePlayTest, LandscapeHalvesTheHudAndItsPlacementSurvivesLayout) {
+TEST_F(UIGamePlayTest, LandscapePinsTheHudColumnToTheTopLeftCornerAndPortraitPutsTheAuthoredPlacementBack) {
     Orient(true);
     UIGamePlay* hud = Open();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->GetTransform().LocalScale(), (Vector3{0.5f, 0.5f, 0.5f}));
-    Layout();
-    EXPECT_NEAR(hud->GetTransform().LocalPosition().x, 0.0f, 1e-3f);
-    EXPECT_NEAR(hud->GetTransform().LocalPosition().y, -105.0f, 1e-3f);
-    hud->SetLocalPosition({-278.9f, -83.0f, 0.0f});
+    EXPECT_EQ(hud->GetTransform().LocalScale(), UIGamePlay::LANDSCAPE_SCALE);
     Frames(2);
     Layout();
-    EXPECT_NEAR(hud->GetTransform().LocalPosition().x, -278.9f, 1e-3f);
-    EXPECT_NEAR(hud->GetTransform().LocalPosition().y, -83.0f, 1e-3f);
-    // Portrait leaves the authored placement alone.
+    auto* rt = hud->Owner().GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    // The column's top-left corner is the canvas's, whatever the canvas's width, and it stays there.
+    const Rect canvas = rt->ParentRect()->GetRect();
+    EXPECT_NEAR(hud->GetTransform().LocalPosition().x, canvas.x, 1e-3f);
+    EXPECT_NEAR(hud->GetTransform().LocalPosition().y, canvas.YMax(), 1e-3f);
+    EXPECT_EQ(rt->Size(), UIGamePlay::LANDSCAPE_COLUMN);
+    // Portrait leaves the authored placement alone, also for a HUD that was in landscape before.
     Orient(false);
-    manager->DestroyUI(hud);
-    UIGamePlay* again = Open();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
+    hud->Init();
+    Layout();
+    EXPECT_EQ(hud->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(rt->anchorMin, (Vector2{0, 0}));
+    EXPECT_EQ(rt->anchorMax, (Vector2{1, 1}));
+    EXPECT_EQ(rt->sizeDelta, (Vector2{0, 0})) << "the whole canvas";
 }
