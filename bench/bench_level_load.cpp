@@ -3,14 +3,17 @@
 //   - in one go, as a template (LoadTemplate) placed with Instantiate, then Level::Init;
 //   - in slices of 10 ms with PrefabBuild, frames running between them (parse on a worker thread,
 //     then objects, components, references, creation hooks), then Level::Init.
-// Both end with the first frame, which brings the colliders in. Goals for the sliced load: at most
-// 4x the raw parse, no slice over 50 ms (Level::Init and the first frame count as slices).
+// Both end with the first frame, which brings the colliders in. Then every shipped level of
+// assets/data, in slices, with its archive's and document's size. Goals for the sliced load: at
+// most 4x the raw parse, no slice over 50 ms (Level::Init and the first frame count as slices).
 // Run: build/<dir>/bench/bench_level_load
 #include <cstdio>
 
 #include "BenchGame.h"
 #include "engine/assets/PrefabBuild.h"
 #include "engine/assets/PrefabReader.h"
+#include "engine/app/RenderAssetKinds.h"
+#include "game/GameSetup.h"
 
 using namespace benchgame;
 
@@ -78,6 +81,67 @@ Load InSlices(Game& game, const std::string& archivePath, const std::string& nam
     return l;
 }
 
+// The text of a level archive's document, read once.
+std::string DocumentText(Game& game, const std::string& archivePath, const std::string& name) {
+    auto archive = game.store->OpenArchive(archivePath);
+    auto entry = archive ? archive->ReadEntry(name + ".prefab.json") : std::nullopt;
+    return entry ? *entry : std::string();
+}
+
+// The fastest of three raw parses of `text`.
+double RawParse(const std::string& text) {
+    double parse = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::chrono::steady_clock::now();
+        Json doc = Json::parse(text);
+        parse = std::min(parse, Seconds(t));
+    }
+    return parse;
+}
+
+// The levels the game ships, each loaded in slices from the shipped assets: the sizes and the load
+// of each, and the load of all of them against parsing all their documents.
+bool ShippedLevels() {
+    Wirebuild::RegisterGameComponents();  // the levels' objects carry triggers, tweens and areas too
+    const std::filesystem::path assets = std::filesystem::path(WIREBUILD_SOURCE_DIR) / "assets";
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(assets / "data" / "Standalone" / "Level"))
+        if (e.path().extension() == ".ab") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    Game game;
+    AssetSettings settings;
+    settings.workerThreads = 1;
+    game.store = std::make_unique<AssetStore>((assets / "Resources").string(), (assets / "data").string(), settings);
+    RegisterRenderAssetKinds(*game.store);
+    game.world.AddSystem(game.store.get());
+    double loads = 0, parses = 0, longest = 0;
+    std::printf("shipped levels:\n");
+    for (const auto& file : files) {
+        const std::string name = file.stem().string(), path = "Standalone/Level/" + file.filename().string();
+        const std::string text = DocumentText(game, path, name);
+        const double parse = RawParse(text);
+        Load best{1e9};
+        int blocks = 0;
+        for (int i = 0; i < 3; ++i) {
+            game.DropLevel();
+            Load l = InSlices(game, path, name);
+            if (!game.levelGo) return std::printf("%s did not load\n", name.c_str()), false;
+            blocks = game.gamePlay->level ? game.gamePlay->level->totalBlocks : 0;
+            if (l.total < best.total) best = l;
+        }
+        std::printf("  %s: %5d blocks, archive %5.1f kB, document %6.1f kB: load %5.1f ms in %d slices (longest %.1f ms), "
+                    "raw parse %4.1f ms\n",
+                    name.c_str(), blocks, std::filesystem::file_size(file) / 1e3, text.size() / 1e3, best.total * 1e3,
+                    best.slices, best.longestSlice * 1e3, parse * 1e3);
+        loads += best.total;
+        parses += parse;
+        longest = std::max(longest, best.longestSlice);
+        game.DropLevel();
+    }
+    const bool ratio = Verdict("shipped levels: load / raw parse", loads / parses, 4.0, "x");
+    return Verdict("shipped levels: longest load slice", longest * 1e3, 50.0, " ms") && ratio;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,17 +155,7 @@ int main(int argc, char** argv) {
         const std::string name = "level_" + std::to_string(blocks);
         size_t bytes = 0;
         const std::string path = game.WriteLevelArchive(folder.Path(), name, blocks, &bytes);
-        std::string text;
-        {
-            auto archive = game.store->OpenArchive(path);
-            if (auto entry = archive ? archive->ReadEntry(name + ".prefab.json") : std::nullopt) text = *entry;
-        }
-        double parse = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            auto t = std::chrono::steady_clock::now();
-            Json doc = Json::parse(text);
-            parse = std::min(parse, Seconds(t));
-        }
+        const double parse = RawParse(DocumentText(game, path, name));
         Load oneGo{1e9}, sliced{1e9};
         for (int i = 0; i < 3; ++i) {
             game.DropLevel();
@@ -126,5 +180,6 @@ int main(int argc, char** argv) {
         pass = Verdict(what, sliced.longestSlice * 1e3, 50.0, " ms") && pass;
         game.DropLevel();
     }
+    if (!slicedOnly) pass = ShippedLevels() && pass;
     return pass ? 0 : 1;
 }

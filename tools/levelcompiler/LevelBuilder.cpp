@@ -16,6 +16,7 @@
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/GameTriggerManager.h"
 #include "game/gameplay/Level.h"
+#include "game/geometry/AreaData.h"
 #include "game/library/AnimationCurve.h"
 #include "game/library/MoveingTo.h"
 #include "game/library/RotationAdd.h"
@@ -34,6 +35,9 @@ engine::Vector3 CellCentre(const Cell& c) {
 }
 
 namespace {
+
+// An area's path lies just over the stage's ground, so the two never fight over the same depth.
+constexpr float PATH_HEIGHT = 0.01f;
 
 // A platform is a thin deck at the floor of its box, so the builder walks straight onto it.
 constexpr float PLATFORM_THICKNESS = 0.08f;
@@ -212,12 +216,11 @@ SceneObject* Block(engine::World& world, const LevelSource& source, const LevelA
 
 }  // namespace
 
-SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, const PieceCut& cut, const LevelAssets& assets,
-                            LevelCounts& counts, std::string& error) {
-    counts = {};
-    SceneObject* root = world.CreateObject(source.Name());
-    root->AddComponent<Level>()->lowY = source.lowY;
+namespace {
 
+// The model's pieces and the objects under `root`.
+void BuildContent(engine::World& world, const LevelSource& source, const PieceCut& cut, const LevelAssets& assets,
+                  LevelCounts& counts, SceneObject* root) {
     SceneObject* model = Child(world, "Model", root);
     const size_t pieceCount = source.pieces.size();
     // A revealed piece goes under the holder of the piece that reveals it; holders and shown pieces
@@ -271,6 +274,31 @@ SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, con
     }
     SceneObject* objects = Child(world, "Objects", root);
     for (const ObjectDecl& o : source.objects) BuildObject(world, o, assets, objects);
+}
+
+}  // namespace
+
+SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, const PieceCut& cut, const LevelAssets& assets,
+                            LevelCounts& counts, std::string& error) {
+    counts = {};
+    SceneObject* root = world.CreateObject(source.Name());
+    if (source.IsArea()) {
+        // The area's path, a strip laid flat whose y scale is the area's length along z: the level
+        // service measures areas by their "ground" child that way.
+        auto* data = root->AddComponent<AreaData>();
+        data->areaName = source.area;
+        data->higth = static_cast<float>(source.length);
+        data->width = static_cast<float>(source.width);
+        SceneObject* ground = Child(world, "ground", root);
+        ground->GetTransform().SetLocalPosition({0, PATH_HEIGHT, 0});
+        ground->GetTransform().SetLocalEulerAngles({90, 0, 0});
+        ground->GetTransform().SetLocalScale({static_cast<float>(source.width), static_cast<float>(source.length), 1});
+        ground->AddComponent<engine::MeshFilter>()->mesh = assets.quad;
+        ground->AddComponent<engine::MeshRenderer>()->sharedMaterial = assets.path;
+    } else {
+        root->AddComponent<Level>()->lowY = source.lowY;
+    }
+    BuildContent(world, source, cut, assets, counts, root);
     return root;
 }
 

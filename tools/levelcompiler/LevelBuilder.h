@@ -30,9 +30,9 @@ namespace LevelCompiler {
 
 // The store's assets the tree refers to.
 struct LevelAssets {
-    std::shared_ptr<engine::Mesh> cube, cylinder;
+    std::shared_ptr<engine::Mesh> cube, cylinder, quad;
     std::vector<std::shared_ptr<engine::Material>> blocks;  // per palette slot
-    std::shared_ptr<engine::Material> deadly, platform, airflow, trampoline;
+    std::shared_ptr<engine::Material> deadly, platform, airflow, trampoline, path;
 };
 
 struct LevelCounts {
@@ -48,6 +48,9 @@ constexpr float FRAMES_PER_SECOND = 30.0f;
 // Where a cell's block stands: its centre, one unit per cell, the ground's top at y = 0.
 engine::Vector3 CellCentre(const Cell& c);
 
+// An area piece's tree (LevelSource::IsArea) has AreaData and its "ground" path instead of Level
+// on its root.
+//
 // The tree, its root named after the level; none (with the reason) when an object needs a kind
 // of component this game does not have.
 engine::SceneObject* BuildLevelTree(engine::World& world, const LevelSource& source, const PieceCut& cut,

@@ -5,6 +5,7 @@
 
 #include "engine/app/RenderAssetKinds.h"
 #include "engine/assets/AssetArchive.h"
+#include "engine/assets/PrefabWriter.h"
 #include "engine/anim/Anim.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioComponents.h"
@@ -18,6 +19,7 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/LevelSetting.h"
 #include "game/gameplay/Magnet.h"
+#include "game/geometry/LevelService.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "tools/levelcompiler/BlockMaterials.h"
 #include "tools/levelcompiler/LevelPicture.h"
@@ -28,6 +30,9 @@ namespace LevelCompiler {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where the level service takes its area pieces from.
+const std::string AREA_FOLDER = LevelService::RESOURCES_PATH;
 
 // The level objects' own materials, kept with the level controller's shared ones.
 struct ObjectMaterial {
@@ -40,6 +45,7 @@ const ObjectMaterial OBJECT_MATERIALS[] = {
     {"Material/Level/Platform", {1.0f, 0.78f, 0.34f, 1.0f}, false},
     {"Material/Level/Airflow", {0.85f, 0.95f, 1.0f, 0.35f}, true},
     {"Material/Level/Trampoline", {1.0f, 0.44f, 0.64f, 1.0f}, false},
+    {"Material/Level/Path", {0.91f, 0.85f, 0.65f, 1.0f}, false},
 };
 
 bool WriteMaterial(const std::string& resources, const std::string& storePath, const engine::Json& doc, bool checkOnly,
@@ -192,12 +198,14 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
     };
     assets.cube = store.Load<engine::Mesh>("Mesh/Cube");
     assets.cylinder = store.Load<engine::Mesh>("Mesh/Cylinder");
+    assets.quad = store.Load<engine::Mesh>("Mesh/Quad");
     for (const std::string& p : blockPaths) assets.blocks.push_back(material(p));
     assets.deadly = material(OBJECT_MATERIALS[0].path);
     assets.platform = material(OBJECT_MATERIALS[1].path);
     assets.airflow = material(OBJECT_MATERIALS[2].path);
     assets.trampoline = material(OBJECT_MATERIALS[3].path);
-    if (!missing.empty() || !assets.cube || !assets.cylinder) {
+    assets.path = material(OBJECT_MATERIALS[4].path);
+    if (!missing.empty() || !assets.cube || !assets.cylinder || !assets.quad) {
         error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
         return restore(false);
     }
@@ -211,6 +219,22 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
         result.name = source->Name();
         result.number = source->number;
         result.size = source->size;
+        if (source->IsArea()) {
+            // An area piece is a prefab of the built-in store, where the level service finds it.
+            result.archive = (fs::path(options.resources) / (AREA_FOLDER + result.name + ".prefab.json")).string();
+            const std::string text = engine::PrefabWriter::ToText(engine::PrefabWriter::WritePrefab(*root));
+            if (options.checkMaterialsOnly) {
+                if (ReadTextFile(result.archive) != text) {
+                    error = result.archive + ": not what the area's source gives (run levelcompiler and commit what it writes)";
+                    ok = false;
+                }
+            } else {
+                ok = WriteFileAtomically(result.archive, text, error);
+            }
+            result.bytes = text.size();
+            world.DestroyImmediate(root);
+            return restore(ok);
+        }
         const fs::path folder = fs::path(options.data) / "Standalone" / "Level";
         std::error_code ec;
         fs::create_directories(folder, ec);

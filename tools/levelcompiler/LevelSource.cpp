@@ -32,6 +32,7 @@ bool PieceDecl::Takes(const VoxelBlock& b) const {
 }
 
 std::string LevelSource::Name() const {
+    if (IsArea()) return area;
     char name[32];
     std::snprintf(name, sizeof name, "level_%03d", number);
     return name;
@@ -96,6 +97,7 @@ public:
             if (indented ? !Attribute(w, out) : !Statement(w, out)) return false;
         }
         line_ = lastLine_ > 0 ? lastLine_ : 1;
+        if (!out.area.empty()) return FinishArea(out);
         if (out.number == 0) return Fail("no level number (add \"level N\")");
         if (out.modelFile.empty()) return Fail("no model (add \"model NAME.txt\")");
         if (out.size.empty()) return Fail("no scene size (add \"size S\", \"size M\" or \"size L\")");
@@ -131,6 +133,24 @@ public:
     int startLine_ = 0;
 
 private:
+    // An area piece: no level number, size or start, a grid of its own length and width as high as
+    // the builder reaches.
+    bool FinishArea(LevelSource& out) {
+        if (out.number != 0 || !out.size.empty() || hasStart_ || hasGrid_)
+            return Fail("an area has no level number, size, start or grid (it gives length and width)");
+        if (out.length <= 0 || out.width <= 0) return Fail("an area needs \"length L\" and \"width W\"");
+        std::optional<StageArea> reach = stages_ ? stages_("S") : std::nullopt;
+        out.grid = {-out.width / 2, -out.length / 2, out.width / 2, out.length / 2, reach ? reach->height : DEFAULT_GRID_HEIGHT};
+        out.reachFrom = reach ? reach->reachFrom : "";
+        return true;
+    }
+
+    static bool AreaName(const std::string& n) {
+        if (n == "Start" || n == "End") return true;
+        return n.size() == 12 && n.rfind("Area_", 0) == 0 && n[7] == '_' &&
+               std::all_of(n.begin() + 5, n.begin() + 7, ::isdigit) && std::all_of(n.begin() + 8, n.end(), ::isdigit);
+    }
+
     bool Fail(std::string message) {
         error_ = {file_, line_, std::move(message)};
         return false;
@@ -201,6 +221,15 @@ private:
             out.startZ = v[1];
             hasStart_ = true;
             startLine_ = line_;
+        } else if (key == "area") {
+            if (!Exactly(w, 2)) return false;
+            if (!AreaName(w[1])) return Fail("\"" + w[1] + "\" is not an area name (Start, End or Area_00_0000)");
+            out.area = w[1];
+        } else if (key == "length" || key == "width") {
+            int v = 0;
+            if (!Exactly(w, 2) || !Ints(w, 1, 1, &v)) return false;
+            if (v <= 0 || v % 2 == 0) return Fail("\"" + key + "\" must be an odd number of cells, so the area has a middle cell");
+            (key == "length" ? out.length : out.width) = v;
         } else if (key == "lowY") {
             if (!Exactly(w, 2) || !Floats(w, 1, 1, &out.lowY)) return false;
         } else if (key == "piece") {
@@ -448,6 +477,13 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
     DeclarationParser parser(declarationFile, stages, error);
     if (!parser.Parse(declarationText, out)) return std::nullopt;
 
+    if (out.IsArea() && out.modelFile.empty()) {
+        if (!out.pieces.empty()) {
+            error = {declarationFile, out.pieces[0].line, "the area has pieces but no model to take their blocks from"};
+            return std::nullopt;
+        }
+        return out;
+    }
     const fs::path model = fs::path(declarationFile).parent_path() / out.modelFile;
     std::optional<std::string> text = read(model.string());
     if (!text) {
@@ -467,7 +503,7 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
                 return std::nullopt;
             }
     for (const VoxelBlock& b : out.blocks)
-        if (b.cell.x == out.startX && b.cell.z == out.startZ && b.cell.y <= 1) {
+        if (!out.IsArea() && b.cell.x == out.startX && b.cell.z == out.startZ && b.cell.y <= 1) {
             error = {declarationFile, parser.startLine_,
                      "the start point stands inside the block of " + out.modelFile + " line " + std::to_string(b.line)};
             return std::nullopt;
@@ -492,7 +528,8 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
                 x0 = cx - r, x1 = cx + r, z0 = cz - r, z1 = cz + r;
             }
         }
-        if (out.startX + 0.5f > x0 && out.startX - 0.5f < x1 && out.startZ + 0.5f > z0 && out.startZ - 0.5f < z1) {
+        if (!out.IsArea() && out.startX + 0.5f > x0 && out.startX - 0.5f < x1 && out.startZ + 0.5f > z0 &&
+            out.startZ - 0.5f < z1) {
             error = {declarationFile, o.line, "\"" + o.name + "\" can reach the start point"};
             return std::nullopt;
         }

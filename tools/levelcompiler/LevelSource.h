@@ -34,6 +34,14 @@
 //   airflow Draft box ... [strength 34] [frequency 0.1]   pushes the builder up while inside
 //   trampoline Spring box ... [strength 60]                one push up on every entry
 //
+// An area piece for the area tool (Project_1/Prefab/Areas/, laid out along z by the level
+// service) has the same pieces and objects, with these instead of level, size, start and grid:
+//
+//   area Area_01_0001          the piece's name: "Start", "End" or Area_ + 2 digits + _ + 4 digits
+//   length 7                   cells along z (odd; the area's origin is its middle)
+//   width 15                   cells across x (odd)
+//   model hedges.txt           optional: an area may hold no blocks
+//
 // Clauses of a piece: "colour c..." (any of these palette slots), "region x0 y0 z0 x1 y1 z1"
 // (inside any of the regions given), "except x0 y0 z0 x1 y1 z1" (outside all of these), "rest" (only
 // blocks that no other piece takes). A block taken by two pieces, a block in no piece, a piece that
@@ -146,8 +154,13 @@ struct LevelSource {
     std::vector<PieceDecl> pieces;              // in declaration order
     std::vector<ObjectDecl> objects;
     std::string reachFrom;  // what limits the grid's height, for messages
+    // An area piece: its name and size in cells (empty name for a level).
+    std::string area;
+    int length = 0, width = 0;
 
-    // "level_002"
+    bool IsArea() const { return !area.empty(); }
+
+    // "level_002", or the area's name
     std::string Name() const;
 };
 

@@ -18,6 +18,7 @@ bool CutPieces(const LevelSource& source, PieceCut& cut, SourceError& error) {
     cut.pieceOfBlock.assign(source.blocks.size(), -1);
     cut.revealedBy.assign(pieceCount, -1);
     if (pieceCount == 0) {
+        if (source.IsArea() && source.blocks.empty()) return true;  // an area of ground and objects only
         error = {source.declarationFile, 0, "the level declares no piece"};
         return false;
     }

@@ -19,15 +19,18 @@ int main(int argc, char** argv) {
         "levelcompiler: compiles level sources into the game's level archives.\n"
         "A source is a declaration NAME.level (level number, model, size, start, pieces, dynamic pieces,\n"
         "deadly objects, platforms, airflows) beside the model's voxel text; the archive goes to\n"
-        "DATA/Standalone/Level/level_NNN.ab and the block materials to RESOURCES/Prefab/Level/Material/.\n"
+        "DATA/Standalone/Level/level_NNN.ab and the block materials to RESOURCES/Material/Block/.\n"
+        "An area source (\"area NAME\", see assets/areas) gives the area piece\n"
+        "RESOURCES/Project_1/Prefab/Areas/NAME.prefab.json that the arealevel program lays out.\n"
         "A bad source is refused with its file and line, and nothing is written for it."};
     std::vector<std::string> sources;
     bool all = false;
-    std::string models = "assets/models", previewDir;
+    std::string models = "assets/models", areas = "assets/areas", previewDir;
     LevelCompiler::CompileOptions options;
     app.add_option("sources", sources, "declarations (.level) to compile");
     app.add_flag("--all", all, "compile every .level file of --models");
     app.add_option("--models", models, "the folder of the level sources (default assets/models)");
+    app.add_option("--areas", areas, "the folder of the area piece sources, compiled by --all too (default assets/areas)");
     app.add_option("--resources", options.resources, "the built-in store (default assets/Resources)");
     app.add_option("--data", options.data, "the read-only data folder (default assets/data)");
     app.add_option("--preview-dir", previewDir, "write a picture of each finished level here (needs SDL_VIDEODRIVER=offscreen)");
@@ -35,14 +38,18 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (all) {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(models, ec))
-            if (entry.path().extension() == ".level") sources.push_back(entry.path().string());
-        if (ec) {
-            std::cerr << "levelcompiler: " << models << ": " << ec.message() << "\n";
-            return 2;
+        for (const std::string& folder : {models, areas}) {
+            std::error_code ec;
+            std::vector<std::string> found;
+            for (const auto& entry : fs::directory_iterator(folder, ec))
+                if (entry.path().extension() == ".level") found.push_back(entry.path().string());
+            if (ec && folder == models) {
+                std::cerr << "levelcompiler: " << folder << ": " << ec.message() << "\n";
+                return 2;
+            }
+            std::sort(found.begin(), found.end());
+            sources.insert(sources.end(), found.begin(), found.end());
         }
-        std::sort(sources.begin(), sources.end());
     }
     if (sources.empty()) {
         std::cerr << "levelcompiler: name a source or give --all\n" << app.help();

@@ -1,11 +1,12 @@
 // The designed levels as they ship: every declaration of assets/models/ against its compiled
-// archive (blocks, pieces, dynamic pieces, hidden blocks, and what each block carries), the stage
-// and random-stage tables that point at them, a rebuild of one level from its sources byte for
-// byte, and a run of the game itself that loads each level in turn and clears it with the
-// developer switch.
+// archive (blocks, pieces, dynamic pieces, hidden blocks, and what each block carries), the garden
+// course laid out by the area tool from the area pieces and the stored description, the stage and
+// random-stage tables that point at them, rebuilds byte for byte, and a run of the game itself that
+// loads each level in turn and clears it with the developer switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <cstdio>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/assets/AssetArchive.h"
+#include "engine/assets/PrefabWriter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,6 +35,8 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/Level.h"
+#include "game/geometry/LevelDataForEdit.h"
+#include "game/geometry/LevelService.h"
 #include "game/library/TransformAnimation.h"
 #include "support/GameDriver.h"
 #include "tools/levelcompiler/LevelCompiler.h"
@@ -48,6 +52,8 @@ const fs::path SOURCE = WIREBUILD_SOURCE_DIR;
 const fs::path MODELS = SOURCE / "assets" / "models";
 const fs::path RESOURCES = SOURCE / "assets" / "Resources";
 const fs::path DATA = SOURCE / "assets" / "data";
+// The level the area tool makes from the stored description, after the twelve of the models.
+constexpr int GARDEN = 13;
 
 // What a level should hold, from its source.
 struct Expected {
@@ -208,7 +214,11 @@ TEST_F(DesignedLevels, TheTablesPointAtThem) {
     randoms->Init(text("RandomStageList.json"));
     auto* groups = Lib::ColorGroupListDataManager::CreateInstance();
     groups->Init(text("ColorGroupList.json"));
-    ASSERT_EQ(stages->Count(), int(levels_.size()));
+    ASSERT_EQ(stages->Count(), int(levels_.size()) + 1);
+    Lib::StageInfoListData garden;
+    ASSERT_TRUE(stages->TryGetValue(int(levels_.size()), garden));
+    EXPECT_EQ(garden.LevelPrefabID, GARDEN) << "the garden course comes last";
+    EXPECT_EQ(garden.Size, "L");
     for (size_t i = 0; i < levels_.size(); ++i) {
         SCOPED_TRACE(levels_[i].file);
         Lib::StageInfoListData row;
@@ -227,7 +237,7 @@ TEST_F(DesignedLevels, TheTablesPointAtThem) {
         EXPECT_TRUE(stages->ContainsKey(r.LevelID)) << r.LevelID;
         replayed.insert(r.LevelID);
     }
-    EXPECT_EQ(replayed.size(), levels_.size()) << "the random phase reuses every designed level";
+    EXPECT_EQ(replayed.size(), levels_.size() + 1) << "the random phase reuses every designed level";
 }
 
 // Compiling a level again from the committed sources gives the committed archive, byte for byte,
@@ -296,7 +306,7 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
     o.fixedFps = 30;
     o.autoplay = true;  // the screens in between are pressed as a player presses them
     o.devBuild = true;
-    o.levels = int(levels_.size());
+    o.levels = int(levels_.size()) + 1;
     o.frames = 120000;
     o.windowWidth = 180;
     o.windowHeight = 320;
@@ -316,7 +326,20 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
     GamePlay::devBuild = false;
     fs::remove_all(dir);
 
-    ASSERT_EQ(seen.size(), levels_.size());
+    ASSERT_EQ(seen.size(), levels_.size() + 1);
+    {
+        SCOPED_TRACE("the garden course, played as " + seen.back().first);
+        std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(GARDEN));
+        ASSERT_TRUE(archive);
+        std::shared_ptr<engine::Prefab> level = archive->LoadTemplate(GamePlay::LevelFileName(GARDEN));
+        ASSERT_TRUE(level);
+        const Counted c = Count(*level->Root());
+        const Seen& s = seen.back().second;
+        EXPECT_EQ(s.total, c.blocks);
+        EXPECT_EQ(s.atStart.pieces, c.pieces);
+        EXPECT_TRUE(s.cleared);
+        EXPECT_EQ(s.built, c.blocks);
+    }
     for (size_t i = 0; i < levels_.size(); ++i) {
         const Expected& x = levels_[i];
         SCOPED_TRACE(x.file + " played as " + seen[i].first);
@@ -328,4 +351,54 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
         EXPECT_TRUE(s.cleared);
         EXPECT_EQ(s.built, x.blocks);
     }
+}
+
+// The garden course: the stored description lays the area pieces end to end along the large
+// stage, the start piece where the builder starts; the level archive is what the area tool builds
+// from it now, byte for byte.
+TEST_F(DesignedLevels, TheGardenIsLaidOutFromAreaPiecesEndToEnd) {
+    std::optional<std::string> text = ReadTextFile((RESOURCES / (LevelDataForEdit::PATH + ".json")).string());
+    ASSERT_TRUE(text);
+    std::optional<LevelDataForEdit> description = LevelDataForEdit::FromJson(*text);
+    ASSERT_TRUE(description);
+    auto stored = std::find_if(description->aryLevel.begin(), description->aryLevel.end(),
+                               [](const LevelDataForEdit::Level& l) { return l.name == "Level_" + std::to_string(GARDEN); });
+    ASSERT_NE(stored, description->aryLevel.end());
+    ASSERT_GE(stored->aryObject.size(), 5u);
+    EXPECT_EQ(stored->aryObject.front().n, "Start");
+    EXPECT_EQ(stored->aryObject.back().n, "End");
+    float reach = -18.0f;  // the large stage's ground runs from -18 to 18
+    int turned = 0;
+    for (const LevelDataForEdit::LevelObject& o : stored->aryObject) {
+        SCOPED_TRACE(o.n);
+        std::shared_ptr<engine::Prefab> area = store_->Load<engine::Prefab>(LevelService::RESOURCES_PATH + o.n.substr(0, 12));
+        ASSERT_TRUE(area);
+        engine::Transform* ground = area->Root()->GetTransform().Find("ground");
+        ASSERT_TRUE(ground);
+        const float half = ground->LocalScale().y * 0.5f;
+        EXPECT_GE(o.p.z - half, reach - 1e-3f) << "pieces do not overlap";
+        EXPECT_LE(o.p.z - half, reach + 1e-3f + (o.n == "Start" ? 0.5f : 0.0f)) << "and leave no gap";
+        reach = o.p.z + half;
+        turned += o.n.find("(r)") != std::string::npos && std::fabs(o.r.y - 180.0f) < 1e-3f;
+    }
+    EXPECT_LE(reach, 18.0f);
+    EXPECT_EQ(turned, 1);
+    EXPECT_FLOAT_EQ(stored->aryObject.front().p.z, -15.0f) << "the large stage's start";
+
+    // Rebuilt from the description the way the area tool does, the tree is the shipped one.
+    LevelDataForEdit::SetInstance(*description);
+    std::string rebuilt;
+    {
+        engine::World::Batch batch(*world_);
+        engine::SceneObject* root = world_->CreateObject(GamePlay::LevelFileName(GARDEN));
+        ASSERT_TRUE(LevelService::EditeCreateLevelByLevel(GARDEN, &root->GetTransform()));
+        root->AddComponent<Level>()->lowY = 0.0f;
+        rebuilt = engine::PrefabWriter::ToText(engine::PrefabWriter::WritePrefab(*root));
+        world_->DestroyImmediate(root);
+    }
+    std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(GARDEN));
+    ASSERT_TRUE(archive);
+    std::optional<std::string> shipped = archive->ReadEntry(GamePlay::LevelFileName(GARDEN) + ".prefab.json");
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(*shipped == rebuilt) << "run arealevel --level " << GARDEN << " --archive and commit what it writes";
 }
