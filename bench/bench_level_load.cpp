@@ -7,6 +7,7 @@
 // assets/data, in slices, with its archive's and document's size. Goals for the sliced load: at
 // most 4x the raw parse, no slice over 50 ms (Level::Init and the first frame count as slices).
 // Run: build/<dir>/bench/bench_level_load
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchGame.h"
