@@ -83,12 +83,16 @@ std::vector<std::string> Unreadable(const fs::path& save) {
     return bad;
 }
 
-// The shipped assets whose twelve stages all play the trial level on the small stage.
+// The shipped assets whose stages, as many as the shipped stage table has (the random stages name
+// them by row), all play the trial level on the small stage.
 void MakeQuickLevelsRoot(const fs::path& root) {
+    const std::string shipped = ReadFile(fs::path(WIREBUILD_SOURCE_DIR) / "assets/Resources/Static/StageInfoList.json");
+    const auto rows = nlohmann::json::parse(shipped, nullptr, false);
+    ASSERT_TRUE(rows.is_object() && rows["data"].is_array() && !rows["data"].empty());
     trial::MakeDataRoot(root);
     std::ofstream table(root / "Resources" / "Static" / "StageInfoList.json");
     table << "{\"data\": [";
-    for (int id = 0; id < 12; ++id)
+    for (int id = 0; id < int(rows["data"].size()); ++id)
         table << (id ? ", " : "") << "{\"ID\": " << id << R"(, "LevelPrefabID": 1, "Size": "S", "ColorGroupID": )" << id % 8
               << R"(, "ColorGroupID1": 1, "ColorGroupID2": 2, "ColorGroupID3": 3})";
     table << "]}";
@@ -104,7 +108,7 @@ int EnvInt(const char* name, int fallback) {
 TEST(KillDuringSave, EveryFileParsesAndProgressNeverGoesBackMoreThanOneLevel) {
     const int kills = EnvInt("WIREBUILD_KILLS", 25);
     const fs::path dir = HeadlessFolder("wb-kill");
-    MakeQuickLevelsRoot(dir / "root");
+    ASSERT_NO_FATAL_FAILURE(MakeQuickLevelsRoot(dir / "root"));
     const std::vector<std::string> args = {"--headless", "--no-render", "--autoplay", "--fixed-fps", "30",
                                            "--window", "180x320", "--save-dir", (dir / "save").string(),
                                            "--data-root", (dir / "root").string(), "--frames", "2000000"};
