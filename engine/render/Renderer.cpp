@@ -253,6 +253,9 @@ void Renderer::DrawFrame() {
             p.ambient = RenderSettings::AmbientLight();
             p.lightDir = sun ? sun->GetTransform().Forward() : Vector3::Down();
             p.lightColor = sun ? sun->color * sun->intensity : Color::Black();
+            p.seeThrough = {cam->seeThroughPoint.x, cam->seeThroughPoint.y, cam->seeThroughPoint.z,
+                            std::max(cam->seeThroughRadius, 0.0f)};
+            p.seeThroughFloor = cam->seeThroughFloor;
             gl_->BeginCamera(p);
         }
         for (int i : sorted_) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Time.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/PlayerController.h"
@@ -41,7 +42,9 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("endCutAutoRotateAngle", &CameraRotationAround::endCutAutoRotateAngle)
         .Field("enableCutAutoRotateByUser", &CameraRotationAround::enableCutAutoRotateByUser)
         .Field("userRotateSpeed", &CameraRotationAround::userRotateSpeed)
-        .Field("keyTurnPixels", &CameraRotationAround::keyTurnPixels);
+        .Field("keyTurnPixels", &CameraRotationAround::keyTurnPixels)
+        .Field("seeThroughRadius", &CameraRotationAround::seeThroughRadius)
+        .Field("seeThroughHeight", &CameraRotationAround::seeThroughHeight);
 }
 
 void CameraRotationAround::OnCreate() {
@@ -55,6 +58,7 @@ void CameraRotationAround::ReturnToRestPose() {
     mVelocity = {};
     addRadius = 0;
     Init();
+    KeepBuilderInSight(false);
     hasLastTouchPos = false;
     lastTouchPos = lastMoveDelta = {};
 }
@@ -134,8 +138,25 @@ void CameraRotationAround::OnUpdate() {
     GamePlay* gp = GamePlay::GetCurrentInstance();
     if (!gp) return;
     PlayerController* pc = gp->playerController;
-    if (gp->isEndGame && !(pc && pc->IsDead())) EndStep();
+    const bool endFlight = gp->isEndGame && !(pc && pc->IsDead());
+    if (endFlight) EndStep();
     if (gp->isPlaying() && enableCameraRotation) UpdatePositionSlerp();
+    // The finished model is framed whole; during play the builder is often inside it.
+    KeepBuilderInSight(pc && orbiterObject && !endFlight);
+}
+
+void CameraRotationAround::KeepBuilderInSight(bool on) {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    if (!cam) return;
+    if (!on || seeThroughRadius <= 0 || !orbiterObject) {
+        cam->seeThroughRadius = 0;
+        return;
+    }
+    const Vector3 feet = orbiterObject->GetTransform().Position();
+    cam->seeThroughPoint = feet + Vector3{0, seeThroughHeight, 0};
+    cam->seeThroughRadius = seeThroughRadius;
+    // The ground and what lies at the builder's feet stay whole.
+    cam->seeThroughFloor = feet.y + 0.05f;
 }
 
 void CameraRotationAround::EndStep() {

@@ -44,6 +44,11 @@ public:
     // The camera-turn keys (Q / E, the arrows, A / D, the right stick) stand for a horizontal drag
     // of this many pixels per frame.
     float keyTurnPixels = 6.0f;
+    // While a level is played the builder is kept in sight through the model around it: the main
+    // camera's see-through cone (engine Camera::seeThroughPoint) is aimed this high above its feet,
+    // this wide there. 0 switches it off.
+    float seeThroughRadius = 1.5f;
+    float seeThroughHeight = 0.6f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -78,4 +83,6 @@ private:
     void UserTurn();
     // -1..1 from the camera-turn keys and sticks.
     float KeyTurn() const;
+    // Aims the camera's see-through at the builder, or switches it off (no builder, the end flight).
+    void KeepBuilderInSight(bool on);
 };

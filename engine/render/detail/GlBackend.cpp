@@ -49,7 +49,8 @@ struct GlBackend::GpuProgram {
     uint64_t cameraStamp = 0;
     GLint viewProj = -1, cameraPos = -1, cameraRight = -1, cameraUp = -1, billboard = -1, color = -1, tex = -1,
           hasTex = -1, ambient = -1, lightDir = -1, lightColor = -1, up = -1, upLow = -1, left = -1, leftLow = -1,
-          right = -1, rightLow = -1, gradient = -1;
+          right = -1, rightLow = -1, gradient = -1, seeThrough = -1, seeThroughFloor = -1,
+          seeThroughOff = -1;
     ~GpuProgram() {
         if (auto g = grave.lock(); g && id) g->programs.push_back(id);
     }
@@ -367,6 +368,9 @@ GlBackend::GpuProgram* GlBackend::ProgramFor(const Shader& shader) {
     gp->right = loc("uColorRight");
     gp->rightLow = loc("uColorRightLow");
     gp->gradient = loc("uGradient");
+    gp->seeThrough = loc("uSeeThrough");
+    gp->seeThroughFloor = loc("uSeeThroughFloor");
+    gp->seeThroughOff = loc("uSeeThroughOff");
     return gp;
 }
 
@@ -430,6 +434,10 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
         if (gp->lightDir >= 0) glUniform3f(gp->lightDir, camera_.lightDir.x, camera_.lightDir.y, camera_.lightDir.z);
         if (gp->lightColor >= 0)
             glUniform3f(gp->lightColor, camera_.lightColor.r, camera_.lightColor.g, camera_.lightColor.b);
+        if (gp->seeThrough >= 0)
+            glUniform4f(gp->seeThrough, camera_.seeThrough.x, camera_.seeThrough.y, camera_.seeThrough.z,
+                        camera_.seeThrough.w);
+        if (gp->seeThroughFloor >= 0) glUniform1f(gp->seeThroughFloor, camera_.seeThroughFloor);
     }
     if (gp->billboard >= 0) glUniform1i(gp->billboard, billboard ? 1 : 0);
     const Color main = material.GetColor();
@@ -447,6 +455,7 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     }
     if (gp->gradient >= 0)
         glUniform2f(gp->gradient, material.GetFloat("_GradientLow", 0.0f), material.GetFloat("_GradientHigh", 12.0f));
+    if (gp->seeThroughOff >= 0) glUniform1f(gp->seeThroughOff, material.GetFloat("_SeeThroughOff", 0.0f));
     const Texture* tex = material.MainTexture().get();
     if (gp->hasTex >= 0) glUniform1i(gp->hasTex, tex ? 1 : 0);
     if (tex) {

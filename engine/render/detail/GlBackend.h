@@ -33,6 +33,8 @@ struct CameraParams {
     Color ambient;
     Vector3 lightDir;
     Color lightColor;  // black without a light
+    Vector4 seeThrough;  // xyz the point kept in sight, w the cone's radius there (0: off)
+    float seeThroughFloor = 0.0f;
 };
 
 class GlBackend {

@@ -32,6 +32,32 @@ uniform vec4 uColorLeftLow;
 uniform vec4 uColorRight;
 uniform vec4 uColorRightLow;
 uniform vec2 uGradient;
+uniform vec3 uCameraPos;
+uniform vec4 uSeeThrough;
+uniform float uSeeThroughFloor;
+uniform float uSeeThroughOff;
+// The camera's see-through point (Camera::seeThroughPoint): inside the cone from the camera to it,
+// in front of it and above the floor, a fragment is dropped where a 4 x 4 ordered dither lies
+// under the thinning, which grows from nothing at the cone's edge to most of it on the axis. The
+// surfaces stay opaque (no sorting) and the model still reads as a lattice around the point. A
+// material with "_SeeThroughOff" set (what the point is on) is never thinned.
+bool SeeThrough(vec3 p) {
+    if (uSeeThrough.w <= 0.0 || uSeeThroughOff > 0.5 || p.y < uSeeThroughFloor) return false;
+    vec3 d = uSeeThrough.xyz - uCameraPos;
+    float len2 = dot(d, d);
+    if (len2 < 1e-4) return false;
+    vec3 q = p - uCameraPos;
+    float t = dot(q, d) / len2;
+    if (t <= 0.0 || t >= 1.0) return false;
+    float edge = uSeeThrough.w * t;
+    float off = length(q - d * t);
+    if (off >= edge) return false;
+    float thin = 0.85 * smoothstep(0.0, 0.45, 1.0 - off / edge);
+    ivec2 c = ivec2(mod(gl_FragCoord.xy, 4.0));
+    int i = c.x + c.y * 4;
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    return (bayer[i] + 0.5) / 16.0 < thin;
+}
 )";
 
 namespace {
@@ -78,6 +104,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 void main() {
+    if (SeeThrough(vWorldPos)) discard;
     vec3 n = normalize(vNormal);
     float t = clamp((vWorldPos.y - uGradient.x) / max(uGradient.y - uGradient.x, 1e-4), 0.0, 1.0);
     vec4 up = mix(uColorUpLow, uColorUp, t);
@@ -96,6 +123,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 void main() {
+    if (SeeThrough(vWorldPos)) discard;
     fragColor = uColor * vColor;
 }
 )";

@@ -268,3 +268,59 @@ TEST(RenderScene, ScreenshotsAreWrittenAsPngFiles) {
     EXPECT_EQ(Renderer::NumberedPath("out/shot.png", 120), "out/shot_000120.png");
     EXPECT_EQ(Renderer::NumberedPath("shot", 3), "shot_000003.png");
 }
+
+// A six-colour wall between the camera and a lit cube: with the camera's see-through point on the
+// cube, the wall is thinned out by a dither inside the cone and the cube shows through it; the
+// wall stays whole outside the cone and below the floor, and everything is whole with it off.
+TEST(RenderScene, TheSeeThroughConeShowsWhatStandsBehindASixColourWall) {
+    rendertest::Scene s(true, 180, 320);
+    SKIP_WITHOUT_GL(s);
+    const Color ambient = RenderSettings::AmbientLight();
+    RenderSettings::SetAmbientLight({1, 1, 1, 1});
+    Camera* cam = s.AddCamera({0, 1, -12}, {0, 1, 0}, {0, 0, 0, 1});
+    const Color red{1, 0.2f, 0.2f, 1};
+    s.AddMesh("Wall", Mesh::CreatePrimitive("Cube"), SixColor(red, red, red), {0, 1, -5}, {8, 12, 0.5f});
+    auto lit = std::make_shared<Material>(Shader::Find("Wirebuild/Lit"));
+    lit->SetColor({0.1f, 1, 0.1f, 1});
+    s.AddMesh("Target", Mesh::CreatePrimitive("Cube"), lit, {0, 1, 0}, {2, 2, 2});
+    // How many pixels of the 8 x 8 around a screen point show the target's green.
+    auto greenAround = [&](Vector3 world) {
+        const Vector3 p = cam->WorldToScreenPoint(world);
+        int n = 0;
+        for (int y = -4; y < 4; ++y)
+            for (int x = -4; x < 4; ++x) {
+                const Color c = s.At(p.x + x, p.y + y);
+                n += c.g > 0.8f && c.r < 0.3f;
+            }
+        return n;
+    };
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(greenAround({0, 1, 0}), 0) << "the wall hides the cube";
+
+    cam->seeThroughPoint = {0, 1, 0};
+    cam->seeThroughRadius = 1.5f;
+    cam->seeThroughFloor = -10;
+    ASSERT_TRUE(s.Frame());
+    s.renderer->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/render_see_through.png");
+    EXPECT_GE(greenAround({0, 1, 0}), 40) << "most of the wall before the point is dropped";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {1.0f, 3.5f, -5.3f}), red, 0.05f)) << "outside the cone the wall is whole";
+
+    // Above the floor only: a floor over the point keeps the wall.
+    cam->seeThroughFloor = 8;
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(greenAround({0, 1, 0}), 0);
+    // What the point is on keeps itself whole when its material says so, though the cone ends at it.
+    auto keep = SixColor({0.1f, 0.1f, 1, 1}, {0.1f, 0.1f, 1, 1}, {0.1f, 0.1f, 1, 1});
+    keep->SetFloat("_SeeThroughOff", 1);
+    SceneObject* marker = s.AddMesh("Marker", Mesh::CreatePrimitive("Cube"), keep, {0, 1, -1.5f}, {0.6f, 0.6f, 0.6f});
+    cam->seeThroughFloor = -10;
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {0, 1, -1.8f}), {0.1f, 0.1f, 1}, 0.05f)) << "the marker is whole";
+    marker->SetActive(false);
+    // A point in front of the wall leaves nothing between: the wall is whole again.
+    cam->seeThroughFloor = -10;
+    cam->seeThroughPoint = {0, 1, -8};
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(greenAround({0, 1, 0}), 0);
+    RenderSettings::SetAmbientLight(ambient);
+}

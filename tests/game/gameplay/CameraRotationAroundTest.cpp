@@ -134,6 +134,30 @@ TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsI
     EXPECT_EQ(camera_->endCutLookAtPositon, Vector3(0, 2, 0));
 }
 
+TEST_F(CameraRotationAroundTest, TheCameraSeesTheBuilderThroughTheModelWhilePlayingButFramesTheFinishedModelWhole) {
+    AddBuilder({10, 0.5f, 0});
+    camera_->SetOrbiterObject(&builder_->Owner());
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    ASSERT_NE(cam, nullptr);
+    Play();
+    Frames(3);
+    const Vector3 feet = builder_->GetTransform().Position();
+    EXPECT_FLOAT_EQ(cam->seeThroughRadius, camera_->seeThroughRadius);
+    EXPECT_LT(Vector3::Distance(cam->seeThroughPoint, feet + Vector3{0, camera_->seeThroughHeight, 0}), 0.05f);
+    EXPECT_NEAR(cam->seeThroughFloor, feet.y + 0.05f, 0.05f);
+    // The end flight shows the whole model.
+    gameplay_->isEndGame = true;
+    camera_->StartEndCut();
+    Frame();
+    EXPECT_EQ(cam->seeThroughRadius, 0.0f);
+    // Back at the title: off too.
+    gameplay_->isEndGame = false;
+    Frame();
+    EXPECT_GT(cam->seeThroughRadius, 0.0f);
+    camera_->ReturnToRestPose();
+    EXPECT_EQ(cam->seeThroughRadius, 0.0f);
+}
+
 TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteersTheTurn) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());
