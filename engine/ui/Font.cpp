@@ -21,9 +21,19 @@ std::shared_ptr<detail::FontFace> FontLibrary::Match(const std::string& pattern)
         if (e.key == pattern) return e.face;
 
     std::shared_ptr<detail::FontFace> result;
-    if (auto file = detail::FindFontFile(pattern)) result = detail::FontFace::Open(file->path, file->index);
+    std::string path;
+    int index = 0;
+    if (auto file = detail::FindFontFile(pattern)) {
+        path = file->path;
+        index = file->index;
+        // Many patterns name the same face ("Noto Sans:bold", "NotoSans:style=Bold"...): it is
+        // opened once, so font documents naming it in ever new ways cost a name each, not a face.
+        for (auto& e : faces_)
+            if (e.face && e.path == path && e.index == index) result = e.face;
+        if (!result) result = detail::FontFace::Open(path, index);
+    }
     // A font still on its way is looked for again; anything else is found or missing for good.
-    if (result || !detail::FontFileComesLater(pattern)) faces_.push_back({pattern, result});
+    if (result || !detail::FontFileComesLater(pattern)) faces_.push_back({pattern, path, index, result});
     return result;
 }
 

@@ -72,6 +72,8 @@ private:
     FontLibrary() = default;
     struct Entry {
         std::string key;
+        std::string path;  // the face's file and its index there (empty when none matched)
+        int index = 0;
         std::shared_ptr<detail::FontFace> face;
     };
     struct Waiting {

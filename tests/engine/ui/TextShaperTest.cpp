@@ -164,3 +164,16 @@ TEST(TextShaper, UnknownFontPatternWarnsAndFallsBack) {
     auto bad = Font::FromJson("{\"faces\": 3}", "Font/Broken");
     EXPECT_EQ(bad, nullptr);
 }
+
+TEST(TextShaper, PatternsNamingOneFaceShareItsOpenedFile) {
+    // Font documents may name a face in ever new ways; each way must not open the file again.
+    auto a = Font::FromPatterns({"Noto Sans:style=Bold"});
+    auto b = Font::FromPatterns({"Noto Sans:style=Bold:weight=200"});
+    auto c = Font::FromPatterns({"Noto Sans:bold"});
+    ASSERT_FALSE(a->Faces().empty());
+    ASSERT_FALSE(b->Faces().empty());
+    ASSERT_FALSE(c->Faces().empty());
+    EXPECT_EQ(a->Faces()[0]->Family(), "Noto Sans");
+    EXPECT_EQ(a->Faces()[0].get(), b->Faces()[0].get());
+    EXPECT_EQ(a->Faces()[0].get(), c->Faces()[0].get());
+}
