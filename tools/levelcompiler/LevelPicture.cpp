@@ -113,6 +113,7 @@ bool ColourStage(engine::AssetStore& store, const std::string& resources, const 
                                 g.BackgroundColorBottom);
     GamePlay::SetMaterialColor4(wall.get(), g.WallColorUp, g.WallColorLeft, g.WallColorRight, g.WallColorLow);
     options.ambient = colours.GetColor(g.AmbientColor);
+    options.sun = 0.0f;
     return true;
 }
 
@@ -132,9 +133,11 @@ bool RenderLevelPicture(const std::vector<const engine::SceneObject*>& parts, co
         } else {
             world.AddSystem(&renderer);
             engine::RenderSettings::SetAmbientLight(options.ambient);
-            engine::SceneObject* sun = world.CreateObject("Picture Sun");
-            sun->GetTransform().SetEulerAngles({50, -35, 0});
-            sun->AddComponent<engine::Light>()->intensity = 0.55f;
+            if (options.sun > 0) {
+                engine::SceneObject* sun = world.CreateObject("Picture Sun");
+                sun->GetTransform().SetEulerAngles({50, -35, 0});
+                sun->AddComponent<engine::Light>()->intensity = options.sun;
+            }
             for (const engine::SceneObject* part : parts) CopyVisuals(world, *part, options.includeHidden, options.withStage);
             engine::SceneObject* eye = world.CreateObject("Picture Camera");
             eye->GetTransform().SetPosition(framing.position);

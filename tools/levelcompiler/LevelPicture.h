@@ -30,9 +30,10 @@ constexpr float ALBUM_FIELD_OF_VIEW = 32.0f;
 Framing EndFraming(const std::string& resources, const std::string& scene, const std::string& size);
 
 // Colours the level controller's shared stage materials (the ground, wall and backdrop materials
-// the main scene's GamePlay names, as `store` holds them) and the ambient light of `options` the way
-// the controller does for colour group `colorGroupID`, from the design tables of `resources`.
-// False when the scene, the tables or the group are missing.
+// the main scene's GamePlay names, as `store` holds them) and the light of `options` the way the
+// controller does for colour group `colorGroupID`, from the design tables of `resources`: the
+// group's flat ambient colour and no sun, as the game's stage is lit, so the lit ground shows its
+// colour as in play. False when the scene, the tables or the group are missing.
 struct PictureOptions;
 bool ColourStage(engine::AssetStore& store, const std::string& resources, const std::string& scene, int colorGroupID,
                  PictureOptions& options);
@@ -43,6 +44,7 @@ struct PictureOptions {
     bool includeHidden = true;
     bool withStage = true;  // the ground, walls and backdrop
     engine::Color ambient{0.62f, 0.62f, 0.66f, 1};
+    float sun = 0.55f;  // a directional light from above and behind the camera; 0 for none
     engine::Color background{0.8f, 0.9f, 0.97f, 1};
 };
 

@@ -233,7 +233,7 @@ def main_scene():
         # buttons, also in portrait, where the picture is narrow: the look-at point sits below the
         # models' middle so they stand a little above the centre of the screen.
         "endCutLookAtPositonSmall": [0, 4, 0], "endCutPositionSmall": [18, 23.2, -30],
-        "endCutLookAtPositonMid": [0, 5.5, 0], "endCutPositionMid": [22.2, 28.9, -38.2],
+        "endCutLookAtPositonMid": [0, 6.8, 0], "endCutPositionMid": [22.2, 28.9, -38.2],
         "endCutLookAtPositonLarge": [0, 6, 0], "endCutPositionLarge": [28.2, 37.9, -47.8],
         # After the flight the finished model turns slowly; a drag or the camera-turn keys steer it.
         "enableEndAutoRotate": True, "endCutAutoRotateAngle": 0.4, "enableCutAutoRotateByUser": True}]
