@@ -6,10 +6,14 @@
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Time.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/Level.h"
+#include "game/gameplay/LevelSetting.h"
 #include "game/library/InputAdaptor.h"
+#include "game/library/PlatformUtility.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -44,7 +48,11 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("userRotateSpeed", &CameraRotationAround::userRotateSpeed)
         .Field("keyTurnPixels", &CameraRotationAround::keyTurnPixels)
         .Field("seeThroughRadius", &CameraRotationAround::seeThroughRadius)
-        .Field("seeThroughHeight", &CameraRotationAround::seeThroughHeight);
+        .Field("seeThroughHeight", &CameraRotationAround::seeThroughHeight)
+        .Field("endCutFitModel", &CameraRotationAround::endCutFitModel)
+        .Field("endCutFitHeight", &CameraRotationAround::endCutFitHeight)
+        .Field("endCutFitHeightLandscape", &CameraRotationAround::endCutFitHeightLandscape)
+        .Field("endCutFitWidth", &CameraRotationAround::endCutFitWidth);
 }
 
 void CameraRotationAround::OnCreate() {
@@ -57,6 +65,7 @@ void CameraRotationAround::ReturnToRestPose() {
     GetTransform().SetRotation(restRotation_);
     mVelocity = {};
     addRadius = 0;
+    flightUnderWay_ = false;
     Init();
     KeepBuilderInSight(false);
     hasLastTouchPos = false;
@@ -80,6 +89,7 @@ Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder)
 }
 
 void CameraRotationAround::UpdatePosition() {
+    flightUnderWay_ = false;  // placed behind the builder: a level (or a revived attempt) is on
     if (!orbiterObject) return;
     Vector3 b = orbiterObject->GetTransform().Position();
     Vector3 look = orbiterCenter - b;
@@ -113,6 +123,7 @@ void CameraRotationAround::UpdatePositionSlerp() {
 }
 
 void CameraRotationAround::StartEndCut() {
+    flightUnderWay_ = true;
     endCutPositionFrom = GetTransform().Position();
     endCutPositionTo = endCutPositionSmall;
     GamePlay* gp = GamePlay::Instance();
@@ -127,6 +138,15 @@ void CameraRotationAround::StartEndCut() {
         endCutPositionTo = endCutPositionLarge;
         endCutLookAtPositon = endCutLookAtPositonLarge;
     }
+    engine::Bounds model;
+    if (endCutFitModel && gp && gp->level && gp->level->ModelBounds(model)) {
+        // The stage's backdrop is the world's edge: seen from outside it covers everything.
+        engine::Bounds room;
+        engine::Transform* backdrop = gp->levelSetting ? gp->levelSetting->GetTransform().Find("Backdrop") : nullptr;
+        auto* drawn = backdrop ? backdrop->Owner().GetComponent<engine::MeshRenderer>() : nullptr;
+        if (drawn) room = drawn->WorldBounds();
+        FitEndCutTo(model, drawn ? &room : nullptr);
+    }
     endCutDist = Vector3::Distance(endCutPositionTo, GetTransform().Position());
     endCutTime = 0;
     hasEndCutMoveEnd = false;
@@ -139,10 +159,55 @@ void CameraRotationAround::OnUpdate() {
     if (!gp) return;
     PlayerController* pc = gp->playerController;
     const bool endFlight = gp->isEndGame && !(pc && pc->IsDead());
+    if (endFlight && !flightUnderWay_) StartEndCut();
     if (endFlight) EndStep();
     if (gp->isPlaying() && enableCameraRotation) UpdatePositionSlerp();
     // The finished model is framed whole; during play the builder is often inside it.
     KeepBuilderInSight(pc && orbiterObject && !endFlight);
+}
+
+void CameraRotationAround::FitEndCutTo(const engine::Bounds& model, const engine::Bounds* room) {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    // Without a picture's shape (nothing drawn) the size's own points stand.
+    if (!cam || cam->PixelWidth() <= 0 || cam->PixelHeight() <= 0 || cam->orthographic) return;
+    const Vector3 centre = model.center;
+    Vector3 away = endCutPositionTo - endCutLookAtPositon;
+    if (away.SqrMagnitude() < 1e-6f) away = {0, 1, -1};
+    away = away.Normalized();
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float tanH = tanV * cam->Aspect();
+    const float fitV = Quillon::Library::PlatformUtility::IsLandscape() ? endCutFitHeightLandscape : endCutFitHeight;
+    const Quaternion look = Quaternion::LookRotation(-away, Vector3::Up());
+    const Vector3 fwd = look * Vector3::Forward(), right = look * Vector3::Right(), up = look * Vector3::Up();
+    // How much of the allowed part of the screen the model's corners take from `distance` (1 fills it).
+    auto taken = [&](float distance) {
+        const Vector3 eye = centre + away * distance;
+        float most = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 e = model.extents;
+            const Vector3 corner = centre + Vector3{(i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z};
+            const Vector3 v = corner - eye;
+            const float z = std::max(Vector3::Dot(v, fwd), 1e-3f);
+            most = std::max(most, std::fabs(Vector3::Dot(v, up)) / z / (tanV * fitV));
+            most = std::max(most, std::fabs(Vector3::Dot(v, right)) / z / (tanH * endCutFitWidth));
+        }
+        return most;
+    };
+    // The screen size of what is far goes as one over the distance: a few steps settle it.
+    float distance = std::max(model.extents.Magnitude(), 1.0f) * 3.0f;
+    for (int i = 0; i < 8; ++i) distance = std::clamp(distance * std::clamp(taken(distance), 0.5f, 2.0f), 1.0f, 1000.0f);
+    if (room) {
+        // Nearer, if need be, to stay well inside it (a little smaller on the screen then).
+        const float radius = std::min(room->extents.x, room->extents.z) * 0.88f;
+        const float top = room->Max().y - room->extents.y * 0.12f;
+        auto inside = [&](Vector3 eye) {
+            const Vector3 flat{eye.x - room->center.x, 0, eye.z - room->center.z};
+            return flat.Magnitude() <= radius && eye.y <= top;
+        };
+        while (distance > 1.0f && !inside(centre + away * distance)) distance *= 0.98f;
+    }
+    endCutLookAtPositon = centre;
+    endCutPositionTo = centre + away * distance;
 }
 
 void CameraRotationAround::KeepBuilderInSight(bool on) {

@@ -4,6 +4,7 @@
 // scene size and may then turn slowly around the finished model (or as the player drags).
 #pragma once
 
+#include "engine/core/Geometry.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
@@ -49,6 +50,15 @@ public:
     // this wide there. 0 switches it off.
     float seeThroughRadius = 1.5f;
     float seeThroughHeight = 0.6f;
+    // The end flight frames the finished model itself: it looks at the middle of the level's
+    // blocks, from the direction of the size's end position, at the distance where the model
+    // takes at most these parts of the screen (of its half-height from the centre, and of its
+    // half-width): the room the clear screen leaves between its header and its buttons, which is
+    // more in landscape. The size's fixed points alone framed a tall model under the header.
+    bool endCutFitModel = true;
+    float endCutFitHeight = 0.33f;
+    float endCutFitHeightLandscape = 0.48f;
+    float endCutFitWidth = 0.85f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -58,6 +68,10 @@ public:
     void UpdatePositionSlerp();
     // Starts the flight to the framing shot of the finished level.
     void StartEndCut();
+    // Sets the flight's look-at point and end to frame `model` from the current end position's
+    // direction (see endCutFitModel), staying inside `room` (the stage's backdrop) when given;
+    // StartEndCut does it with the level's blocks.
+    void FitEndCutTo(const engine::Bounds& model, const engine::Bounds* room = nullptr);
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
     // Puts the camera back where the scene placed it, the title's framing of its showcase model,
@@ -74,6 +88,10 @@ protected:
     void OnUpdate() override;
 
 private:
+    // The end flight of this level has begun. It begins at the moment of completion: the clear
+    // event comes a second later, and until then the end step would fly toward the last level's
+    // framing (the origin before the first), diving into the model.
+    bool flightUnderWay_ = false;
     engine::Vector3 restPosition_;
     engine::Quaternion restRotation_ = engine::Quaternion::Identity();
 
@@ -85,4 +103,5 @@ private:
     float KeyTurn() const;
     // Aims the camera's see-through at the builder, or switches it off (no builder, the end flight).
     void KeepBuilderInSight(bool on);
+
 };

@@ -119,3 +119,21 @@ engine::Routine Level::AddBlocksOverFrames(std::vector<BlockObject*> blocks, std
     }
     --addingRoutines_;
 }
+
+bool Level::ModelBounds(engine::Bounds& out) const {
+    bool any = false;
+    for (const BlockData& d : records_) {
+        if (!d.blockObject) continue;
+        const engine::Transform& t = d.blockObject->GetTransform();
+        const engine::Vector3 half = t.LossyScale() * 0.5f;
+        const engine::Vector3 lo = t.Position() - half, hi = t.Position() + half;
+        if (!any) {
+            out.SetMinMax(engine::Vector3::Min(lo, hi), engine::Vector3::Max(lo, hi));
+            any = true;
+        } else {
+            out.Encapsulate(lo);
+            out.Encapsulate(hi);
+        }
+    }
+    return any;
+}

@@ -21,6 +21,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Routine.h"
 #include "game/geometry/GpuInstance.h"
+#include "engine/core/Geometry.h"
 #include "game/gameplay/BlockData.h"
 
 class BlockObject;
@@ -60,6 +61,9 @@ public:
     void AddBlockObjectsSecond(std::vector<BlockObject*> arrBlockObject);
     // Whether revealed blocks are still joining.
     bool IsAddingBlocks() const { return addingRoutines_ > 0; }
+    // The box around every registered block where it stands now (a unit cube each, scaled as the
+    // block is); false when none is registered.
+    bool ModelBounds(engine::Bounds& out) const;
 
     static void Reflect(engine::TypeBuilder<Level>& t) { t.Field("lowY", &Level::lowY); }
 

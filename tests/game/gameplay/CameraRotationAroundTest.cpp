@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "PlayFixture.h"
+#include "engine/core/Geometry.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Screen.h"
 
 namespace playtest {
 namespace {
@@ -17,6 +20,7 @@ protected:
         InitLevel();
         camera_->radius = -10;
         camera_->xAngle = 30;
+        camera_->endCutFitModel = false;  // the flight's own mechanics, on the size's fixed points
         camera_->orbiterCenter = {0, 0, 0};
     }
     float Heading() const { return camera_->GetTransform().EulerAngles().y; }
@@ -156,6 +160,96 @@ TEST_F(CameraRotationAroundTest, TheCameraSeesTheBuilderThroughTheModelWhilePlay
     EXPECT_GT(cam->seeThroughRadius, 0.0f);
     camera_->ReturnToRestPose();
     EXPECT_EQ(cam->seeThroughRadius, 0.0f);
+}
+
+TEST_F(CameraRotationAroundTest, TheFlightSetsOffForTheLevelsFramingTheMomentTheLevelIsComplete) {
+    // The clear event (and its StartEndCut) comes a second after completion; until then the camera
+    // used to fly toward the origin (no flight had set its targets yet), into the model's base.
+    AddBuilder({10, 0.5f, 0});
+    camera_->SetOrbiterObject(&builder_->Owner());
+    camera_->endCutPositionSmall = {0, 20, -20};
+    camera_->endCutLookAtPositonSmall = {0, 2, 0};
+    gameplay_->sceneSize = "S";
+    Play();
+    const float before = Vector3::Distance(camera_->GetTransform().Position(), {0, 20, -20});
+    gameplay_->isEndGame = true;  // completion
+    float nearestOrigin = 1e9f;
+    for (int i = 0; i < 30; ++i) {
+        Frame(1.0 / 30);
+        nearestOrigin = std::min(nearestOrigin, camera_->GetTransform().Position().Magnitude());
+    }
+    EXPECT_EQ(camera_->endCutPositionTo, Vector3(0, 20, -20));
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), {0, 20, -20}), 0.5f * before);
+    EXPECT_GT(nearestOrigin, 10.0f) << "the camera dove toward the origin";
+    // The clear event's start carries on from where the camera is: no jump.
+    const Vector3 at = camera_->GetTransform().Position();
+    camera_->StartEndCut();
+    Frame(1.0 / 30);
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), at), 1.0f);
+    for (int i = 0; i < 100 && !camera_->hasEndCutMoveEnd; ++i) Frame(1.0 / 30);
+    EXPECT_TRUE(camera_->EndCutFinished());
+    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), {0, 20, -20}), 1e-3f);
+}
+
+TEST_F(CameraRotationAroundTest, TheEndFramingFitsTheFinishedModelBetweenTheClearScreensHeaderAndButtons) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    struct Case {
+        bool landscape;
+        engine::Bounds model;
+    };
+    const Case cases[] = {
+        {false, engine::Bounds({0, 8, 0}, {9, 16, 9})},    // tall and narrow, like the tree
+        {false, engine::Bounds({0, 3, 0}, {17, 6, 17})},   // wide and low
+        {true, engine::Bounds({0, 8, 0}, {9, 16, 9})},
+        {true, engine::Bounds({1, 5, -2}, {29, 10, 25})},  // a large stage's model, off the centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.landscape ? "landscape" : "portrait");
+        engine::DeviceOptions o;
+        o.orientation = c.landscape ? "landscape" : "portrait";
+        engine::Device::Configure(o);
+        engine::Screen::SetSize(c.landscape ? 1280 : 720, c.landscape ? 720 : 1280);
+        camera_->endCutLookAtPositon = {0, 4, 0};
+        camera_->endCutPositionTo = {18, 23.2f, -30};
+        camera_->FitEndCutTo(c.model);
+        EXPECT_LT(Vector3::Distance(camera_->endCutLookAtPositon, c.model.center), 1e-4f);
+        // From the size's direction.
+        const Vector3 away = (camera_->endCutPositionTo - c.model.center).Normalized();
+        EXPECT_GT(Vector3::Dot(away, Vector3{18, 19.2f, -30}.Normalized()), 0.9999f);
+        engine::Transform& t = camera_->GetTransform();
+        t.SetPosition(camera_->endCutPositionTo);
+        t.LookAt(camera_->endCutLookAtPositon);
+        const float fitV = c.landscape ? camera_->endCutFitHeightLandscape : camera_->endCutFitHeight;
+        float mostV = 0, mostH = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 e = c.model.extents;
+            const Vector3 p = cam->WorldToViewportPoint(
+                c.model.center + Vector3{(i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z});
+            mostV = std::max(mostV, std::fabs(p.y * 2 - 1));
+            mostH = std::max(mostH, std::fabs(p.x * 2 - 1));
+        }
+        EXPECT_LE(mostV, fitV + 1e-3f);
+        EXPECT_LE(mostH, camera_->endCutFitWidth + 1e-3f);
+        EXPECT_GT(std::max(mostV / fitV, mostH / camera_->endCutFitWidth), 0.97f) << "as large as it may be";
+    }
+    // Inside the stage's backdrop (from outside, its far side would cover the whole picture): a
+    // tall model in portrait wants the camera some 70 units away; the small stage's backdrop is 60
+    // across its middle.
+    engine::Device::Configure({});
+    engine::Screen::SetSize(720, 1280);
+    const engine::Bounds tall({0, 8, 0}, {9, 16, 9}), room({0, 4, 0}, {120, 84, 120});
+    camera_->endCutLookAtPositon = {0, 4, 0};
+    camera_->endCutPositionTo = {18, 23.2f, -30};
+    camera_->FitEndCutTo(tall);
+    const float free = Vector3::Distance(camera_->endCutPositionTo, tall.center);
+    camera_->endCutLookAtPositon = {0, 4, 0};
+    camera_->endCutPositionTo = {18, 23.2f, -30};
+    camera_->FitEndCutTo(tall, &room);
+    const Vector3 eye = camera_->endCutPositionTo;
+    EXPECT_LE(Vector3(eye.x, 0, eye.z).Magnitude(), 60 * 0.88f + 1e-3f);
+    EXPECT_GT(Vector3(eye.x, 0, eye.z).Magnitude(), 60 * 0.8f) << "no nearer than it must";
+    EXPECT_LT(Vector3::Distance(eye, tall.center), free);
 }
 
 TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteersTheTurn) {
