@@ -25,17 +25,9 @@ PrefabBuild::PrefabBuild(std::string text, std::string path, std::string file, c
       ctx_(store, std::move(path), std::move(file), settings_),
       world_(world),
       parent_(parent),
+      json_(std::make_unique<IncrementalJsonParser>(text_, PrefabReader::JsonLimits(settings_.document))),
       reader_(ctx_),
-      hold_(world) {
-    if (settings_.workerThreads > 0) {
-        // The parse touches nothing but the text, the document and the context's failure record,
-        // which the main thread reads only after it ends.
-        parser_ = std::thread([this] {
-            doc_ = PrefabReader::Parse(text_, ctx_);
-            parsed_.store(true, std::memory_order_release);
-        });
-    }
-}
+      hold_(world) {}
 
 PrefabBuild::~PrefabBuild() {
     if (parser_.joinable()) parser_.join();
@@ -69,11 +61,25 @@ bool PrefabBuild::Step(double budgetSeconds) {
         return done;
     };
     if (stage_ == Stage::Parse) {
+        if (json_) {
+            if (!json_->Continue(deadline)) return finish(false);
+            const bool parsed = json_->Succeeded();
+            if (parsed) doc_ = json_->Take();
+            json_.reset();
+            if (!parsed && settings_.workerThreads > 0) {
+                // The parse touches nothing but the text, the document and the context's failure
+                // record, which this thread reads only after it ends.
+                parser_ = std::thread([this] {
+                    doc_ = PrefabReader::Parse(text_, ctx_);
+                    parsed_.store(true, std::memory_order_release);
+                });
+            } else if (!parsed) {
+                doc_ = PrefabReader::Parse(text_, ctx_);
+            }
+        }
         if (parser_.joinable()) {
             if (!parsed_.load(std::memory_order_acquire)) return finish(false);
             parser_.join();
-        } else {
-            doc_ = PrefabReader::Parse(text_, ctx_);
         }
         if (!doc_) {
             Fail();
@@ -130,7 +136,7 @@ bool PrefabBuild::Step(double budgetSeconds) {
 
 float PrefabBuild::Progress() const {
     switch (stage_) {
-        case Stage::Parse: return 0.0f;
+        case Stage::Parse: return json_ ? 0.1f * json_->Progress() : 0.1f;
         case Stage::Read: return 0.1f + 0.6f * reader_.Progress();
         case Stage::Hooks:
             return 0.7f + 0.3f * static_cast<float>(hold_.Ran()) / static_cast<float>(std::max<size_t>(hold_.Held() * 2, 1));

@@ -1,8 +1,9 @@
 // Places a prefab document's tree straight into the world a slice at a time, so a level of 100,000
 // blocks loads while the loading screen keeps drawing: each Step works until its time budget is
 // spent and returns. The stages, in order:
-//   1. the document is parsed: on a thread of its own when the store has worker threads (the main
-//      thread only waits for it between steps), else within the first step;
+//   1. the document is parsed, a slice at a time on the calling thread (IncrementalJsonParser);
+//      text that is not JSON within the limits is parsed again the ordinary way to say why, on a
+//      thread of its own when the store has worker threads;
 //   2. objects, components and references are read, with the document's guarantees: all or
 //      nothing, one error naming the file and the place, the limits (PrefabReader.h);
 //   3. the creation hooks run, every one after the whole tree exists and in document order, then
@@ -28,6 +29,7 @@
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/PrefabReader.h"
+#include "engine/core/IncrementalJson.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -67,6 +69,9 @@ private:
     World& world_;
     Transform* parent_;
     std::optional<Json> doc_;
+    std::unique_ptr<IncrementalJsonParser> json_;  // until the text is parsed
+    // The ordinary parse of text the sliced one refused, for its message; and then the freeing of
+    // the document and its text once the tree holds everything.
     std::thread parser_;
     std::atomic<bool> parsed_{false};
     PrefabReader reader_;

@@ -57,18 +57,22 @@ constexpr std::string_view PLACEMENT_KEYS[] = {"name", "tag", "layer", "active",
 
 // ---------------------------------------------------------------- parsing
 
+TextLimits PrefabReader::JsonLimits(const DocumentLimits& lim) {
+    // Two levels of JSON per level of objects ("children": [ {...} ]) plus room for field values.
+    TextLimits json;
+    json.maxBytes = lim.maxBytes;
+    json.maxDepth = lim.maxDepth * 2 + 32;
+    json.maxValues = lim.maxValues;
+    return json;
+}
+
 std::optional<Json> PrefabReader::Parse(std::string_view text, AssetLoadContext& ctx) {
     const DocumentLimits& lim = ctx.Settings().document;
     if (text.size() > lim.maxBytes) {
         ctx.Fail(fmt::format("the document is {0} bytes, more than the limit of {1}", text.size(), lim.maxBytes));
         return std::nullopt;
     }
-    // Two levels of JSON per level of objects ("children": [ {...} ]) plus room for field values.
-    TextLimits json;
-    json.maxBytes = lim.maxBytes;
-    json.maxDepth = lim.maxDepth * 2 + 32;
-    json.maxValues = lim.maxValues;
-    if (auto bad = CheckJsonText(text, json)) {
+    if (auto bad = CheckJsonText(text, JsonLimits(lim))) {
         ctx.Fail("the document is refused: " + *bad);
         return std::nullopt;
     }
@@ -113,6 +117,7 @@ bool PrefabReader::Begin(const Json& doc, World& world, Transform* parent) {
     fixups_.clear();
     tables_.clear();
     pending_.clear();
+    recentAssets_.clear();
     objects_ = 0;
     scene_ = false;
     phase_ = Phase::Objects;
@@ -223,6 +228,7 @@ std::vector<SceneObject*> PrefabReader::End(World& world) {
     fixups_.clear();
     tables_.clear();
     pending_.clear();
+    recentAssets_.clear();
     if (ctx_.Failed() || phase_ != Phase::Done) {
         if (!ctx_.Failed()) ctx_.Fail("the document was left half read");
         // No component was created yet (its hooks are held back), so this runs no hooks.
@@ -388,15 +394,23 @@ bool PrefabReader::ReadTableHead(Pending& item) {
     if (objects_ + static_cast<long long>(rj->size()) > lim.maxObjects)
         return Fail(fmt::format("more than {0} scene objects", lim.maxObjects));
     table.tmpl = &tmpl;
+    for (std::string_view key : PLACEMENT_KEYS) {
+        auto v = tmpl.find(key);
+        if (v == tmpl.end()) continue;
+        // A rotation, when there is one, wins over euler angles.
+        if (key == "euler" && tmpl.contains("rotation")) continue;
+        table.placement.emplace_back(key, &*v);
+    }
     item.table = &table;
     item.nextRow = 0;
     objectsExpected_ += static_cast<int>(rj->size());
+    nodes_.reserve(nodes_.size() + rj->size());
     curField_ = nullptr;
     return true;
 }
 
 bool PrefabReader::ReadTableRows(Pending& item, World& world, std::chrono::steady_clock::time_point deadline) {
-    const Table& table = *item.table;
+    Table& table = *item.table;
     const int parentNode = item.parentNode;
     if (world.FindObject(nodes_[static_cast<size_t>(parentNode)].id) != nodes_[static_cast<size_t>(parentNode)].object)
         return Fail("the tree being built was changed from outside");
@@ -417,7 +431,10 @@ bool PrefabReader::ReadTableRows(Pending& item, World& world, std::chrono::stead
         SceneObject* o = world.CreateObject("", item.parent);
         nodes_.back().object = o;
         nodes_.back().id = o->GetInstanceId();
-        if (!ReadPlacement(*table.tmpl, *o) || !ReadRowPlacement(nodes_.back())) return false;
+        for (const auto& [key, v] : table.placement)
+            if (!ReadPlacementKey(key, *v, *o)) return false;
+        curField_ = nullptr;
+        if (!ReadRowPlacement(nodes_.back())) return false;
     }
     curField_ = nullptr;
     return true;
@@ -489,16 +506,19 @@ bool PrefabReader::ReadPlacementKey(std::string_view key, const Json& v, SceneOb
 }
 
 bool PrefabReader::ReadComponents(Node& node) {
-    static const std::string TYPE = "type", ENABLED = "enabled";
+    static const std::string TYPE = "type";
     curNode_ = static_cast<int>(&node - nodes_.data());
     curComponent_ = -1;
     curField_ = nullptr;
     if (world_->FindObject(node.id) != node.object) return Fail("the tree being built was changed from outside");
+    if (node.table && !node.table->parts.empty()) return CopyRowComponents(node);
     auto list = node.json->find("components");
     if (list == node.json->end()) return true;
     // Room for one more: creation hooks often add a component of their own.
     if (list->is_array()) node.object->ReserveComponents(node.object->Components().size() + list->size() + 1);
     TypeRegistry& types = TypeRegistry::Instance();
+    // The first row of a table records what the others copy.
+    std::vector<Table::Part> parts;
     int k = 0;
     for (const Json& cj : *list) {
         curComponent_ = k++;
@@ -511,24 +531,77 @@ bool PrefabReader::ReadComponents(Node& node) {
         if (!info) return Fail("unknown component type \"" + typeName + "\"");
         if (!info->make) return Fail("the component type \"" + typeName + "\" cannot be made on its own");
         Component* c = node.object->AddComponent(info->make());
-        for (auto it = cj.begin(); it != cj.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == TYPE) continue;
-            curField_ = &key;
-            if (key == ENABLED) {
-                if (!it->is_boolean()) return Fail("\"enabled\" must be true or false");
-                c->SetEnabled(it->get<bool>());
-                continue;
-            }
-            const FieldInfo* field = info->FindField(key);
-            if (!field) return Fail("unknown field \"" + key + "\" of " + typeName);
-            if (!field->read(*c, *it, *this)) {
-                if (!ctx_.Failed()) Fail("the field \"" + key + "\" of " + typeName + " has a value of the wrong type");
-                return false;
-            }
-            if (ctx_.Failed()) return false;
-        }
+        Table::Part* part = node.table ? &parts.emplace_back() : nullptr;
+        if (!ReadFields(cj, *c, *info, part)) return false;
         if (node.table && !ReadRowFields(node, curComponent_, *c, typeName)) return false;
+    }
+    if (node.table) {
+        // Worth it only when there is a next row; an empty list marks "not recorded" too.
+        if (parts.empty()) parts.push_back({});
+        node.table->parts = std::move(parts);
+    }
+    curComponent_ = -1;
+    curField_ = nullptr;
+    return true;
+}
+
+bool PrefabReader::ReadFields(const Json& cj, Component& c, const TypeInfo& info, Table::Part* part) {
+    static const std::string TYPE = "type", ENABLED = "enabled";
+    const size_t fixupsBefore = fixups_.size();
+    const Table* table = part ? nodes_[static_cast<size_t>(curNode_)].table : nullptr;
+    // Whether a column of the table sets this component's field (or its "enabled", for none).
+    auto column = [&](const FieldInfo* field) {
+        for (const Table::Column& col : table->columns)
+            if (col.component == curComponent_ && col.field == field) return true;
+        return false;
+    };
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == TYPE) continue;
+        curField_ = &key;
+        if (key == ENABLED) {
+            if (!it->is_boolean()) return Fail("\"enabled\" must be true or false");
+            c.SetEnabled(it->get<bool>());
+            if (part && !column(nullptr)) part->enabled = it->get<bool>() ? 1 : 0;
+            continue;
+        }
+        const FieldInfo* field = info.FindField(key);
+        if (!field) return Fail("unknown field \"" + key + "\" of " + info.name);
+        if (!field->read(c, *it, *this)) {
+            if (!ctx_.Failed()) Fail("the field \"" + key + "\" of " + info.name + " has a value of the wrong type");
+            return false;
+        }
+        if (ctx_.Failed()) return false;
+        if (part && !column(field)) part->fields.push_back(field);
+    }
+    if (part) {
+        part->info = &info;
+        part->copied = fixups_.size() == fixupsBefore;
+        part->first = &c;
+        part->firstId = c.GetInstanceId();
+    }
+    return true;
+}
+
+bool PrefabReader::CopyRowComponents(Node& node) {
+    Table& table = *node.table;
+    const auto list = table.tmpl->find("components");
+    if (list == table.tmpl->end() || table.parts.size() != list->size()) return true;  // a template without components
+    node.object->ReserveComponents(node.object->Components().size() + table.parts.size() + 1);
+    static const RefMap NO_COPIES;
+    for (size_t k = 0; k < table.parts.size(); ++k) {
+        const Table::Part& part = table.parts[k];
+        curComponent_ = static_cast<int>(k);
+        curField_ = nullptr;
+        Component* c = node.object->AddComponent(part.info->make());
+        if (part.copied) {
+            if (world_->FindComponent(part.firstId) != part.first) return Fail("the tree being built was changed from outside");
+            if (part.enabled >= 0) c->SetEnabled(part.enabled == 1);
+            for (const FieldInfo* f : part.fields) f->copy(*part.first, *c, NO_COPIES);
+        } else if (!ReadFields((*list)[k], *c, *part.info, nullptr)) {
+            return false;
+        }
+        if (!ReadRowFields(node, curComponent_, *c, part.info->name)) return false;
     }
     curComponent_ = -1;
     curField_ = nullptr;
@@ -648,6 +721,19 @@ Component* PrefabReader::ResolveComponent(const Json& ref, const std::type_info&
 }
 
 std::shared_ptr<Asset> PrefabReader::LoadAsset(const std::string& path, const std::type_info& type) {
+    for (const LoadedAsset& a : recentAssets_)
+        if (a.type == &type && a.path == path) return a.asset;
+    std::shared_ptr<Asset> a = LoadFromStore(path, type);
+    if (a) {
+        // The last few found: a level's blocks name a handful of meshes and materials, in runs.
+        constexpr size_t RECENT = 8;
+        if (recentAssets_.size() < RECENT) recentAssets_.push_back({path, &type, a});
+        else recentAssets_[nextRecent_++ % RECENT] = {path, &type, a};
+    }
+    return a;
+}
+
+std::shared_ptr<Asset> PrefabReader::LoadFromStore(const std::string& path, const std::type_info& type) {
     if (auto bad = CheckRelativePath(path)) {
         Fail("the asset path \"" + PrintablePath(path) + "\" is refused: " + *bad);
         return nullptr;

@@ -70,6 +70,8 @@ public:
 
     // The JSON of a document, checked against the size and nesting limits. None when it fails.
     static std::optional<Json> Parse(std::string_view text, AssetLoadContext& ctx);
+    // The limits a document's JSON is held to (two JSON levels for each level of objects).
+    static TextLimits JsonLimits(const DocumentLimits& limits);
 
     // Builds the document's trees in `world` under `parent`. Empty when it fails.
     std::vector<SceneObject*> Build(const Json& doc, World& world, Transform* parent = nullptr);
@@ -102,18 +104,33 @@ private:
             int component = -1;           // the template component it sets, -1 for an object key
             const FieldInfo* field = nullptr;  // none for "enabled" and object keys
         };
+        // One component of the template as the first row read it. The other rows get its type
+        // and a copy of the fields the template sets (no column does) from the first row's
+        // component instead of reading the template again; a component whose template fields
+        // refer to components (resolved only once the tree is whole) is read again for each row.
+        struct Part {
+            const TypeInfo* info = nullptr;
+            std::vector<const FieldInfo*> fields;
+            int enabled = -1;  // the template's "enabled" (0 or 1), -1 when it has none or a column sets it
+            bool copied = false;
+            Component* first = nullptr;  // the first row's component
+            InstanceId firstId = 0;
+        };
         const Json* rows = nullptr;
         const Json* tmpl = nullptr;
         std::vector<Column> columns;
         std::vector<std::string> names;  // the columns' own names (keys and fields point in here)
+        // The template's own object keys, in the order they are applied (before the columns').
+        std::vector<std::pair<std::string_view, const Json*>> placement;
+        std::vector<Part> parts;  // empty until the first row's components are read
     };
     struct Node {
         const Json* json;
         SceneObject* object;
         int parent;      // node index, -1 for a root
         int index;       // child index under the parent (or root index)
-        const Table* table = nullptr;  // a child made from a table row:
-        int row = -1;                  // its row
+        Table* table = nullptr;  // a child made from a table row:
+        int row = -1;            // its row
         InstanceId id = 0;             // the object's, to notice it destroyed between slices
     };
     // An object still to read, or a child table whose rows are still to read.
@@ -123,7 +140,7 @@ private:
         int parentNode;
         int index;
         int depth;
-        const Table* table = nullptr;
+        Table* table = nullptr;
         size_t nextRow = 0;
     };
     enum class Phase { Objects, Components, Fixups, Done };
@@ -137,6 +154,10 @@ private:
     bool ReadPlacement(const Json& j, SceneObject& o);
     bool ReadPlacementKey(std::string_view key, const Json& value, SceneObject& o);
     bool ReadComponents(Node& node);
+    // A component's fields from its JSON; the template's own when `part` is given (recorded there).
+    bool ReadFields(const Json& cj, Component& c, const TypeInfo& info, Table::Part* part);
+    // A table row's components after the first row's, copied from that row's.
+    bool CopyRowComponents(Node& node);
     bool ReadTableHead(Pending& item);
     bool ReadTableRows(Pending& item, World& world, std::chrono::steady_clock::time_point deadline);
     bool ReadRowPlacement(const Node& node);
@@ -144,6 +165,15 @@ private:
     SceneObject* FindPath(std::string_view path);
     bool Fail(std::string problem);
     std::string Place() const;
+    std::shared_ptr<Asset> LoadFromStore(const std::string& path, const std::type_info& type);
+    // Assets named again and again (a material on every block) are looked up in the store once.
+    struct LoadedAsset {
+        std::string path;
+        const std::type_info* type;
+        std::shared_ptr<Asset> asset;
+    };
+    std::vector<LoadedAsset> recentAssets_;
+    size_t nextRecent_ = 0;
 
     AssetLoadContext& ctx_;
     bool scene_ = false;

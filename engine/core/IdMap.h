@@ -2,7 +2,8 @@
 // (id, value) slots with linear probing, filled up to 7/8 before it doubles, so an entry of a
 // pointer costs 18 to 37 bytes where std::unordered_map spends a node and a bucket (about 50).
 // Ids come in runs (neighbours, or a block's objects a few ids apart), which the hash lays out
-// over the table with hardly a collision, so probe chains stay short even that full. The interface
+// over the table with hardly a collision, so probe chains stay short even that full, and keeps
+// neighbours in neighbouring slots. The interface
 // is the part of std::unordered_map the game uses; iteration order is the slots' order. Inserting
 // or erasing invalidates iterators and pointers to values. Ids are never 0 (0 marks an empty slot).
 #pragma once
@@ -112,8 +113,11 @@ public:
 private:
     static constexpr size_t NONE = ~size_t(0);
     size_t Home(InstanceId id) const {
-        // Ids come in sequence: a multiplicative hash spreads neighbours over the table.
-        return (static_cast<uint32_t>(id) * 2654435761u) & (slots_.size() - 1);
+        // Ids come in sequence. Eight neighbours share a run of slots (a level's blocks, made one
+        // after another, are filled and looked up in the order of memory), and a multiplicative
+        // hash spreads those runs over the table.
+        const uint32_t u = static_cast<uint32_t>(id);
+        return (((u >> 3) * 2654435761u) << 3 | (u & 7u)) & (slots_.size() - 1);
     }
     size_t Locate(InstanceId id) const {
         if (slots_.empty() || id == 0) return NONE;

@@ -161,6 +161,8 @@ PhysicsCounters PhysicsWorld::Counters() const {
 // ---------------------------------------------------------------- colliders
 
 BodyProxy* PhysicsWorld::FindBodyFor(const Collider& c) const {
+    // A level's colliders come in while no body is in the world yet: nothing to look for.
+    if (s_->bodies.empty()) return nullptr;
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
         if (Rigidbody* rb = t->Owner().GetComponent<Rigidbody>())
             if (rb->proxy_ && rb->proxy_->world == this) return rb->proxy_;

@@ -223,8 +223,11 @@ template <typename A> struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<st
             return true;
         }
         if (!j.is_string()) return false;
-        std::shared_ptr<Asset> loaded = ctx.LoadAsset(j.get<std::string>(), typeid(A));
-        v = std::dynamic_pointer_cast<A>(loaded);
+        std::shared_ptr<Asset> loaded = ctx.LoadAsset(j.get_ref<const std::string&>(), typeid(A));
+        // Most assets are of the field's own type (a level names its material on every block).
+        const Asset* raw = loaded.get();
+        if (raw && typeid(*raw) == typeid(A)) v = std::static_pointer_cast<A>(std::move(loaded));
+        else v = std::dynamic_pointer_cast<A>(loaded);
         return !loaded || v;  // an asset of another type is a wrong value
     }
 };

@@ -125,17 +125,21 @@ template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... a
 
 namespace detail {
 // The component as a T, or none. Component lookups run over every block of a level when it is
-// registered, so the common answers skip the dynamic cast: a component of exactly type T is one,
-// and the last few types found not to be a T are remembered as such.
+// placed and registered, so the common answers skip the dynamic cast and the comparison of type
+// names: a component of exactly type T is one, and the last few other types found to be a T or not
+// to be one are remembered as such, by the address of their type record.
 template <typename T> T* ComponentAs(Component* c) {
     const std::type_info& type = typeid(*c);
-    if (type == typeid(T)) return static_cast<T*>(c);
-    static std::atomic<const std::type_info*> notT[8] = {};
-    static std::atomic<unsigned> next{0};
+    if (&type == &typeid(T)) return static_cast<T*>(c);
+    static std::atomic<const std::type_info*> isT[4] = {}, notT[8] = {};
+    static std::atomic<unsigned> nextIs{0}, nextNot{0};
     for (auto& seen : notT)
         if (seen.load(std::memory_order_relaxed) == &type) return nullptr;
+    for (auto& seen : isT)
+        if (seen.load(std::memory_order_relaxed) == &type) return static_cast<T*>(c);
     T* t = dynamic_cast<T*>(c);
-    if (!t) notT[next.fetch_add(1, std::memory_order_relaxed) & 7].store(&type, std::memory_order_relaxed);
+    if (t) isT[nextIs.fetch_add(1, std::memory_order_relaxed) & 3].store(&type, std::memory_order_relaxed);
+    else notT[nextNot.fetch_add(1, std::memory_order_relaxed) & 7].store(&type, std::memory_order_relaxed);
     return t;
 }
 }  // namespace detail

@@ -17,9 +17,32 @@ World* g_current = nullptr;
 struct HookSkips {
     bool update = false, fixed = false, late = false;
 };
-std::unordered_map<std::type_index, HookSkips>& KnownSkips() {
-    static std::unordered_map<std::type_index, HookSkips> skips;
+// Keyed by the address of the type's record (one per type in this program): every component
+// enabled looks here, and hashing type names costs more than a level's worth of enabling.
+std::unordered_map<const std::type_info*, HookSkips>& KnownSkips() {
+    static std::unordered_map<const std::type_info*, HookSkips> skips;
     return skips;
+}
+size_t g_skipsLearnt = 0;  // how many times a skip was learnt (the cache below is older when less)
+void LearnSkip(const std::type_info& type, bool HookSkips::*hook) {
+    KnownSkips()[&type].*hook = true;
+    ++g_skipsLearnt;
+}
+// The skips of a type as far as they are known (none when nothing is), through a small cache in
+// front of the map: a level enables its blocks' few types over and over.
+HookSkips SkipsOf(const std::type_info& type) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        HookSkips skips;
+        size_t learnt = 0;  // g_skipsLearnt when cached
+    };
+    static Entry cache[64];
+    Entry& e = cache[(reinterpret_cast<uintptr_t>(&type) >> 4) & 63];
+    auto& known = KnownSkips();
+    if (e.type == &type && e.learnt == g_skipsLearnt) return e.skips;
+    auto it = known.find(&type);
+    e = {&type, it != known.end() ? it->second : HookSkips{}, g_skipsLearnt};
+    return e.skips;
 }
 // Lists that grew for a burst (a level's blocks on their first frame) give their room back.
 template <typename T> void ShrinkIfSparse(std::vector<T>& list) {
@@ -246,12 +269,10 @@ void World::CreateComponent(Component* c) {
 void World::EnableComponent(Component* c) {
     c->live_ = true;
     if (!(c->skipUpdate_ && c->skipFixedUpdate_ && c->skipLateUpdate_)) {
-        auto known = KnownSkips().find(std::type_index(typeid(*c)));
-        if (known != KnownSkips().end()) {
-            c->skipUpdate_ = c->skipUpdate_ || known->second.update;
-            c->skipFixedUpdate_ = c->skipFixedUpdate_ || known->second.fixed;
-            c->skipLateUpdate_ = c->skipLateUpdate_ || known->second.late;
-        }
+        const HookSkips known = SkipsOf(typeid(*c));
+        c->skipUpdate_ = c->skipUpdate_ || known.update;
+        c->skipFixedUpdate_ = c->skipFixedUpdate_ || known.fixed;
+        c->skipLateUpdate_ = c->skipLateUpdate_ || known.late;
     }
     if (!c->skipUpdate_) {
         c->updateSlot_ = static_cast<int>(updateList_.size());
@@ -557,7 +578,7 @@ void World::RunFixedSteps() {
             if (!c || !c->started_) continue;
             c->OnFixedUpdate();
             if (c->skipFixedUpdate_ && c->fixedSlot_ == static_cast<int>(i)) {
-                KnownSkips()[std::type_index(typeid(*c))].fixed = true;
+                LearnSkip(typeid(*c), &HookSkips::fixed);
                 fixedList_[i] = nullptr;
                 c->fixedSlot_ = -1;
                 listsDirty_ = true;
@@ -610,7 +631,7 @@ void World::Step(double realSeconds) {
         if (!c || !c->started_) continue;
         c->OnUpdate();
         if (c->skipUpdate_ && c->updateSlot_ == static_cast<int>(i)) {
-            KnownSkips()[std::type_index(typeid(*c))].update = true;
+            LearnSkip(typeid(*c), &HookSkips::update);
             updateList_[i] = nullptr;
             c->updateSlot_ = -1;
             listsDirty_ = true;
@@ -624,7 +645,7 @@ void World::Step(double realSeconds) {
         if (!c || !c->started_) continue;
         c->OnLateUpdate();
         if (c->skipLateUpdate_ && c->lateSlot_ == static_cast<int>(i)) {
-            KnownSkips()[std::type_index(typeid(*c))].late = true;
+            LearnSkip(typeid(*c), &HookSkips::late);
             lateList_[i] = nullptr;
             c->lateSlot_ = -1;
             listsDirty_ = true;

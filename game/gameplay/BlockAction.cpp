@@ -20,6 +20,11 @@ using Quillon::Game::EffectManager;
 const std::array<const char*, 4> BlockAction::AniTypeNames = {"下沉", "縮放", "吸力", "建造"};
 const std::array<const char*, 4> BlockAction::RotationTypeNames = {"無", "方向性移動", "滾動", "X 軸滾動"};
 
+const Quillon::Library::AnimationCurve& BlockAction::DefaultCurve() {
+    static const Quillon::Library::AnimationCurve curve = Quillon::Library::AnimationCurve::Constant(0, 1, 1);
+    return curve;
+}
+
 void BlockAction::OnCreate() {
     localScale = GetTransform().LocalScale();
     blockObject = GetComponent<BlockObject>();

@@ -24,7 +24,7 @@ public:
 
     std::string blockName;
     AniType aniType = AniType::ATTRACTING;
-    Quillon::Library::AnimationCurve animationCurve = Quillon::Library::AnimationCurve::Constant(0, 1, 1);
+    Quillon::Library::AnimationCurve animationCurve = DefaultCurve();
     bool disableAtEnd = true;
     float fromScale = 0, toScale = 0;
     bool isAniPlay = false;  // started; set once, never cleared
@@ -58,6 +58,8 @@ public:
     // The developer switch: builds the unbuilt block nearest to `from` through PlayBuilding; false
     // when none is left.
     static bool BuildNearest(engine::Vector3 from);
+    // The constant 1 every action starts with, made once: a level makes a hundred thousand actions.
+    static const Quillon::Library::AnimationCurve& DefaultCurve();
 
     static void Reflect(engine::TypeBuilder<BlockAction>& t) {
         t.Field("blockName", &BlockAction::blockName)

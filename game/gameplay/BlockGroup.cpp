@@ -39,7 +39,10 @@ void BlockGroup::Init() {
     mapBlocks_.reserve(arrBlockObject_.size());
     GamePlay* gp = GamePlay::Instance();
     for (BlockObject* b : arrBlockObject_) {
-        if (b->mCollider) bounds.Encapsulate(ColliderBox(*b->mCollider));
+        // The piece is usually created before its blocks (it comes first in the tree), when a
+        // block has not found its collider yet.
+        const engine::Collider* collider = b->mCollider ? b->mCollider : b->GetComponent<engine::Collider>();
+        if (collider) bounds.Encapsulate(ColliderBox(*collider));
         mapBlocks_[b->Key()] = b;
         gp->AddBlockGroupToFastMap(b->Key(), this);
     }

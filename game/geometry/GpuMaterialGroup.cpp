@@ -34,7 +34,8 @@ GpuMaterialGroup::GpuMaterialGroup(std::shared_ptr<engine::Material> m) : materi
 
 void GpuMaterialGroup::Add(SceneObject* gameObject) {
     const engine::InstanceId id = gameObject->GetInstanceId();
-    if (mapData.count(id)) {
+    auto [slot, added] = mapData.emplace(id, nullptr);
+    if (!added) {
         Log::Error("same game object id {0}!", gameObject->Name());
         return;
     }
@@ -55,7 +56,7 @@ void GpuMaterialGroup::Add(SceneObject* gameObject) {
     data->hasRemoved = false;
     data->listIndex = listDataArrayIndex;
     data->arrIndex = currentDataArray->count;
-    mapData[id] = data;
+    slot->second = data;
     currentDataArray->Add(gameObject);
 }
 

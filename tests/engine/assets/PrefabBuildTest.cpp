@@ -45,6 +45,12 @@ protected:
     std::unique_ptr<PrefabBuild> Build(const std::string& text, const AssetSettings& s) {
         return std::make_unique<PrefabBuild>(text, "Level", "level.prefab.json", s, store.get(), world);
     }
+    // Zero-budget steps (each does a little: parses a few hundred values or reads a few objects)
+    // until the first objects stand in the world, and a few more.
+    void StepUntilPartOfTheTreeExists(PrefabBuild& build, size_t rootsBefore) {
+        for (int i = 0; i < 100000 && world.Roots().size() == rootsBefore; ++i) build.Step(0.0);
+        for (int i = 0; i < 5; ++i) build.Step(0.0);
+    }
     ContentFolder content;
     AssetSettings settings;
     std::unique_ptr<AssetStore> store;
@@ -53,14 +59,13 @@ protected:
 
 TEST_F(PrefabBuildTest, ATreeBuiltInSlicesRunsNoHookUntilItIsWholeAndMatchesOnePlacement) {
     for (int threads : {0, 1}) {
-        SCOPED_TRACE(threads ? "parsed on a thread" : "parsed in the first step");
+        SCOPED_TRACE(threads ? "with a worker thread" : "without worker threads");
         Witness::log.clear();
         AssetSettings s = settings;
         s.workerThreads = threads;
         auto build = Build(Level(3000), s);
         int steps = 0;
-        // A step while the thread still parses returns at once, so the loop may spin many times:
-        // it is bounded by time, not by a count (a slow machine or a sanitizer parses slower).
+        // Bounded by time, not by a count of steps (a slow machine or a sanitizer parses slower).
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!build->Step(0.0)) {
             ++steps;
@@ -106,7 +111,7 @@ TEST_F(PrefabBuildTest, FailuresLeaveNothingBehindWithOneErrorNamingTheRow) {
     {
         // Dropped half way: what was made goes, and no hook ran.
         auto build = Build(Level(2000), settings);
-        for (int i = 0; i < 20; ++i) build->Step(0.0);
+        StepUntilPartOfTheTreeExists(*build, before);
         EXPECT_FALSE(build->Done());
         EXPECT_GT(world.Roots().size(), before) << "part of the tree exists";
         build.reset();
@@ -119,7 +124,7 @@ TEST_F(PrefabBuildTest, FailuresLeaveNothingBehindWithOneErrorNamingTheRow) {
         // instead of touching freed objects.
         ScopedLogCapture log;
         auto build = Build(Level(2000), settings);
-        for (int i = 0; i < 20; ++i) build->Step(0.0);
+        StepUntilPartOfTheTreeExists(*build, before);
         ASSERT_FALSE(world.Roots().empty());
         world.DestroyImmediate(world.Roots().back());
         world.Step(0.02);

@@ -339,6 +339,80 @@ TEST_F(PrefabTest, RunsOfSimilarChildrenAreWrittenAsATableAndReadBackTheSame) {
     EXPECT_FALSE(PrefabWriter::WritePrefab(*few)["root"].contains("childTable"));
 }
 
+// The rows of every child table written out as objects of their own: the template with the row's
+// values in place of its own.
+Json RowsAsObjects(Json o) {
+    if (auto t = o.find("childTable"); t != o.end()) {
+        Json table = *t;
+        o.erase("childTable");
+        if (!o.contains("children")) o["children"] = Json::array();
+        const Json& columns = table["columns"];
+        for (const Json& row : table["rows"]) {
+            Json child = table["template"];
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const std::string name = columns[c];
+                const size_t dot = name.find('.');
+                if (dot == std::string::npos) {
+                    child[name] = row[c];
+                    continue;
+                }
+                for (Json& comp : child["components"])
+                    if (comp["type"] == name.substr(0, dot)) {
+                        comp[name.substr(dot + 1)] = row[c];
+                        break;
+                    }
+            }
+            o["children"].push_back(child);
+        }
+    }
+    if (auto ch = o.find("children"); ch != o.end())
+        for (Json& c : *ch) c = RowsAsObjects(c);
+    return o;
+}
+
+TEST_F(PrefabTest, AChildTableReadsAsItsRowsWrittenOutOneObjectEach) {
+    // The first row's components are read from the template, the others copied from them, except
+    // a component whose template refers to a component (resolved once the tree is whole), which
+    // every row reads for itself. Columns override the template's own values.
+    const Json doc = Json::parse(R"({"root": {"name": "R", "components": [{"type": "Gadget", "label": "root"}],
+      "children": [{"name": "Piece", "children": [{"name": "Kid"}], "childTable": {
+        "template": {"tag": "BlockObject", "layer": 3, "scale": [2, 2, 2], "components": [
+          {"type": "Gadget", "label": "t", "count": 5, "enabled": false, "names": ["a", "b"], "tint": "#FF000080",
+           "target": {"object": "Piece/Kid"}, "notes": "Text/Notes"},
+          {"type": "Gadget", "label": "second", "partner": {"component": "", "type": "Gadget"}},
+          {"type": "Witness", "tagName": "w"}]},
+        "columns": ["name", "position", "Gadget.count", "Gadget.enabled", "scale"],
+        "rows": [["b0", [0, 0, 0], 1, true, [1, 1, 1]], ["b1", [1, 0, 0], 2, false, [1, 2, 1]],
+                 ["b2", [2, 0, 0], 3, true, [3, 3, 3]], ["b3", [3, 0, 0], 4, false, [1, 1, 1]]]}}]}})");
+    AssetLoadContext ctx(store.get(), "Level", "level.prefab.json", settings);
+    auto table = PrefabReader::ReadPrefab(doc, ctx);
+    ASSERT_TRUE(table) << ctx.Message();
+    auto objects = PrefabReader::ReadPrefab(RowsAsObjects(doc), ctx);
+    ASSERT_TRUE(objects) << ctx.Message();
+    EXPECT_EQ(PrefabWriter::WritePrefab(*table->Root()), PrefabWriter::WritePrefab(*objects->Root()));
+
+    SceneObject* root = table->Root();
+    Transform* piece = root->GetTransform().GetChild(0);
+    ASSERT_EQ(piece->ChildCount(), 5);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        SceneObject& b = piece->GetChild(r + 1)->Owner();
+        auto gadgets = b.GetComponents<Gadget>();
+        ASSERT_EQ(gadgets.size(), 2u);
+        EXPECT_EQ(gadgets[0]->count, r + 1);
+        EXPECT_EQ(gadgets[0]->IsEnabled(), r % 2 == 0);
+        EXPECT_EQ(gadgets[0]->label, "t");
+        EXPECT_EQ(gadgets[0]->names, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(gadgets[0]->target, &piece->GetChild(0)->Owner());
+        ASSERT_TRUE(gadgets[0]->notes);
+        EXPECT_EQ(gadgets[0]->notes->Text(), "ahoy");
+        EXPECT_EQ(gadgets[1]->partner, root->GetComponent<Gadget>()) << "each row's own reference";
+        EXPECT_EQ(b.Layer(), 3);
+        EXPECT_EQ(b.GetComponent<Witness>()->tagName, "w");
+    }
+    EXPECT_EQ(piece->GetChild(3)->LocalScale(), Vector3(3, 3, 3));
+}
+
 TEST_F(PrefabTest, APrefabPlacedInsideItselfIsOneErrorInTheFileThatClosesTheCircle) {
     content.Write("Prefab/CycA.prefab.json", R"({"root": {"children": [{"prefab": "Prefab/CycB"}]}})");
     const std::string fileB = content.Write("Prefab/CycB.prefab.json", R"({"root": {"children": [{}, {"prefab": "Prefab/CycA"}]}})");

@@ -135,6 +135,10 @@ TEST_F(LevelBlocksTest, AFinishedPiecePlaysOneFinishingEffectOverItsTopEvenBelow
     auto* group = low->GetComponent<BlockGroup>();
     EXPECT_TRUE(group->bounds.Contains({0, 0, 0})) << "the box starts at the origin";
     EXPECT_EQ(group->blocksCount, 2);
+    // A piece's hook runs before its blocks' (it comes first in the tree), and its box still holds
+    // their colliders.
+    EXPECT_NEAR(other->GetComponent<BlockGroup>()->bounds.Max().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(other->GetComponent<BlockGroup>()->bounds.Min().x, -4.5f, 1e-4f);
     Play();
     for (auto& [key, d] : Level::BlockMap(level->mapNoActionBlocks))
         if (&d->blockObject->Owner() != shedBlock) d->blockObject->blockAction->PlayBuilding();
