@@ -15,6 +15,18 @@ if(EMSCRIPTEN)
     message(FATAL_ERROR "WIREBUILD_WEB_PREFIX (${WIREBUILD_WEB_PREFIX}) holds no finished library build; "
                         "run ./wirebuild.sh web")
   endif()
+  # A new prefix (other library versions) must not link what the cache found in the last one:
+  # pkg-config's and find_package's findings are forgotten when it changes.
+  if(NOT "${WB_WEB_PREFIX_FOUND}" STREQUAL "${WIREBUILD_WEB_PREFIX}")
+    message(STATUS "Looking for the web libraries in ${WIREBUILD_WEB_PREFIX}")
+    get_cmake_property(wb_cached CACHE_VARIABLES)
+    foreach(v IN LISTS wb_cached)
+      if(v MATCHES "^(__pkg_config_checked_|__pkg_config_arguments_|pkgcfg_lib_)|^fmt_DIR$")
+        unset(${v} CACHE)
+      endif()
+    endforeach()
+  endif()
+  set(WB_WEB_PREFIX_FOUND "${WIREBUILD_WEB_PREFIX}" CACHE INTERNAL "The prefix the web libraries were found in")
   list(APPEND CMAKE_FIND_ROOT_PATH "${WIREBUILD_WEB_PREFIX}")
   list(APPEND CMAKE_PREFIX_PATH "${WIREBUILD_WEB_PREFIX}")
   set(ENV{PKG_CONFIG_LIBDIR} "${WIREBUILD_WEB_PREFIX}/lib/pkgconfig")

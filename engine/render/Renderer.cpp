@@ -37,7 +37,9 @@ Renderer::Renderer(const RendererOptions& options) : options_(options) {
         if (gl->Create(options.headless, width_, height_, options.title, why, setup)) {
             backend_ = gl->Context().Kind() == detail::ContextKind::Window ? RenderBackend::Window
                                                                              : RenderBackend::Offscreen;
+            if (options.expandInstances >= 0) gl->SetInstanceExpansion(options.expandInstances);
             description_ = gl->Description();
+            if (gl->ExpandsInstances()) description_ += "; small instanced meshes drawn as one";
             gl_ = std::move(gl);
             // What is drawn is the drawable's size (a fitted or scaled window differs from the request).
             gl_->Context().DrawableSize(width_, height_);
@@ -270,7 +272,10 @@ void Renderer::DrawFrame() {
             stats_.instances += it.count;
         }
     }
-    if (gl_) gl_->BindTarget();
+    if (gl_) {
+        stats_.expandedInstances = gl_->TakeExpandedInstances();
+        gl_->BindTarget();
+    }
     for (auto& [id, overlay] : overlays_) overlay(*this);
     last_ = stats_;
     stats_ = RenderStats{};

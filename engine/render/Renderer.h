@@ -45,6 +45,9 @@ struct RendererOptions {
     int minWidth = 0, minHeight = 0;
     std::string iconPath;       // PNG of the window's icon
     bool fullscreen = false;    // start fullscreen
+    // Instanced draws of small meshes drawn as one mesh built on the CPU: -1 where the driver draws
+    // every instance apart (SwiftShader: Chromium's WebGL without a GPU), 0 never, 1 always.
+    int expandInstances = -1;
 };
 
 // What one frame drew. A draw call is one mesh draw with one material and up to 1022 instances, for
@@ -55,6 +58,7 @@ struct RenderStats {
     int skipped = 0;  // draws left out because their mesh or shader is broken
     int copiedInstances = 0;    // matrices copied into the frame's queue (draws not from a buffer)
     int uploadedInstances = 0;  // matrices sent to the GPU (none without OpenGL)
+    int expandedInstances = 0;  // instances whose vertices the CPU placed (expandInstances)
 };
 
 enum class RenderBackend { None, Window, Offscreen };

@@ -59,9 +59,23 @@ function consoleSays(pattern, ms = TIMEOUT_MS) {
   });
 }
 
-async function openPage(address, query, context = browser, language = null) {
+// Pauses the game's loop from inside the frame whose log says the bot pressed the clear screen's
+// NEXT (window.heldAtNext is then true); the frame is drawn, the next one waits for a resume.
+function HOLD_AT_NEXT() {
+  const log = console.log;
+  console.log = function (...args) {
+    log.apply(this, args);
+    if (!window.heldAtNext && /\[AutoPlayer\] UIGameClear\.ToNextLevel/.test(String(args[0]))) {
+      window.heldAtNext = true;
+      window.Module.pauseMainLoop();
+    }
+  };
+}
+
+async function openPage(address, query, context = browser, language = null, prepare = null) {
   consoleLines.length = 0;
   const page = await context.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   if (language)
     await page.evaluateOnNewDocument((l) => {
       Object.defineProperty(navigator, 'languages', { get: () => [l] });
@@ -75,17 +89,14 @@ async function openPage(address, query, context = browser, language = null) {
   return page;
 }
 
-// A picture of the page with the game held still (the main loop paused while it is taken).
+// A picture of the page with the game held still (the main loop paused while it is taken). A run
+// that ended just before has no loop left to resume; a paused one cannot end.
 async function still(page, name) {
   await page.evaluate(() => window.Module.pauseMainLoop());
   const png = await page.screenshot({ type: 'png' });
-  await page.evaluate(() => window.Module.resumeMainLoop());
+  await page.evaluate(() => { if (window.wirebuild.status !== 'ended') window.Module.resumeMainLoop(); });
   if (shotsDir) writeFileSync(path.join(shotsDir, `${name}.png`), png);
   return png;
-}
-
-async function gameState(page) {
-  return page.evaluate(() => ({ ...window.wirebuild }));
 }
 
 function waitForEnd(page) {
@@ -122,16 +133,17 @@ async function main() {
   await page.close();
 
   // 3. The bot plays the first level; the clear screen and the summary are checked.
-  page = await openPage(address, '?autoplay&levels=1&seed=7&fixed-fps=30');
+  //    A deterministic run is not paced to the display, so the clear screen may be up for less time
+  //    than a screenshot takes: the page holds the game in the frame where the bot presses NEXT,
+  //    when the whole screen is up.
+  page = await openPage(address, '?autoplay&levels=1&seed=7&fixed-fps=30', browser, null, HOLD_AT_NEXT);
   await consoleSays(/\[MainProcessManager\] GAME_CLEAR/);
-  let clearShot = null;
-  for (const t0 = Date.now(); !clearShot && Date.now() - t0 < 60000;) {
-    if ((await gameState(page)).status === 'ended') break;
-    const png = await still(page, 'clear-portrait');
-    if (!checkSamples(png, CLEAR_SAMPLES)) clearShot = png;
-    else await new Promise((r) => setTimeout(r, 100));
-  }
-  if (!clearShot) fail(`the clear screen was never seen: ${checkSamples(await still(page, 'clear-portrait'), CLEAR_SAMPLES)}`);
+  await page.waitForFunction(() => window.heldAtNext, { timeout: TIMEOUT_MS });
+  const clearShot = await page.screenshot({ type: 'png' });
+  if (shotsDir) writeFileSync(path.join(shotsDir, 'clear-portrait.png'), clearShot);
+  const clearBad = checkSamples(clearShot, CLEAR_SAMPLES);
+  if (clearBad) fail(`the clear screen does not look right: ${clearBad}`);
+  await page.evaluate(() => window.Module.resumeMainLoop());
   const end = await waitForEnd(page);
   const shown = await page.$eval('#summary', (e) => ({ text: e.textContent, code: e.dataset.exitCode }));
   if (shown.code !== '0') fail(`the run ended with exit code ${shown.code}`);

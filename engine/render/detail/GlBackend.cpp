@@ -11,6 +11,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/GlObjects.h"
+#include "engine/render/detail/InstanceExpansion.h"
 #include "engine/render/detail/ShaderSources.h"
 
 namespace engine::detail {
@@ -19,61 +21,6 @@ namespace {
 std::atomic<int> g_generation{1};
 constexpr int FLOATS_PER_VERTEX = 16;  // position 3, normal 3, uv 2, colour 4, tangent 4
 }  // namespace
-
-// ------------------------------------------------------------------ uploaded objects
-
-struct GlBackend::GpuMesh {
-    std::weak_ptr<GlGraveyard> grave;
-    int generation = 0;
-    uint64_t version = 0;
-    bool broken = false;
-    GLuint vao = 0, vbo = 0, ibo = 0, edgeIbo = 0;
-    GLenum indexType = GL_UNSIGNED_SHORT;
-    std::vector<std::pair<size_t, int>> subs;  // byte offset and index count per sub-mesh
-    uint64_t edgeVersion = 0;
-    int edgeCount = 0;
-    ~GpuMesh() {
-        if (auto g = grave.lock()) {
-            for (GLuint b : {vbo, ibo, edgeIbo})
-                if (b) g->buffers.push_back(b);
-            if (vao) g->arrays.push_back(vao);
-        }
-    }
-};
-
-struct GlBackend::GpuProgram {
-    std::weak_ptr<GlGraveyard> grave;
-    int generation = 0;
-    GLuint id = 0;
-    bool failed = false;
-    uint64_t cameraStamp = 0;
-    GLint viewProj = -1, cameraPos = -1, cameraRight = -1, cameraUp = -1, billboard = -1, color = -1, tex = -1,
-          hasTex = -1, ambient = -1, lightDir = -1, lightColor = -1, up = -1, upLow = -1, left = -1, leftLow = -1,
-          right = -1, rightLow = -1, gradient = -1, seeThrough = -1, seeThroughFloor = -1,
-          seeThroughOff = -1;
-    ~GpuProgram() {
-        if (auto g = grave.lock(); g && id) g->programs.push_back(id);
-    }
-};
-
-struct GlBackend::GpuTexture {
-    std::weak_ptr<GlGraveyard> grave;
-    int generation = 0;
-    uint64_t version = 0;
-    GLuint id = 0;
-    ~GpuTexture() {
-        if (auto g = grave.lock(); g && id) g->textures.push_back(id);
-    }
-};
-
-struct GlBackend::GpuInstances {
-    std::weak_ptr<GlGraveyard> grave;
-    int generation = 0;
-    GLuint vbo = 0;
-    ~GpuInstances() {
-        if (auto g = grave.lock(); g && vbo) g->buffers.push_back(vbo);
-    }
-};
 
 // ------------------------------------------------------------------ context and target
 
@@ -85,6 +32,8 @@ GlBackend::~GlBackend() {
     ReleaseDead();
     GLuint bufs[] = {instanceVbo_, colorVbo_};
     glDeleteBuffers(2, bufs);
+    if (!streamPool_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamPool_.size()), streamPool_.data());
+    if (expandVao_) glDeleteVertexArrays(1, &expandVao_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     GLuint rbs[] = {colorRb_, depthRb_};
     glDeleteRenderbuffers(2, rbs);
@@ -103,10 +52,23 @@ bool GlBackend::Create(bool headless, int width, int height, const std::string& 
         context_.Destroy();
         return false;
     }
-    description_ = std::string(context_.IsEs() ? "OpenGL ES " : "OpenGL ") + version + " on " + (renderer ? renderer : "?");
+    const std::string driver = context_.RendererName();
+    description_ = std::string(context_.IsEs() ? "OpenGL ES " : "OpenGL ") + version + " on " +
+                   (!driver.empty() ? driver : renderer ? renderer : "?");
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &colorVbo_);
+#ifdef __EMSCRIPTEN__
+    direct_ = context_.Kind() == ContextKind::Window;
+#endif
+    SetInstanceExpansion(-1);
     return true;
+}
+
+void GlBackend::SetInstanceExpansion(int mode) {
+    // SwiftShader draws each instance of an instanced draw as a draw of its own; Mesa's llvmpipe
+    // and GPUs do not.
+    if (mode < 0) expand_ = context_.RendererName().find("SwiftShader") != std::string::npos;
+    else expand_ = mode > 0;
 }
 
 void GlBackend::ReleaseDead() {
@@ -122,6 +84,11 @@ void GlBackend::ReleaseDead() {
 }
 
 void GlBackend::EnsureTarget(int w, int h) {
+    if (direct_) {  // the canvas's buffer follows the canvas
+        targetW_ = w;
+        targetH_ = h;
+        return;
+    }
     if (fbo_ && w == targetW_ && h == targetH_) return;
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
@@ -150,6 +117,7 @@ void GlBackend::BeginFrame(int& width, int& height) {
     height = std::max(h, 1);
     EnsureTarget(width, height);
     BindTarget();
+    streamNext_ = 0;
 }
 
 void GlBackend::BindTarget() {
@@ -170,6 +138,8 @@ void GlBackend::UploadInstances(const Matrix4x4* matrices, int count, const Colo
     };
     upload(instanceVbo_, instanceCap_, matrices, sizeof(Matrix4x4) * static_cast<size_t>(count));
     upload(colorVbo_, colorCap_, colors, sizeof(Color) * static_cast<size_t>(colorCount));
+    frameMatrices_ = matrices;
+    frameColors_ = colors;
 }
 
 int GlBackend::SyncInstances(const InstanceBuffer& buffer) {
@@ -223,6 +193,7 @@ GlBackend::GpuMesh* GlBackend::Upload(const Mesh& mesh) {
     }
     if (gm->version == mesh.Version()) return gm->broken ? nullptr : gm;
     gm->version = mesh.Version();
+    gm->ReleaseExpanded();
     gm->broken = false;
     if (std::string problem = mesh.Validate(); !problem.empty()) {
         Log::Error("Mesh {0} can't be drawn: {1}", mesh.Name().empty() ? "(unnamed)" : mesh.Name(), problem);
@@ -406,12 +377,6 @@ unsigned GlBackend::TextureFor(const Texture& tex) {
 
 // ------------------------------------------------------------------ drawing
 
-namespace {
-void SetColor(GLint loc, Color c) {
-    if (loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
-}
-}  // namespace
-
 bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer* buffer, int first,
                      int count, int colorFirst, bool billboard) {
     const Shader* shader = material.GetShader().get();
@@ -422,6 +387,17 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     if (!gm) return false;
     if (subMesh < 0 || static_cast<size_t>(subMesh) >= gm->subs.size() || gm->subs[subMesh].second == 0)
         return true;  // nothing to draw is not an error
+
+    const Matrix4x4* matrices = buffer ? buffer->Data() : frameMatrices_;
+    ExpandSource source;
+    source.matrices = matrices ? matrices + first : nullptr;
+    source.colors = colorFirst >= 0 && frameColors_ ? frameColors_ + colorFirst : nullptr;
+    source.count = count;
+    source.billboard = billboard;
+    source.cameraRight = camera_.right;
+    source.cameraUp = camera_.up;
+    // Custom shaders may read the instance attributes their own way: those keep instancing.
+    const bool expand = expand_ && count > 1 && shader->Kind() != ShaderKind::Custom && CanExpand(mesh, source);
 
     glUseProgram(gp->id);
     if (gp->cameraStamp != cameraStamp_) {
@@ -439,7 +415,7 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
                         camera_.seeThrough.w);
         if (gp->seeThroughFloor >= 0) glUniform1f(gp->seeThroughFloor, camera_.seeThroughFloor);
     }
-    if (gp->billboard >= 0) glUniform1i(gp->billboard, billboard ? 1 : 0);
+    if (gp->billboard >= 0) glUniform1i(gp->billboard, billboard && !expand ? 1 : 0);
     const Color main = material.GetColor();
     SetColor(gp->color, main);
     if (gp->up >= 0) {
@@ -482,6 +458,7 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
         glDisable(GL_CULL_FACE);
     }
 
+    if (expand) return DrawExpanded(*gm, mesh, subMesh, source, *gp, material);
     glBindVertexArray(gm->vao);
     auto* lasting = buffer ? static_cast<GpuInstances*>(buffer->gpuData.get()) : nullptr;
     glBindBuffer(GL_ARRAY_BUFFER, lasting ? lasting->vbo : instanceVbo_);
@@ -534,6 +511,10 @@ void GlBackend::Present() {
         glFlush();
         return;
     }
+    if (direct_) {
+        context_.Swap();
+        return;
+    }
     int w = 0, h = 0;
     context_.DrawableSize(w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -544,7 +525,7 @@ void GlBackend::Present() {
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (!fbo_) return false;
+    if (!fbo_ && !(direct_ && targetW_ > 0)) return false;
     context_.MakeCurrent();
     width = targetW_;
     height = targetH_;

@@ -21,6 +21,8 @@ class Texture;
 
 namespace engine::detail {
 
+struct ExpandSource;
+
 struct GlGraveyard {
     std::vector<unsigned> buffers, arrays, textures, programs;
 };
@@ -45,6 +47,16 @@ public:
     bool Create(bool headless, int width, int height, const std::string& title, std::string& why,
                 const WindowSetup& setup = {});
     const std::string& Description() const { return description_; }
+    // Instanced draws of small meshes drawn as one mesh built on the CPU (InstanceExpansion.h):
+    // -1 where the GL driver draws every instance apart (SwiftShader), 0 never, 1 always.
+    void SetInstanceExpansion(int mode);
+    bool ExpandsInstances() const { return expand_; }
+    // Instances drawn through expansion since the last call.
+    int TakeExpandedInstances() {
+        const int n = expandedInstances_;
+        expandedInstances_ = 0;
+        return n;
+    }
     GlContext& Context() { return context_; }
 
     // Binds the frame's target at the drawable's size (resizing it when the window changed).
@@ -71,6 +83,9 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     GpuProgram* ProgramFor(const Shader& shader);
     unsigned TextureFor(const Texture& texture);
+    bool DrawExpanded(GpuMesh& gm, const Mesh& mesh, int subMesh, const ExpandSource& source, GpuProgram& gp,
+                      const Material& material);
+    unsigned ExpandedIndexBuffer(GpuMesh& gm, const Mesh& mesh, int key, int copies);
     void EnsureTarget(int width, int height);
     void ReleaseDead();
 
@@ -78,10 +93,25 @@ private:
     std::shared_ptr<GlGraveyard> grave_;
     int generation_;
     std::string description_;
+    // The frame's target: an offscreen framebuffer, presented by a blit to the window. In the
+    // browser the canvas's own buffer is drawn into instead (`direct_`): the page composites it,
+    // and a software WebGL pays for every full-screen copy.
+    bool direct_ = false;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     unsigned instanceVbo_ = 0, colorVbo_ = 0;
     size_t instanceCap_ = 0, colorCap_ = 0;
+    // The frame's matrices and colours (the renderer's, valid until Present) for expanded draws,
+    // whose vertices go into one stream buffer, draw after draw.
+    const Matrix4x4* frameMatrices_ = nullptr;
+    const Color* frameColors_ = nullptr;
+    bool expand_ = false;
+    int expandedInstances_ = 0;
+    unsigned expandVao_ = 0;
+    std::vector<unsigned> streamPool_;  // vertex buffers of the frame's expanded draws, in order
+    size_t streamNext_ = 0;
+    std::vector<float> expandStaging_;
+    std::vector<uint32_t> expandIndexStaging_;
     std::vector<float> staging_;
     std::vector<uint8_t> indexStaging_;
     CameraParams camera_{};

@@ -2,13 +2,16 @@
 
 #include <SDL2/SDL.h>
 #include <stb_image.h>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <epoxy/egl.h>
 #endif
 
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::detail {
@@ -207,8 +210,30 @@ void GlContext::DrawableSize(int& w, int& h) const {
     if (kind_ == ContextKind::Window && window_) SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
+std::string GlContext::RendererName() const {
+    if (kind_ == ContextKind::None) return "";
+#ifdef __EMSCRIPTEN__
+    // WebGL names every driver "WebKit WebGL"; the debug-renderer extension tells the real one.
+    char name[256] = {};
+    EM_ASM({
+        var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+        var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        if (ext) stringToUTF8(String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)), $0, $1);
+    }, name, static_cast<int>(sizeof name));
+    if (name[0]) return name;
+#endif
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r ? r : "";
+}
+
 void GlContext::SetSwapInterval(int interval) {
+#ifdef __EMSCRIPTEN__
+    // In the browser a swap interval is the frame loop's timing (emscripten's EGL sets it), which
+    // BrowserLoop.cpp owns: a deterministic run goes unpaced, a played one at the game's rate.
+    (void)interval;
+#else
     if (kind_ == ContextKind::Window) SDL_GL_SetSwapInterval(interval);
+#endif
 }
 
 bool GlContext::SetFullscreen(bool on) {

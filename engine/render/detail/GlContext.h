@@ -34,6 +34,9 @@ public:
 
     ContextKind Kind() const { return kind_; }
     bool IsEs() const { return es_; }
+    // The driver's name (GL_RENDERER; in the browser the one WebGL keeps behind "WebKit WebGL"),
+    // empty without a context.
+    std::string RendererName() const;
     void MakeCurrent();
     void Swap();
     // The drawable's size; for offscreen contexts the size asked for.

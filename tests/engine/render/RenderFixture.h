@@ -26,13 +26,14 @@ inline void PrepareEnvironment() {
 }
 
 struct Scene {
-    explicit Scene(bool gl, int w = 180, int h = 320) {
+    explicit Scene(bool gl, int w = 180, int h = 320, int expandInstances = -1) {
         PrepareEnvironment();
         engine::RendererOptions o;
         o.headless = true;
         o.allowGl = gl;
         o.width = w;
         o.height = h;
+        o.expandInstances = expandInstances;
         renderer = std::make_unique<engine::Renderer>(o);
         world.AddSystem(renderer.get());
     }
