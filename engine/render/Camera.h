@@ -26,10 +26,11 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     float depth = 0.0f;
     int cullingMask = -1;  // layers drawn (bit per layer)
-    // A point kept in sight through whatever stands between it and the camera: six-colour surfaces
-    // inside the cone from the camera to it (seeThroughRadius wide at the point, so the same circle
-    // on the screen at every depth), in front of it and above seeThroughFloor, are thinned out by an
-    // ordered dither. Off while the radius is 0. Set by the game each frame, not saved.
+    // A point kept in sight through whatever stands between it and the camera: six-colour and
+    // wireframe surfaces of materials with "_SeeThrough" set, inside the cone from the camera to it
+    // (seeThroughRadius wide at the point, so the same circle on the screen at every depth), in
+    // front of it and above seeThroughFloor, are thinned out by an ordered dither. Off while the
+    // radius is 0. Set by the game each frame, not saved.
     Vector3 seeThroughPoint;
     float seeThroughRadius = 0.0f;
     float seeThroughFloor = 0.0f;

@@ -120,6 +120,8 @@ void GamePlay::OnCreate() {
         arrMeshsID.push_back(mesh ? mesh->GetInstanceId() : 0);
     }
     materialWireframeID = materialWireframe ? materialWireframe->GetInstanceId() : 0;
+    // Unbuilt blocks are part of the model the builder is seen through (Level marks the rest).
+    if (materialWireframe) materialWireframe->SetFloat("_SeeThrough", 1.0f);
     if (auto* physics = engine::PhysicsWorld::CurrentOrNull()) physics->SetGravity({0, gravity, 0});
     firework = GetComponent<Firework>();
     Quillon::Library::GpuReflush::SetInstanceSource([] {

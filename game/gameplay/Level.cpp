@@ -33,6 +33,13 @@ void Level::AddToInstances(BlockObject* block) {
 }
 
 void Level::Register(BlockObject* block) {
+    // The model is what the camera keeps the builder in sight through (its see-through cone thins
+    // only marked materials): its blocks' materials are marked as they join. Blocks share a few
+    // materials and come in runs of one.
+    if (engine::Material* m = block->materialBackup().get(); m && m != lastMarked_) {
+        if (m->GetFloat("_SeeThrough", 0.0f) < 0.5f) m->SetFloat("_SeeThrough", 1.0f);
+        lastMarked_ = m;
+    }
     BlockData* data = &records_.emplace_back(BlockData{block});
     mapBlocks_[block->Key()] = data;
     mapNoActionBlocks[block->Key()] = data;

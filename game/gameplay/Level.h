@@ -77,6 +77,7 @@ private:
     // A new record for the block in both maps.
     void Register(BlockObject* block);
 
+    const engine::Material* lastMarked_ = nullptr;  // the block material marked last (see Register)
     std::deque<BlockData> records_;  // every record made since Init; a deque keeps them in place
     BlockMap mapBlocks_;
     int addingRoutines_ = 0;

@@ -9,12 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/gameplay/BlockObject.h"
 #include "game/gameplay/CameraRotationAround.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
@@ -213,7 +217,8 @@ const std::vector<std::string> HOME = {"UICanvas/UIGameOver/UI_Mobile/HomeButton
 TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFramedAsAtStart) {
     Vector3 restPosition, facing, toCentre;
     Quaternion restRotation;
-    bool hintShown = false, hintOnFailure = true, timedOut = false;
+    bool hintShown = false, hintOnFailure = true, timedOut = false, wireframeMarked = false;
+    int blocks = 0, blocksMarked = 0, othersMarked = 0, builderMarked = 0;
     Vector3 titlePosition;
     Quaternion titleRotation;
     auto camera = [](World& w) { return w.Find("Main Camera"); };
@@ -232,6 +237,27 @@ TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFrame
         facing = b.Forward();
         toCentre = gp->cameraRotationAround->orbiterCenter - b.Position();
         toCentre.y = 0;
+        return true;
+    });
+    // Only the model may be seen through (the camera keeps the builder in sight through it): its
+    // blocks' and the wireframe's materials are marked, the builder's and the spikes' are not.
+    d.Then([&](World&) {
+        GamePlay* gp = GamePlay::GetCurrentInstance();
+        auto marked = [](const std::shared_ptr<Material>& m) { return m && m->GetFloat("_SeeThrough", 0) > 0.5f; };
+        wireframeMarked = marked(gp->materialWireframe);
+        // (A level object drawn in a block's material, the trial's fan, shares the mark.)
+        std::set<const Material*> blockMaterials;
+        const auto renderers = gp->levelGo->GetComponentsInChildren<MeshRenderer>(true);
+        for (MeshRenderer* r : renderers)
+            if (r->Owner().GetComponent<BlockObject>()) {
+                blocks += 1;
+                blocksMarked += marked(r->sharedMaterial);
+                blockMaterials.insert(r->sharedMaterial.get());
+            }
+        for (MeshRenderer* r : renderers)
+            if (!r->Owner().GetComponent<BlockObject>() && !blockMaterials.count(r->sharedMaterial.get()))
+                othersMarked += marked(r->sharedMaterial);
+        for (MeshRenderer* r : gp->playerGo->GetComponentsInChildren<MeshRenderer>(true)) builderMarked += marked(r->sharedMaterial);
         return true;
     });
     d.WaitFrames(2);
@@ -265,6 +291,11 @@ TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFrame
     ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
     EXPECT_FALSE(timedOut);
     EXPECT_GT(Vector3::Dot(facing, toCentre.Normalized()), 0.99f) << "the builder starts facing the model";
+    EXPECT_TRUE(wireframeMarked);
+    EXPECT_GT(blocks, 10);
+    EXPECT_EQ(blocksMarked, blocks);
+    EXPECT_EQ(othersMarked, 0) << "the spikes, the plate, the lamp, the ground: always whole";
+    EXPECT_EQ(builderMarked, 0);
     EXPECT_TRUE(hintShown);
     EXPECT_FALSE(hintOnFailure) << "the hint pointer stays up over the failure screen";
     EXPECT_LT(Vector3::Distance(titlePosition, restPosition), 1e-3f) << "the title keeps the attempt's camera";

@@ -63,9 +63,7 @@ def six_colour_material(name, hex_colour):
         "color": up,
         "colors": {"_ColorUP": up, "_ColorLeft": left, "_ColorRight": right,
                    "_ColorUP_Low": low, "_ColorLeft_Low": left, "_ColorRight_Low": right},
-        # The camera keeps the builder in sight through the model (its see-through cone): the
-        # builder's own surfaces are never thinned.
-        "floats": {"_GradientLow": -1000, "_GradientHigh": -999, "_SeeThroughOff": 1},
+        "floats": {"_GradientLow": -1000, "_GradientHigh": -999},
     }, indent=2)
     return STORE + "Material/" + name
 

@@ -341,7 +341,7 @@ GlBackend::GpuProgram* GlBackend::ProgramFor(const Shader& shader) {
     gp->gradient = loc("uGradient");
     gp->seeThrough = loc("uSeeThrough");
     gp->seeThroughFloor = loc("uSeeThroughFloor");
-    gp->seeThroughOff = loc("uSeeThroughOff");
+    gp->seeThroughMaterial = loc("uSeeThroughMaterial");
     return gp;
 }
 
@@ -431,7 +431,7 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     }
     if (gp->gradient >= 0)
         glUniform2f(gp->gradient, material.GetFloat("_GradientLow", 0.0f), material.GetFloat("_GradientHigh", 12.0f));
-    if (gp->seeThroughOff >= 0) glUniform1f(gp->seeThroughOff, material.GetFloat("_SeeThroughOff", 0.0f));
+    if (gp->seeThroughMaterial >= 0) glUniform1f(gp->seeThroughMaterial, material.GetFloat("_SeeThrough", 0.0f));
     const Texture* tex = material.MainTexture().get();
     if (gp->hasTex >= 0) glUniform1i(gp->hasTex, tex ? 1 : 0);
     if (tex) {

@@ -35,14 +35,14 @@ uniform vec2 uGradient;
 uniform vec3 uCameraPos;
 uniform vec4 uSeeThrough;
 uniform float uSeeThroughFloor;
-uniform float uSeeThroughOff;
+uniform float uSeeThroughMaterial;
 // The camera's see-through point (Camera::seeThroughPoint): inside the cone from the camera to it,
 // in front of it and above the floor, a fragment is dropped where a 4 x 4 ordered dither lies
 // under the thinning, which grows from nothing at the cone's edge to most of it on the axis. The
-// surfaces stay opaque (no sorting) and the model still reads as a lattice around the point. A
-// material with "_SeeThroughOff" set (what the point is on) is never thinned.
+// surfaces stay opaque (no sorting) and the model still reads as a lattice around the point. Only
+// materials with "_SeeThrough" set are thinned (the game sets it on its model's).
 bool SeeThrough(vec3 p) {
-    if (uSeeThrough.w <= 0.0 || uSeeThroughOff > 0.5 || p.y < uSeeThroughFloor) return false;
+    if (uSeeThrough.w <= 0.0 || uSeeThroughMaterial < 0.5 || p.y < uSeeThroughFloor) return false;
     vec3 d = uSeeThrough.xyz - uCameraPos;
     float len2 = dot(d, d);
     if (len2 < 1e-4) return false;

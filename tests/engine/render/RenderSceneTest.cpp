@@ -269,9 +269,10 @@ TEST(RenderScene, ScreenshotsAreWrittenAsPngFiles) {
     EXPECT_EQ(Renderer::NumberedPath("shot", 3), "shot_000003.png");
 }
 
-// A six-colour wall between the camera and a lit cube: with the camera's see-through point on the
-// cube, the wall is thinned out by a dither inside the cone and the cube shows through it; the
-// wall stays whole outside the cone and below the floor, and everything is whole with it off.
+// A six-colour wall (a material that may be seen through) between the camera and a lit cube: with
+// the camera's see-through point on the cube, the wall is thinned out by a dither inside the cone
+// and the cube shows through it; the wall stays whole outside the cone and below the floor, a
+// material without the mark stays whole inside it, and everything is whole with it off.
 TEST(RenderScene, TheSeeThroughConeShowsWhatStandsBehindASixColourWall) {
     rendertest::Scene s(true, 180, 320);
     SKIP_WITHOUT_GL(s);
@@ -279,7 +280,9 @@ TEST(RenderScene, TheSeeThroughConeShowsWhatStandsBehindASixColourWall) {
     RenderSettings::SetAmbientLight({1, 1, 1, 1});
     Camera* cam = s.AddCamera({0, 1, -12}, {0, 1, 0}, {0, 0, 0, 1});
     const Color red{1, 0.2f, 0.2f, 1};
-    s.AddMesh("Wall", Mesh::CreatePrimitive("Cube"), SixColor(red, red, red), {0, 1, -5}, {8, 12, 0.5f});
+    auto wall = SixColor(red, red, red);
+    wall->SetFloat("_SeeThrough", 1);
+    s.AddMesh("Wall", Mesh::CreatePrimitive("Cube"), wall, {0, 1, -5}, {8, 12, 0.5f});
     auto lit = std::make_shared<Material>(Shader::Find("Wirebuild/Lit"));
     lit->SetColor({0.1f, 1, 0.1f, 1});
     s.AddMesh("Target", Mesh::CreatePrimitive("Cube"), lit, {0, 1, 0}, {2, 2, 2});
@@ -309,9 +312,8 @@ TEST(RenderScene, TheSeeThroughConeShowsWhatStandsBehindASixColourWall) {
     cam->seeThroughFloor = 8;
     ASSERT_TRUE(s.Frame());
     EXPECT_EQ(greenAround({0, 1, 0}), 0);
-    // What the point is on keeps itself whole when its material says so, though the cone ends at it.
+    // A material without "_SeeThrough" stays whole inside the cone.
     auto keep = SixColor({0.1f, 0.1f, 1, 1}, {0.1f, 0.1f, 1, 1}, {0.1f, 0.1f, 1, 1});
-    keep->SetFloat("_SeeThroughOff", 1);
     SceneObject* marker = s.AddMesh("Marker", Mesh::CreatePrimitive("Cube"), keep, {0, 1, -1.5f}, {0.6f, 0.6f, 0.6f});
     cam->seeThroughFloor = -10;
     ASSERT_TRUE(s.Frame());
