@@ -54,7 +54,7 @@ def image(color, shape=0, radius=0, raycast=False, **extra):
 TEXT_IDS = {
     "BUILD IT!": 40201, "Walk into the wireframe to build it": 40202, "TAP TO START": 40203, "ALBUM": 40204,
     "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
-    "OH NO!": 40311, "YOU BUILT": 40312, "So close! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
+    "OH NO!": 40311, "YOU BUILT": 40312, "Watch out! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
 }
 
 
@@ -297,7 +297,7 @@ def over_layout(name, landscape):
             node("Caption", [rt((gx, 150), (560, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
             node("TextLevelProgress_NS", [rt((gx, 10), (580, 190))] + label("0.0%", 170, TEAL_EDGE, outline=None,
                                                                              best_fit_min=80)),
-            node("Hint", [rt((gx, -140), (560, 60))] + label("So close! Give it another go", 34, "#37474FB3", outline=None)),
+            node("Hint", [rt((gx, -140), (560, 60))] + label("Watch out! Give it another go", 34, "#37474FB3", outline=None)),
         ]
         retry = button(name, "RetryButton", "UIGameOver", "Restart", (bx, 90), (460, 150), "RETRY", 76,
                        TEAL_EDGE, TEAL_FACE)
@@ -310,7 +310,7 @@ def over_layout(name, landscape):
             node("Caption", [rt((0, 355), (540, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
             node("TextLevelProgress", [rt((0, 210), (560, 200))] + label("0.0%", 180, TEAL_EDGE, outline=None,
                                                                           best_fit_min=80)),
-            node("Hint", [rt((0, 50), (540, 60))] + label("So close! Give it another go", 34, "#37474FB3", outline=None)),
+            node("Hint", [rt((0, 50), (540, 60))] + label("Watch out! Give it another go", 34, "#37474FB3", outline=None)),
         ]
         retry = button(name, "RetryButton", "UIGameOver", "Restart", (0, -180), (460, 150), "RETRY", 76,
                        TEAL_EDGE, TEAL_FACE)
