@@ -28,6 +28,11 @@ void UiBatch::Build(const std::vector<UiDrawItem>& items) {
         const Texture* tex = g->MainTexture();
         const Color tint = g->tint;
         for (const UiQuad& q : mesh_.quads) {
+            // A quad whose corners are all fully transparent shows nothing (the shader discards
+            // every pixel of it): a screen's invisible touch blockers cover it whole, and a
+            // software rasterizer would still shade each of their pixels.
+            if (std::all_of(std::begin(q.v), std::end(q.v), [&](const UiVertex& v) { return Byte((v.color * tint).a) == 0; }))
+                continue;
             const Texture* quadTex = q.fill == UiFill::Glyph ? nullptr : tex;
             if (draws_.empty() || draws_.back().texture != quadTex)
                 draws_.push_back({quadTex, static_cast<int>(indices_.size()), 0});

@@ -221,19 +221,15 @@ int UiGl::Draw(const UiBatch& batch, int width, int height, GlyphAtlas& atlas) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t vbytes = batch.Vertices().size() * sizeof(UiGpuVertex);
-    const size_t ibytes = batch.Indices().size() * sizeof(uint32_t);
-    if (vbytes > vboBytes_) {
-        vboBytes_ = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), batch.Vertices().data());
+    // Both buffers are filled whole every frame: the driver can give them fresh storage while the
+    // last frame's draw still reads the old. Writing into a buffer in use makes ANGLE (Chromium's
+    // WebGL) copy on the GPU between render passes, which a software rasterizer drains for: on
+    // SwiftShader that cost more than the whole UI's drawing.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiGpuVertex)),
+                 batch.Vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    if (ibytes > iboBytes_) {
-        iboBytes_ = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), batch.Indices().data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(uint32_t)),
+                 batch.Indices().data(), GL_STREAM_DRAW);
     int calls = 0;
     for (const UiDraw& d : batch.Draws()) {
         unsigned tex = d.texture && d.texture->Width() > 0 ? TextureFor(*d.texture) : atlasTex_;

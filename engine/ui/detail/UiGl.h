@@ -35,7 +35,6 @@ private:
     int screenLoc_ = -1, texLoc_ = -1;
     int atlasSize_ = 0;
     uint32_t atlasGeneration_ = 0;
-    size_t vboBytes_ = 0, iboBytes_ = 0;
     struct CachedTexture {
         unsigned id = 0;
         uint64_t version = 0;

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBatch.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace engine;
@@ -110,6 +111,32 @@ TEST(UiRender, ShapesFillsAndTextDrawOverTheSceneInOneBatch) {
         if (Near(s.At({float(x), 200}), text->color, 0.15f)) ++ink;
     EXPECT_GT(ink, 5);
     EXPECT_EQ(s.ui->LastDrawCalls(), 1);  // panel, bar and text share the atlas
+}
+
+// Screens lay invisible images over everything to catch taps; they draw nothing, so the batch
+// leaves them out (a software rasterizer would shade every pixel they cover), while a faint one
+// still draws.
+TEST(UiRender, FullyTransparentImagesAreLeftOutOfTheBatchAndTheFaintOnesKept) {
+    UiScene s(360, 640);
+    if (!s.renderer->HasGl()) GTEST_SKIP() << "no OpenGL context here";
+    auto* panel = s.Rect("Panel", {0, 0}, {400, 400})->AddComponent<Image>();
+    panel->color = {0.9f, 0.6f, 0.2f, 1};
+    auto* tapArea = s.Rect("TapArea", {0, 0}, {720, 1280})->AddComponent<Image>();
+    tapArea->color = {1, 1, 1, 0};
+    auto* veil = s.Rect("Veil", {0, 300}, {720, 200})->AddComponent<Image>();
+    veil->color = {1, 1, 1, 0.02f};
+    ASSERT_TRUE(s.Frame());
+    std::vector<UiDrawItem> items;
+    CanvasTree::Collect(items);
+    ASSERT_EQ(items.size(), 3u);
+    UiBatch batch;
+    batch.Build(items);
+    EXPECT_EQ(batch.Vertices().size(), 8u) << "the panel and the faint veil, not the invisible tap area";
+    EXPECT_TRUE(Near(s.At({0, 0}), panel->color)) << "the panel shows through nothing";
+    EXPECT_TRUE(Near(s.At({0, -500}), {0.1f, 0.2f, 0.4f, 1})) << "the sky too";
+    tapArea->color.a = 0.5f;
+    batch.Build(items);
+    EXPECT_EQ(batch.Vertices().size(), 12u) << "once it can be seen it is drawn";
 }
 
 TEST(UiRender, PersianLabelReadsRightToLeft) {
