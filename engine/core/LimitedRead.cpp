@@ -71,4 +71,21 @@ std::optional<std::string> CheckJsonText(std::string_view text, const TextLimits
     return std::nullopt;
 }
 
+template <typename J>
+std::optional<J> ParseJsonWithin(std::string_view text, const TextLimits& limits, std::string* problem) {
+    if (auto bad = CheckJsonText(text, limits)) {
+        if (problem) *problem = std::move(*bad);
+        return std::nullopt;
+    }
+    J doc = J::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        if (problem) *problem = "it is not valid JSON";
+        return std::nullopt;
+    }
+    return doc;
+}
+
+template std::optional<nlohmann::json> ParseJsonWithin(std::string_view, const TextLimits&, std::string*);
+template std::optional<nlohmann::ordered_json> ParseJsonWithin(std::string_view, const TextLimits&, std::string*);
+
 }  // namespace engine

@@ -26,17 +26,11 @@ std::optional<std::string> CheckJsonText(std::string_view text, const TextLimits
 // `problem` set when it is refused or is not JSON. The depth check also keeps every later
 // recursive walk of the value (copies, comparisons, writing) shallow.
 template <typename J = nlohmann::json>
-std::optional<J> ParseJsonWithin(std::string_view text, const TextLimits& limits, std::string* problem = nullptr) {
-    if (auto bad = CheckJsonText(text, limits)) {
-        if (problem) *problem = std::move(*bad);
-        return std::nullopt;
-    }
-    J doc = J::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        if (problem) *problem = "it is not valid JSON";
-        return std::nullopt;
-    }
-    return doc;
-}
+std::optional<J> ParseJsonWithin(std::string_view text, const TextLimits& limits, std::string* problem = nullptr);
+
+// The parser is compiled once, in LimitedRead.cpp, not in every file that reads a document.
+extern template std::optional<nlohmann::json> ParseJsonWithin(std::string_view, const TextLimits&, std::string*);
+extern template std::optional<nlohmann::ordered_json> ParseJsonWithin(std::string_view, const TextLimits&,
+                                                                      std::string*);
 
 }  // namespace engine
