@@ -52,7 +52,12 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("endCutFitModel", &CameraRotationAround::endCutFitModel)
         .Field("endCutFitHeight", &CameraRotationAround::endCutFitHeight)
         .Field("endCutFitHeightLandscape", &CameraRotationAround::endCutFitHeightLandscape)
-        .Field("endCutFitWidth", &CameraRotationAround::endCutFitWidth);
+        .Field("endCutFitWidth", &CameraRotationAround::endCutFitWidth)
+        .Field("playFitFootprint", &CameraRotationAround::playFitFootprint)
+        .Field("playFitWidth", &CameraRotationAround::playFitWidth)
+        .Field("playFitTop", &CameraRotationAround::playFitTop)
+        .Field("playFitBottom", &CameraRotationAround::playFitBottom)
+        .Field("playFitMaxDistance", &CameraRotationAround::playFitMaxDistance);
 }
 
 void CameraRotationAround::OnCreate() {
@@ -66,6 +71,7 @@ void CameraRotationAround::ReturnToRestPose() {
     mVelocity = {};
     addRadius = 0;
     flightUnderWay_ = false;
+    SetPlayFootprint(nullptr);
     Init();
     KeepBuilderInSight(false);
     hasLastTouchPos = false;
@@ -83,9 +89,44 @@ void CameraRotationAround::SetOrbiterObject(engine::SceneObject* orbiter) {
     UpdatePosition();
 }
 
+void CameraRotationAround::SetPlayFootprint(const engine::Bounds* model) {
+    hasFootprint_ = model != nullptr;
+    if (model) footprint_ = *model;
+}
+
+float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder) const {
+    const float plain = -(radius + addRadius);
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    // A camera placed in front of the builder (a positive radius) or without a picture keeps it.
+    if (!playFitFootprint || !hasFootprint_ || plain <= 0 || !cam || cam->orthographic || cam->PixelWidth() <= 0 ||
+        cam->PixelHeight() <= 0)
+        return plain;
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float tanH = tanV * cam->Aspect();
+    const Vector3 fwd = rotation * Vector3::Forward(), right = rotation * Vector3::Right(), up = rotation * Vector3::Up();
+    // The camera stands at `base - fwd * d`; a point's depth is then its depth from `base` plus d,
+    // while its offsets across the picture do not change: each point needs d at least
+    // offset / (tan * part) - depth.
+    const Vector3 base = builder + up * orbiterCenterOffset.z + right * orbiterCenterOffset.x;
+    float need = plain;
+    auto keep = [&](Vector3 p) {
+        const Vector3 v = p - base;
+        const float depth = Vector3::Dot(v, fwd), across = Vector3::Dot(v, right), high = Vector3::Dot(v, up);
+        need = std::max(need, std::fabs(across) / (tanH * playFitWidth) - depth);
+        need = std::max(need, (high > 0 ? high / (tanV * playFitTop) : -high / (tanV * playFitBottom)) - depth);
+    };
+    const Vector3 lo = footprint_.Min(), hi = footprint_.Max();
+    for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
+    keep(builder);
+    keep(builder + Vector3{0, 1.2f, 0});  // its head
+    return std::min(need, std::max(plain, playFitMaxDistance));
+}
+
 Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder) const {
+    const float distance = PlayDistance(rotation, builder);
+    const float along = radius + addRadius < 0 ? -distance : radius + addRadius;
     return builder + rotation * Vector3::Up() * orbiterCenterOffset.z + rotation * Vector3::Right() * orbiterCenterOffset.x +
-           rotation * Vector3::Forward() * (radius + addRadius);
+           rotation * Vector3::Forward() * along;
 }
 
 void CameraRotationAround::UpdatePosition() {

@@ -59,6 +59,16 @@ public:
     float endCutFitHeight = 0.33f;
     float endCutFitHeightLandscape = 0.48f;
     float endCutFitWidth = 0.85f;
+    // During play the camera stands back far enough (never nearer than the radius) for the ground
+    // the model covers and the builder to take at most these parts of the screen: of its
+    // half-width, of its half-height above the centre (the HUD is at the top) and below it. A
+    // narrow portrait picture at the radius alone showed a wide model's middle only. Never farther
+    // than playFitMaxDistance. playFitFootprint false keeps the plain radius.
+    bool playFitFootprint = true;
+    float playFitWidth = 0.85f;
+    float playFitTop = 0.62f;
+    float playFitBottom = 0.85f;
+    float playFitMaxDistance = 60.0f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -72,6 +82,12 @@ public:
     // direction (see endCutFitModel), staying inside `room` (the stage's backdrop) when given;
     // StartEndCut does it with the level's blocks.
     void FitEndCutTo(const engine::Bounds& model, const engine::Bounds* room = nullptr);
+    // The ground the model covers (its blocks' bounds, of which the bottom face counts), kept in
+    // view during play (see playFitFootprint); none forgets it. The level controller gives the
+    // level's as it places the camera; ReturnToRestPose forgets it.
+    void SetPlayFootprint(const engine::Bounds* model);
+    // How far behind the builder the camera stands when turned to `rotation`.
+    float PlayDistance(engine::Quaternion rotation, engine::Vector3 builder) const;
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
     // Puts the camera back where the scene placed it, the title's framing of its showcase model,
@@ -94,6 +110,8 @@ private:
     bool flightUnderWay_ = false;
     engine::Vector3 restPosition_;
     engine::Quaternion restRotation_ = engine::Quaternion::Identity();
+    bool hasFootprint_ = false;
+    engine::Bounds footprint_;
 
     engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder) const;
     void EndStep();

@@ -353,6 +353,8 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     if (cameraRotationAround) {
         cameraRotationAround->SetEnabled(true);
         cameraRotationAround->orbiterObject = playerController ? &playerController->Owner() : nullptr;
+        engine::Bounds model;
+        cameraRotationAround->SetPlayFootprint(level->ModelBounds(model) ? &model : nullptr);
         cameraRotationAround->UpdatePosition();
     }
 

@@ -20,6 +20,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/GameSetup.h"
 #include "game/core/EventManager.h"
@@ -31,6 +33,7 @@
 #include "game/gameplay/Firework.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
 
@@ -134,6 +137,8 @@ struct LevelLook {
     int wireframe = 0;        // instances in the wireframe group
     int ownRenderersOn = 0;   // registered blocks drawing themselves
     std::string name;
+    // The ground the model covers (its blocks' bottom corners) and the builder are in the picture.
+    bool footprintInView = false;
 };
 
 LevelLook Look() {
@@ -149,6 +154,18 @@ LevelLook Look() {
         if (auto* g = mesh->FindMaterialGroup(gp->materialWireframeID)) l.wireframe += static_cast<int>(g->mapData.size());
     for (auto& [key, data] : level->mapBlocks())
         if (auto* r = data->blockObject->meshRenderer(); r && r->IsEnabled()) ++l.ownRenderersOn;
+    auto* cam = gp->cameraRotationAround ? gp->cameraRotationAround->Owner().GetComponent<Camera>() : nullptr;
+    Bounds model;
+    if (cam && gp->playerController && level->ModelBounds(model)) {
+        const Vector3 lo = model.Min(), hi = model.Max();
+        std::vector<Vector3> seen{gp->playerController->GetTransform().Position()};
+        for (int i = 0; i < 4; ++i) seen.push_back({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
+        l.footprintInView = true;
+        for (const Vector3& p : seen) {
+            const Vector3 v = cam->WorldToViewportPoint(p);
+            l.footprintInView = l.footprintInView && v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+        }
+    }
     return l;
 }
 
@@ -223,6 +240,9 @@ TEST_F(PlayLevelTest, TheShippedSceneLoadsBuildsClearsAndMovesOnToTheNextLevel) 
     EXPECT_LT(atTap.registered, atTap.total);
     EXPECT_EQ(atTap.wireframe, atTap.registered);
     EXPECT_EQ(atTap.ownRenderersOn, 0);
+    // The narrow portrait picture shows the whole ground of the model and the builder before it.
+    EXPECT_TRUE(atTap.footprintInView);
+    EXPECT_TRUE(atNext.footprintInView);
 
     // At the clear every block is built, none left in wireframe.
     EXPECT_EQ(atClear.current, atTap.total);

@@ -252,6 +252,73 @@ TEST_F(CameraRotationAroundTest, TheEndFramingFitsTheFinishedModelBetweenTheClea
     EXPECT_LT(Vector3::Distance(eye, tall.center), free);
 }
 
+// In a narrow portrait picture the radius alone showed a wide model's middle only: the camera
+// stands back until the ground the model covers and the builder fit the picture, and no farther
+// than it must (a small model in landscape keeps the radius).
+TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTheBuilderInThePicture) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    camera_->radius = -12;
+    camera_->xAngle = 35;
+    camera_->orbiterCenterOffset = {0, 0, 3};
+    engine::SceneObject* b = world_.CreateObject("builder");
+    struct Case {
+        const char* what;
+        bool landscape;
+        engine::Bounds model;
+        Vector3 builder;
+        bool standsBack;  // farther than the radius
+    };
+    const Case cases[] = {
+        {"a car in portrait, from its front", false, engine::Bounds({0, 4, 0}, {17, 8, 9}), {0, 0, -6}, true},
+        {"a bridge in portrait, from its side", false, engine::Bounds({0, 7.5f, 0}, {29, 15, 9}), {12, 0, -10}, true},
+        {"a builder inside the model", false, engine::Bounds({0, 4, 0}, {17, 8, 17}), {2, 0, 1}, true},
+        {"a cottage in landscape", true, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), {0, 0, -6}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::DeviceOptions o;
+        o.orientation = c.landscape ? "landscape" : "portrait";
+        engine::Device::Configure(o);
+        engine::Screen::SetSize(c.landscape ? 1280 : 720, c.landscape ? 720 : 1280);
+        b->GetTransform().SetPosition(c.builder);
+        camera_->SetPlayFootprint(&c.model);
+        camera_->SetOrbiterObject(b);
+        const engine::Transform& t = camera_->GetTransform();
+        const float distance = camera_->PlayDistance(t.Rotation(), c.builder);
+        // Still behind the builder on its line to the centre, only farther.
+        EXPECT_LT(Vector3::Distance(t.Position(), c.builder + t.Up() * 3 - t.Forward() * distance), 1e-3f);
+        if (c.standsBack)
+            EXPECT_GT(distance, 12.5f);
+        else
+            EXPECT_NEAR(distance, 12.0f, 1e-4f);
+        const Vector3 lo = c.model.Min(), hi = c.model.Max();
+        float mostH = 0, mostTop = 0;
+        for (int i = 0; i < 6; ++i) {
+            const Vector3 p = i < 4 ? Vector3{(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z}
+                                    : c.builder + Vector3{0, i == 4 ? 0.0f : 1.2f, 0};
+            const Vector3 v = cam->WorldToViewportPoint(p);
+            SCOPED_TRACE(i);
+            EXPECT_GT(v.z, 0) << "in front of the camera";
+            EXPECT_LE(std::fabs(v.x * 2 - 1), camera_->playFitWidth + 1e-3f);
+            EXPECT_LE(v.y * 2 - 1, camera_->playFitTop + 1e-3f) << "clear of the HUD";
+            EXPECT_GE(v.y * 2 - 1, -camera_->playFitBottom - 1e-3f);
+            mostH = std::max(mostH, std::fabs(v.x * 2 - 1) / camera_->playFitWidth);
+            mostTop = std::max(mostTop, (v.y * 2 - 1) / camera_->playFitTop);
+        }
+        if (c.standsBack) EXPECT_GT(std::max(mostH, mostTop), 0.99f) << "no farther than it must";
+    }
+    // Never beyond the most it may stand back, and a plain radius once the level is gone.
+    engine::Device::Configure({});
+    engine::Screen::SetSize(720, 1280);
+    camera_->SetPlayFootprint(&cases[1].model);
+    b->GetTransform().SetPosition(cases[1].builder);
+    camera_->playFitMaxDistance = 20;
+    EXPECT_NEAR(camera_->PlayDistance(camera_->GetTransform().Rotation(), b->GetTransform().Position()), 20.0f, 1e-4f);
+    camera_->ReturnToRestPose();
+    EXPECT_NEAR(camera_->PlayDistance(camera_->GetTransform().Rotation(), b->GetTransform().Position()), 12.0f, 1e-4f);
+}
+
 TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteersTheTurn) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());
