@@ -209,7 +209,8 @@ def cat():
 
 
 def rocket():
-    m = Model("rocket", ["#F5F5F5", "#E84B3C", "#4FC3F7", "#FFB300", "#FF7043", "#8FA3B0", "#5C6B75", "#FFD54A"])
+    m = Model("rocket", ["#F5F5F5", "#E84B3C", "#4FC3F7", "#FFB300", "#FF7043", "#8FA3B0", "#5C6B75", "#FFD54A",
+                         "#E6EBEF"])
     m.cyl(0, 0, 2.6, 3, 10, 0)
     m.cone(0, 0, 2.6, 11, 5, 1)
     m.box(-1, 8, -3, 1, 9, -3, 2)
@@ -230,6 +231,13 @@ def rocket():
     for x in (3, 4, 5, 6):
         m.set(x, 11, 0, 6)
     m.set(7, 15, 0, 7)
+    for x in range(-4, 5):                               # the smoke the lift-off leaves on the pad
+        for z in range(-4, 5):
+            d = math.hypot(x, z)
+            if 1.9 < d <= 3.6:
+                m.set(x, 1, z, 8)
+                if d > 2.6 and (x * 3 + z) % 3 != 0:
+                    m.set(x, 2, z, 8)
     return m
 
 
