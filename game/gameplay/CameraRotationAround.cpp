@@ -57,7 +57,10 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("playFitWidth", &CameraRotationAround::playFitWidth)
         .Field("playFitTop", &CameraRotationAround::playFitTop)
         .Field("playFitBottom", &CameraRotationAround::playFitBottom)
-        .Field("playFitMaxDistance", &CameraRotationAround::playFitMaxDistance);
+        .Field("playFitMaxDistance", &CameraRotationAround::playFitMaxDistance)
+        .Field("fallViewHeight", &CameraRotationAround::fallViewHeight)
+        .Field("fallViewHeightLandscape", &CameraRotationAround::fallViewHeightLandscape)
+        .Field("fallTurnSpeed", &CameraRotationAround::fallTurnSpeed);
 }
 
 void CameraRotationAround::OnCreate() {
@@ -203,6 +206,7 @@ void CameraRotationAround::OnUpdate() {
     if (endFlight && !flightUnderWay_) StartEndCut();
     if (endFlight) EndStep();
     if (gp->isPlaying() && enableCameraRotation) UpdatePositionSlerp();
+    if (pc && pc->IsDead() && orbiterObject) FrameTheFall();
     // The finished model is framed whole; during play the builder is often inside it.
     KeepBuilderInSight(pc && orbiterObject && !endFlight);
 }
@@ -249,6 +253,23 @@ void CameraRotationAround::FitEndCutTo(const engine::Bounds& model, const engine
     }
     endCutLookAtPositon = centre;
     endCutPositionTo = centre + away * distance;
+}
+
+void CameraRotationAround::FrameTheFall() {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    const float height = Quillon::Library::PlatformUtility::IsLandscape() ? fallViewHeightLandscape : fallViewHeight;
+    if (height <= 0 || !cam || cam->orthographic) return;
+    engine::Transform& tr = GetTransform();
+    // Its body, lying on the ground.
+    const Vector3 to = orbiterObject->GetTransform().Position() + Vector3{0, 0.3f, 0} - tr.Position();
+    if (to.SqrMagnitude() < 1e-6f) return;
+    Vector3 e = Quaternion::LookRotation(to, Vector3::Up()).EulerAngles();
+    // Looking at it puts it in the middle; the forward axis goes up (less pitch) by the angle at
+    // which a point shows at `height`.
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    e.x += std::atan((height * 2 - 1) * tanV) * 180.0f / 3.14159265f;
+    e.z = 0;
+    tr.SetRotation(Quaternion::Slerp(tr.Rotation(), Quaternion::Euler(e), std::clamp(engine::Time::DeltaTime() * fallTurnSpeed, 0.0f, 1.0f)));
 }
 
 void CameraRotationAround::KeepBuilderInSight(bool on) {

@@ -69,6 +69,14 @@ public:
     float playFitTop = 0.62f;
     float playFitBottom = 0.85f;
     float playFitMaxDistance = 60.0f;
+    // When the builder falls the camera, staying where it is, turns in the second before the
+    // failure screen so the builder lies at this height of the picture (0 the bottom, 1 the top),
+    // turning this fast (a part of the way per second): in portrait the failure screen's card is
+    // high and its buttons low, and the builder used to lie behind them. 0 keeps the view (in
+    // landscape the card and buttons stand to the sides).
+    float fallViewHeight = 0.48f;
+    float fallViewHeightLandscape = 0.0f;
+    float fallTurnSpeed = 5.0f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -119,6 +127,8 @@ private:
     void UserTurn();
     // -1..1 from the camera-turn keys and sticks.
     float KeyTurn() const;
+    // One step of the turn that shows the fallen builder (see fallViewHeight).
+    void FrameTheFall();
     // Aims the camera's see-through at the builder, or switches it off (no builder, the end flight).
     void KeepBuilderInSight(bool on);
 

@@ -1,7 +1,7 @@
 // Pictures of a person playing the trial level, in portrait and landscape: the hint pointer after a
 // while without building, the failure screen after the builder has fallen on the spikes, the
 // builder walking with blocks flying from its hands, and the end framing with fireworks over the
-// clear screen. Written into the build folder (e2e_builder_*.png) and checked at sample points.
+// clear screen; the fallen builder shows beside the failure screen's card and buttons. Written into the build folder (e2e_builder_*.png) and checked at sample points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "game/gameplay/BlockAction.h"
@@ -49,6 +50,26 @@ int Saturated(const Texture& t) {
     return n;
 }
 
+// Where the fallen builder shows on the failure screen: in the picture, and on none of the screen's
+// card and buttons.
+bool FallenBuilderInTheClear(World& w) {
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    Camera* cam = Camera::Main();
+    if (!gp || !gp->playerController || !cam) return false;
+    const Vector3 v = cam->WorldToViewportPoint(gp->playerController->GetTransform().Position() + Vector3{0, 0.3f, 0});
+    const Vector2 at{v.x * cam->PixelWidth(), v.y * cam->PixelHeight()};
+    if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
+    for (const char* layout : {"UICanvas/UIGameOver/UI_Mobile", "UICanvas/UIGameOver/UI_NS"}) {
+        SceneObject* l = w.Find(layout);
+        if (!l || !l->ActiveInHierarchy()) continue;
+        for (const char* part : {"Card", "RetryButton", "HomeButton"}) {
+            Transform* t = l->GetTransform().Find(part);
+            if (auto* r = t ? t->Owner().GetComponent<RectTransform>() : nullptr; r && r->WorldRect().Contains(at)) return false;
+        }
+    }
+    return true;
+}
+
 bool Shown(const std::string& screen) {
     auto* ui = Quillon::Library::UIManager::Instance();
     return ui->HasUI(screen) && ui->LoadUI(screen, false)->Owner().ActiveInHierarchy();
@@ -86,7 +107,7 @@ protected:
 TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     const Orientation& o = GetParam();
 
-    bool drawn = true, timedOut = false, hintShown = false;
+    bool drawn = true, timedOut = false, hintShown = false, fallenInTheClear = false;
     int flyingAtShot = 0;
     auto save = [&](const std::string& name) {
         Renderer* r = Renderer::Current();
@@ -113,7 +134,10 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     DragAndHold(d, -40, [] { return !GamePlay::GetCurrentInstance()->isPlaying(); }, 300, &timedOut);
     d.Then([](World&) { return Shown("UIGameOver"); });
     d.WaitFrames(15);
-    d.Then([&](World&) { return save("failure"); });
+    d.Then([&](World& w) {
+        fallenInTheClear = FallenBuilderInTheClear(w);
+        return save("failure");
+    });
     ClickShown(d, RETRY);
     d.WaitForState("TAP_TO_START");
     d.WaitFrames(3);
@@ -151,6 +175,7 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(hintShown);
+    EXPECT_TRUE(fallenInTheClear) << "the failure screen covers the fallen builder";
     EXPECT_GE(flyingAtShot, 3);
     if (!drawn) GTEST_SKIP() << "no picture was drawn (no OpenGL here?)";
 

@@ -304,17 +304,19 @@ def over_layout(name, landscape):
         home = button(name, "HomeButton", "UIGameOver", "ToTitle", (bx, -90), (300, 104), "HOME", 44,
                       CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None)
     else:
-        card = shadowed("Card", (0, 230), (600, 560), CREAM_FACE, 60)
+        # The card high and the buttons low, so the fallen builder shows between them: the camera
+        # turns to put it there (CameraRotationAround::fallViewHeight, the middle of this gap).
+        card = shadowed("Card", (0, 380), (600, 400), CREAM_FACE, 60)
         texts = [
-            node("Title", [rt((0, 440), (540, 90))] + label("OH NO!", 72, CORAL_EDGE, outline=None)),
-            node("Caption", [rt((0, 355), (540, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
-            node("TextLevelProgress", [rt((0, 210), (560, 200))] + label("0.0%", 180, TEAL_EDGE, outline=None,
+            node("Title", [rt((0, 525), (540, 90))] + label("OH NO!", 72, CORAL_EDGE, outline=None)),
+            node("Caption", [rt((0, 455), (540, 60))] + label("YOU BUILT", 40, "#37474FFF", outline=None)),
+            node("TextLevelProgress", [rt((0, 340), (560, 160))] + label("0.0%", 150, TEAL_EDGE, outline=None,
                                                                           best_fit_min=80)),
-            node("Hint", [rt((0, 50), (540, 60))] + label("Watch out! Give it another go", 34, "#37474FB3", outline=None)),
+            node("Hint", [rt((0, 228), (540, 56))] + label("Watch out! Give it another go", 34, "#37474FB3", outline=None)),
         ]
-        retry = button(name, "RetryButton", "UIGameOver", "Restart", (0, -180), (460, 150), "RETRY", 76,
+        retry = button(name, "RetryButton", "UIGameOver", "Restart", (0, -310), (460, 150), "RETRY", 76,
                        TEAL_EDGE, TEAL_FACE)
-        home = button(name, "HomeButton", "UIGameOver", "ToTitle", (0, -350), (300, 104), "HOME", 44,
+        home = button(name, "HomeButton", "UIGameOver", "ToTitle", (0, -470), (300, 104), "HOME", 44,
                       CREAM_EDGE, CREAM_FACE, TEAL_EDGE, None)
     return node(name, [full()], card + texts + [retry, home], active=not landscape)
 
@@ -328,7 +330,8 @@ def game_over():
         "textLevelProgress_NS": {"component": "UI_NS/TextLevelProgress_NS", "type": "QuillonText"},
         "DefaultButton": {"component": "UI_NS/RetryButton", "type": "Button"},
     }], [
-        node("Dim", [full(), image("#0B1A2E8C", raycast=True)]),
+        # Dim enough for the card to stand out, light enough to see how the builder fell.
+        node("Dim", [full(), image("#0B1A2E66", raycast=True)]),
         over_layout("UI_Mobile", False),
         over_layout("UI_NS", True),
     ])

@@ -364,18 +364,50 @@ TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteer
     EXPECT_EQ(camera_->currentEndCutAutoRotateAngle, 1);
 }
 
-TEST_F(CameraRotationAroundTest, OnDeathTheCameraStaysWhereItWas) {
-    AddBuilder({10, 0.5f, 0});
-    camera_->enableCameraRotation = true;
-    camera_->SetOrbiterObject(&builder_->Owner());
-    camera_->endCutPositionSmall = {0, 30, -30};
-    Play();
-    Frames(10);
-    builder_->Die();
-    gameplay_->isEndGame = true;
-    const Vector3 p = camera_->GetTransform().Position();
-    Frames(60);
-    EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), p), 1e-4f);
+// It stays where it was; in portrait it turns within the second before the failure screen so the
+// fallen builder lies between that screen's card (high) and its buttons (low), where it used to
+// lie behind them. In landscape (the card and buttons to the sides) the view is kept.
+TEST_F(CameraRotationAroundTest, OnDeathTheCameraStaysWhereItWasAndShowsTheFallenBuilder) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    // The main scene's placement: the builder low in the picture.
+    camera_->radius = -12;
+    camera_->xAngle = 35;
+    camera_->orbiterCenterOffset = {0, 0, 3};
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        engine::DeviceOptions o;
+        o.orientation = landscape ? "landscape" : "portrait";
+        engine::Device::Configure(o);
+        engine::Screen::SetSize(landscape ? 1280 : 720, landscape ? 720 : 1280);
+        AddBuilder({10, 0.5f, 0});
+        camera_->enableCameraRotation = true;
+        camera_->SetOrbiterObject(&builder_->Owner());
+        camera_->endCutPositionSmall = {0, 30, -30};
+        gameplay_->isEndGame = false;
+        Play();
+        Frames(10);
+        const Vector3 body = builder_->GetTransform().Position() + Vector3{0, 0.3f, 0};
+        const float before = cam->WorldToViewportPoint(body).y;
+        builder_->Die();
+        gameplay_->isEndGame = true;
+        const Vector3 p = camera_->GetTransform().Position();
+        const engine::Quaternion r = camera_->GetTransform().Rotation();
+        Frames(50);  // the failure event comes a second after the fall
+        EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), p), 1e-4f);
+        const Vector3 seen = cam->WorldToViewportPoint(body);
+        if (landscape) {
+            EXPECT_LT(engine::Quaternion::Angle(camera_->GetTransform().Rotation(), r), 1e-3f);
+        } else {
+            EXPECT_LT(before, 0.4f) << "behind the buttons while playing";
+            EXPECT_NEAR(seen.y, camera_->fallViewHeight, 0.01f);
+            EXPECT_NEAR(seen.x, 0.5f, 0.01f);
+            EXPECT_NEAR(camera_->GetTransform().EulerAngles().z, 0.0f, 0.01f) << "no roll";
+        }
+        world_.DestroyImmediate(&builder_->Owner());
+        builder_ = nullptr;
+    }
+    engine::Device::Configure({});
 }
 
 }  // namespace

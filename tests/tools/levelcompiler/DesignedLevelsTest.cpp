@@ -12,6 +12,7 @@
 #include <map>
 #include <unistd.h>
 #include <set>
+#include <tuple>
 
 #include "engine/app/Application.h"
 #include "engine/assets/AssetArchive.h"
@@ -202,6 +203,85 @@ TEST_F(DesignedLevels, TheTwelveHaveWhatTheDesignAsks) {
     EXPECT_EQ(sizes, (std::set<std::string>{"S", "M", "L"}));
     // Harder along the sequence: the last level has more to build and to avoid than the first.
     EXPECT_LT(levels_.front().blocks + 100 * levels_.front().deadly, levels_.back().blocks + 100 * levels_.back().deadly);
+}
+
+// A piece that comes alive takes its blocks along and keeps them above the ground: no corner of a
+// spinning piece's blocks passes below the ground's top (the car's 2 x 3 tyres turning about their
+// middles reached 0.3 into it), and no block of another piece lies right behind a moving piece's
+// block along its move (the rocket's flame stayed on the pad under the lifted rocket).
+TEST_F(DesignedLevels, WhatComesAliveTakesItsBlocksAlongAndStaysAboveTheGround) {
+    int spins = 0, moves = 0;
+    for (const auto& e : fs::directory_iterator(MODELS)) {
+        if (e.path().extension() != ".level") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        SourceError error;
+        std::optional<LevelSource> source = ReadLevelSource(e.path().string(), StagesOf(*store_), error);
+        PieceCut cut;
+        ASSERT_TRUE(source && CutPieces(*source, cut, error)) << error.Text();
+        std::map<std::tuple<int, int, int>, size_t> pieceAt;
+        for (size_t p = 0; p < cut.blocks.size(); ++p)
+            for (int b : cut.blocks[p]) {
+                const Cell& c = source->blocks[b].cell;
+                pieceAt[{c.x, c.y, c.z}] = p;
+            }
+        for (size_t p = 0; p < source->pieces.size(); ++p) {
+            const PieceDecl& decl = source->pieces[p];
+            SCOPED_TRACE(decl.name);
+            for (const Mover& m : decl.movers) {
+                if (m.kind == Mover::Kind::Spin) {
+                    ++spins;
+                    // Where the game turns it: about the axis through its pivot (a cell's centre),
+                    // or the middle of its blocks' bottom.
+                    engine::Vector3 pivot;
+                    if (decl.pivot) {
+                        pivot = {decl.pivot->x, decl.pivot->y + 0.5f, decl.pivot->z};
+                    } else {
+                        float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, y0 = 1e9f;
+                        for (int b : cut.blocks[p]) {
+                            const Cell& c = source->blocks[b].cell;
+                            x0 = std::min(x0, float(c.x)), x1 = std::max(x1, float(c.x));
+                            z0 = std::min(z0, float(c.z)), z1 = std::max(z1, float(c.z));
+                            y0 = std::min(y0, float(c.y));
+                        }
+                        pivot = {(x0 + x1) * 0.5f, y0, (z0 + z1) * 0.5f};
+                    }
+                    const engine::Vector3 axis = engine::Vector3{m.value.x, m.value.y, m.value.z}.Normalized();
+                    float lowest = 1e9f;
+                    for (int b : cut.blocks[p]) {
+                        const engine::Vector3 centre = CellCentre(source->blocks[b].cell);
+                        for (int i = 0; i < 8; ++i) {
+                            const engine::Vector3 r = centre + engine::Vector3{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                                                               (i & 4) ? 0.5f : -0.5f} - pivot;
+                            const engine::Vector3 along = axis * engine::Vector3::Dot(r, axis);
+                            // The corner goes round a circle about the axis: its lowest point.
+                            lowest = std::min(lowest, pivot.y + along.y -
+                                                          (r - along).Magnitude() * std::sqrt(std::max(0.0f, 1 - axis.y * axis.y)));
+                        }
+                    }
+                    EXPECT_GE(lowest, -1e-4f) << "a turning block reaches into the ground";
+                }
+                if (m.kind == Mover::Kind::Move) {
+                    ++moves;
+                    const int step[3] = {(m.value.x > 0) - (m.value.x < 0), (m.value.y > 0) - (m.value.y < 0),
+                                         (m.value.z > 0) - (m.value.z < 0)};
+                    for (int b : cut.blocks[p]) {
+                        const Cell& c = source->blocks[b].cell;
+                        for (int axis = 0; axis < 3; ++axis) {
+                            if (!step[axis]) continue;
+                            const std::tuple<int, int, int> behind{c.x - (axis == 0) * step[0], c.y - (axis == 1) * step[1],
+                                                                   c.z - (axis == 2) * step[2]};
+                            auto it = pieceAt.find(behind);
+                            if (it != pieceAt.end() && it->second != p)
+                                ADD_FAILURE() << source->pieces[it->second].name << " at " << std::get<0>(behind) << " "
+                                              << std::get<1>(behind) << " " << std::get<2>(behind) << " stays behind";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(spins, 0);
+    EXPECT_GT(moves, 0);
 }
 
 // The stage table plays the twelve in their order with their sizes; the random stages reuse them
