@@ -125,8 +125,17 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder) c
     return std::min(need, std::max(plain, playFitMaxDistance));
 }
 
+Quaternion CameraRotationAround::SettledRotation(Vector3 builder) const {
+    Vector3 e = GetTransform().EulerAngles();
+    if (Vector3::Distance(orbiterCenter, builder) > startRotationRadius)
+        e = Quaternion::LookRotation(orbiterCenter - builder, Vector3::Up()).EulerAngles();
+    return Quaternion::Euler({xAngle, e.y, 0});
+}
+
 Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder) const {
-    const float distance = PlayDistance(rotation, builder);
+    // The distance the camera will want once its heading has caught up: measured from the heading
+    // it lags with, a builder running round the model pulled the camera far out and back.
+    const float distance = PlayDistance(SettledRotation(builder), builder);
     const float along = radius + addRadius < 0 ? -distance : radius + addRadius;
     return builder + rotation * Vector3::Up() * orbiterCenterOffset.z + rotation * Vector3::Right() * orbiterCenterOffset.x +
            rotation * Vector3::Forward() * along;

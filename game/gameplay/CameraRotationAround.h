@@ -122,6 +122,8 @@ private:
     engine::Bounds footprint_;
 
     engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder) const;
+    // The rotation the smoothing heads for with the builder at `builder`.
+    engine::Quaternion SettledRotation(engine::Vector3 builder) const;
     void EndStep();
     void TurnAround(float degrees);
     void UserTurn();

@@ -252,6 +252,44 @@ TEST_F(CameraRotationAroundTest, TheEndFramingFitsTheFinishedModelBetweenTheClea
     EXPECT_LT(Vector3::Distance(eye, tall.center), free);
 }
 
+// The distance is the one the camera wants once its heading has caught up: a builder running round
+// the model used to pull the lagging camera far out (the model off to the side wanted more room).
+TEST_F(CameraRotationAroundTest, ABuilderRunningRoundTheModelDoesNotPullTheCameraFarOut) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    camera_->radius = -12;
+    camera_->xAngle = 35;
+    camera_->orbiterCenterOffset = {0, 0, 3};
+    camera_->speed = 4;  // the main scene's smoothing
+    camera_->moveSpeed = 6;
+    camera_->enableCameraRotation = true;
+    engine::DeviceOptions o;
+    o.orientation = "portrait";
+    engine::Device::Configure(o);
+    engine::Screen::SetSize(720, 1280);
+    const engine::Bounds model({0, 4, 0}, {17, 8, 17});
+    camera_->SetPlayFootprint(&model);
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({0, 0, -12});
+    camera_->SetOrbiterObject(b);
+    Play();
+    // Half a circle at radius 12 in 1.5 s, a run the heading's smoothing lags behind.
+    float farthest = 0, settled = 0;
+    for (int i = 0; i <= 75; ++i) {
+        const float a = 3.14159265f * i / 75;
+        const Vector3 at{12 * std::sin(a), 0, -12 * std::cos(a)};
+        b->GetTransform().SetPosition(at);
+        Frame();
+        farthest = std::max(farthest, Vector3::Distance(camera_->GetTransform().Position(), at));
+        const float heading = std::atan2(-at.x, -at.z) * 180 / 3.14159265f;
+        settled = std::max(settled, camera_->PlayDistance(engine::Quaternion::Euler({35, heading, 0}), at));
+    }
+    EXPECT_GT(settled, 12.5f) << "the model wants more room than the radius here";
+    // Camera to builder: the distance behind it and the 3 units up.
+    EXPECT_LT(farthest, std::sqrt(settled * settled + 9) * 1.05f);
+    engine::Device::Configure({});
+}
+
 // In a narrow portrait picture the radius alone showed a wide model's middle only: the camera
 // stands back until the ground the model covers and the builder fit the picture, and no farther
 // than it must (a small model in landscape keeps the radius).
