@@ -107,16 +107,22 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder) c
     const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
     const float tanH = tanV * cam->Aspect();
     const Vector3 fwd = rotation * Vector3::Forward(), right = rotation * Vector3::Right(), up = rotation * Vector3::Up();
-    // The camera stands at `base - fwd * d`; a point's depth is then its depth from `base` plus d,
-    // while its offsets across the picture do not change: each point needs d at least
-    // offset / (tan * part) - depth.
-    const Vector3 base = builder + up * orbiterCenterOffset.z + right * orbiterCenterOffset.x;
+    // The camera stands at `base + up * k * d - fwd * d`: its height over the builder grows with
+    // the distance as at the radius, so the builder keeps its place low in the picture (with a
+    // fixed height a camera standing back put the builder in the middle over empty ground). A
+    // point's depth is then its depth from `base` plus d, its offset across does not change, and
+    // its offset up loses k * d: each bound on the picture is a lower bound on d.
+    const Vector3 base = builder + right * orbiterCenterOffset.x;
+    const float k = orbiterCenterOffset.z / plain;
+    const float top = tanV * playFitTop, bottom = tanV * playFitBottom;
     float need = plain;
     auto keep = [&](Vector3 p) {
         const Vector3 v = p - base;
         const float depth = Vector3::Dot(v, fwd), across = Vector3::Dot(v, right), high = Vector3::Dot(v, up);
         need = std::max(need, std::fabs(across) / (tanH * playFitWidth) - depth);
-        need = std::max(need, (high > 0 ? high / (tanV * playFitTop) : -high / (tanV * playFitBottom)) - depth);
+        // high - k d <= top (depth + d), and -(high - k d) <= bottom (depth + d).
+        need = std::max(need, (high - top * depth) / (k + top));
+        if (bottom > k) need = std::max(need, -(high + bottom * depth) / (bottom - k));
     };
     const Vector3 lo = footprint_.Min(), hi = footprint_.Max();
     for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
@@ -136,8 +142,11 @@ Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder)
     // The distance the camera will want once its heading has caught up: measured from the heading
     // it lags with, a builder running round the model pulled the camera far out and back.
     const float distance = PlayDistance(SettledRotation(builder), builder);
-    const float along = radius + addRadius < 0 ? -distance : radius + addRadius;
-    return builder + rotation * Vector3::Up() * orbiterCenterOffset.z + rotation * Vector3::Right() * orbiterCenterOffset.x +
+    const float plain = radius + addRadius;
+    const float along = plain < 0 ? -distance : plain;
+    // Higher as it stands farther back (see PlayDistance).
+    const float rise = plain < 0 ? orbiterCenterOffset.z * distance / -plain : orbiterCenterOffset.z;
+    return builder + rotation * Vector3::Up() * rise + rotation * Vector3::Right() * orbiterCenterOffset.x +
            rotation * Vector3::Forward() * along;
 }
 

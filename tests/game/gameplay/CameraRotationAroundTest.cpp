@@ -285,8 +285,8 @@ TEST_F(CameraRotationAroundTest, ABuilderRunningRoundTheModelDoesNotPullTheCamer
         settled = std::max(settled, camera_->PlayDistance(engine::Quaternion::Euler({35, heading, 0}), at));
     }
     EXPECT_GT(settled, 12.5f) << "the model wants more room than the radius here";
-    // Camera to builder: the distance behind it and the 3 units up.
-    EXPECT_LT(farthest, std::sqrt(settled * settled + 9) * 1.05f);
+    // Camera to builder: the distance behind it and a quarter of that up.
+    EXPECT_LT(farthest, std::hypot(settled, settled / 4) * 1.05f);
     engine::Device::Configure({});
 }
 
@@ -324,14 +324,17 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
         camera_->SetOrbiterObject(b);
         const engine::Transform& t = camera_->GetTransform();
         const float distance = camera_->PlayDistance(t.Rotation(), c.builder);
-        // Still behind the builder on its line to the centre, only farther.
-        EXPECT_LT(Vector3::Distance(t.Position(), c.builder + t.Up() * 3 - t.Forward() * distance), 1e-3f);
+        // Still behind the builder on its line to the centre, only farther, and higher by as much, so
+        // the builder keeps its place low in the picture.
+        EXPECT_LT(Vector3::Distance(t.Position(), c.builder + t.Up() * (3 * distance / 12) - t.Forward() * distance), 1e-3f);
+        EXPECT_NEAR(cam->WorldToViewportPoint(c.builder).y, 0.5f - 0.5f * (3.0f / 12) / std::tan(25 * 3.14159265f / 180),
+                    1e-3f);
         if (c.standsBack)
             EXPECT_GT(distance, 12.5f);
         else
             EXPECT_NEAR(distance, 12.0f, 1e-4f);
         const Vector3 lo = c.model.Min(), hi = c.model.Max();
-        float mostH = 0, mostTop = 0;
+        float mostH = 0, mostTop = 0, mostBottom = 0;
         for (int i = 0; i < 6; ++i) {
             const Vector3 p = i < 4 ? Vector3{(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z}
                                     : c.builder + Vector3{0, i == 4 ? 0.0f : 1.2f, 0};
@@ -343,8 +346,9 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
             EXPECT_GE(v.y * 2 - 1, -camera_->playFitBottom - 1e-3f);
             mostH = std::max(mostH, std::fabs(v.x * 2 - 1) / camera_->playFitWidth);
             mostTop = std::max(mostTop, (v.y * 2 - 1) / camera_->playFitTop);
+            mostBottom = std::max(mostBottom, (1 - v.y * 2) / camera_->playFitBottom);
         }
-        if (c.standsBack) EXPECT_GT(std::max(mostH, mostTop), 0.99f) << "no farther than it must";
+        if (c.standsBack) EXPECT_GT(std::max({mostH, mostTop, mostBottom}), 0.99f) << "no farther than it must";
     }
     // Never beyond the most it may stand back, and a plain radius once the level is gone.
     engine::Device::Configure({});
