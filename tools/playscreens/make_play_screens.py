@@ -20,6 +20,11 @@ GOLD = "#FFC94AFF"
 WHITE = "#FFFFFFFF"
 NAVY = "#0B1A2E"
 TEXT_OUTLINE = "#1E3A4A99"
+# Text straight over the 3D view: the wireframe's white edges, a pale sky and the cream grounds all
+# sit close to white, so these labels take a near-opaque navy outline and, where they are small, a
+# soft navy backing.
+OVER_VIEW_OUTLINE = "#0B1A2ED9"
+OVER_VIEW_BACKING = "#0B1A2E59"
 
 CENTRE = (0.5, 0.5)
 TOP = (0.5, 1)
@@ -170,7 +175,9 @@ def play_hud():
         node("Shine", [rt((0, 35), (340, 8)), image("#FFFFFF40", 1, 4)]),
         level_circle("CurrentLevel", (-262, 24), CORAL_FACE, WHITE, "#8A331F99"),
         level_circle("NextLevel", (262, 24), CREAM_FACE, TEAL_EDGE, None),
-        node("Percent", [rt((0, -44), (300, 64))] + label("0%", 48)),
+        # A soft capsule behind the percentage wide enough for "100%", so it reads over any backdrop.
+        node("PercentBacking", [rt((0, -44), (170, 64)), image(OVER_VIEW_BACKING, 1, 32)]),
+        node("Percent", [rt((0, -44), (300, 64))] + label("0%", 48, outline=OVER_VIEW_OUTLINE)),
     ]
     album = button("", "AlbumButton", "UIGamePlay", "OnClickAlbumButton", (-262, -330), (124, 124), "ALBUM", 22,
                    TEAL_EDGE, TEAL_FACE, anchor=TOP, icon=album_icon())
@@ -199,22 +206,28 @@ def touch_hint(pos, scale_text, anchor=CENTRE):
         node("TouchRing", [rt((pos[0], pos[1] + 150), (150, 150), anchor), image("#FFFFFF55", 2)], [
             node("TouchDot", [rt((0, 0), (78, 78)), image("#FFFFFFE6", 2)]),
         ]),
-        node("TapText", [rt(pos, (640, 110), anchor)] + label("TAP TO START", scale_text) +
+        node("TapText", [rt(pos, (640, 110), anchor)] + label("TAP TO START", scale_text, outline=OVER_VIEW_OUTLINE) +
              [{"type": "TapHintPulse", "period": 1.2, "scaleAmount": 0.07, "minAlpha": 0.7}]),
     ]
 
 
 def tap_to_start():
     mobile = node("UI_Mobile", [full()], [
-        node("Heading", [rt((0, -330), (640, 120), TOP)] + label("BUILD IT!", 96, best_fit_min=60)),
-        node("Help", [rt((0, -430), (600, 60), TOP)] + label("Walk into the wireframe to build it", 32, "#FFF8EBFF")),
+        node("Heading", [rt((0, -330), (640, 120), TOP)] + label("BUILD IT!", 96, outline=OVER_VIEW_OUTLINE,
+                                                                  best_fit_min=60)),
+        node("HelpBacking", [rt((0, -430), (620, 60), TOP), image(OVER_VIEW_BACKING, 1, 30)]),
+        node("Help", [rt((0, -430), (600, 60), TOP)] + label("Walk into the wireframe to build it", 32, "#FFF8EBFF",
+                                                             outline=OVER_VIEW_OUTLINE)),
     ] + touch_hint((0, 240), 72, BOTTOM))
     mobile["children"][0]["name"] = "TextLevel"
     landscape = node("UI_Landscape", [full()], [
         node("NameCard", [rt((400, 170), (720, 170)), image("#0B1A2E40", 1, 60)], [
-            node("TextLevel_Landscape", [rt((0, 0), (680, 150))] + label("LEVEL 1", 110, best_fit_min=60)),
+            node("TextLevel_Landscape", [rt((0, 0), (680, 150))] + label("LEVEL 1", 110, outline=OVER_VIEW_OUTLINE,
+                                                                          best_fit_min=60)),
         ]),
-        node("Help", [rt((400, 50), (720, 60))] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF")),
+        node("HelpBacking", [rt((400, 50), (700, 64)), image(OVER_VIEW_BACKING, 1, 32)]),
+        node("Help", [rt((400, 50), (720, 60))] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF",
+                                                        outline=OVER_VIEW_OUTLINE)),
     ] + touch_hint((400, -250), 80), active=False)
     root = node("UITapToStart", [full(), {
         "type": "UITapToStart",
