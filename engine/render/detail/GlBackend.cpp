@@ -273,10 +273,31 @@ GlBackend::GpuProgram* GlBackend::ProgramFor(const Shader& shader) {
     gp = fresh.get();
 
     const bool custom = shader.Kind() == ShaderKind::Custom;
+    const std::string body = custom ? shader.FragmentBody() : BuiltinFragmentBody(shader.Kind());
+    if (!BuildProgram(shader, body, false, *gp)) {
+        gp->failed = true;
+        return nullptr;
+    }
+    // A shader that thins its surfaces in the see-through cone gets a second build with the test
+    // in it (ShaderSources.cpp), used only while it can change a pixel; built now, with the level
+    // loading, rather than in the frame the cone first opens.
+    if (body.find("SeeThrough(") != std::string::npos) {
+        auto thinned = std::make_unique<GpuProgram>();
+        thinned->grave = grave_;
+        thinned->generation = generation_;
+        if (BuildProgram(shader, body, true, *thinned)) gp->thinned = std::move(thinned);
+    }
+    return gp;
+}
+
+bool GlBackend::BuildProgram(const Shader& shader, const std::string& fragmentBody, bool seeThrough,
+                             GpuProgram& gp) {
+    const bool custom = shader.Kind() == ShaderKind::Custom;
     std::string head = context_.IsEs() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                        : "#version 330 core\n";
+    if (seeThrough) head += "#define SEE_THROUGH 1\n";
     std::string vs = head + VERTEX_PRELUDE + (custom ? shader.VertexBody() : BuiltinVertexBody(shader.Kind()));
-    std::string fs = head + FRAGMENT_PRELUDE + (custom ? shader.FragmentBody() : BuiltinFragmentBody(shader.Kind()));
+    std::string fs = head + FRAGMENT_PRELUDE + fragmentBody;
     std::string errors;
     auto compile = [&](GLenum type, const std::string& src) -> GLuint {
         GLuint s = glCreateShader(type);
@@ -303,7 +324,7 @@ GlBackend::GpuProgram* GlBackend::ProgramFor(const Shader& shader) {
         GLint ok = 0;
         glGetProgramiv(prog, GL_LINK_STATUS, &ok);
         if (ok) {
-            gp->id = prog;
+            gp.id = prog;
         } else {
             char log[1024] = {};
             glGetProgramInfoLog(prog, sizeof(log) - 1, nullptr, log);
@@ -313,36 +334,39 @@ GlBackend::GpuProgram* GlBackend::ProgramFor(const Shader& shader) {
     }
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
-    if (!gp->id) {
+    if (!gp.id) {
         while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
-        Log::Error("Shader {0} failed to compile and is skipped: {1}", shader.Name(), errors);
-        gp->failed = true;
-        return nullptr;
+        if (seeThrough)
+            Log::Error("Shader {0}'s see-through build failed to compile; it draws without thinning: {1}",
+                       shader.Name(), errors);
+        else
+            Log::Error("Shader {0} failed to compile and is skipped: {1}", shader.Name(), errors);
+        return false;
     }
-    GLuint id = gp->id;
+    GLuint id = gp.id;
     auto loc = [id](const char* n) { return glGetUniformLocation(id, n); };
-    gp->viewProj = loc("uViewProj");
-    gp->cameraPos = loc("uCameraPos");
-    gp->cameraRight = loc("uCameraRight");
-    gp->cameraUp = loc("uCameraUp");
-    gp->billboard = loc("uBillboard");
-    gp->color = loc("uColor");
-    gp->tex = loc("uTex");
-    gp->hasTex = loc("uHasTex");
-    gp->ambient = loc("uAmbient");
-    gp->lightDir = loc("uLightDir");
-    gp->lightColor = loc("uLightColor");
-    gp->up = loc("uColorUp");
-    gp->upLow = loc("uColorUpLow");
-    gp->left = loc("uColorLeft");
-    gp->leftLow = loc("uColorLeftLow");
-    gp->right = loc("uColorRight");
-    gp->rightLow = loc("uColorRightLow");
-    gp->gradient = loc("uGradient");
-    gp->seeThrough = loc("uSeeThrough");
-    gp->seeThroughFloor = loc("uSeeThroughFloor");
-    gp->seeThroughMaterial = loc("uSeeThroughMaterial");
-    return gp;
+    gp.viewProj = loc("uViewProj");
+    gp.cameraPos = loc("uCameraPos");
+    gp.cameraRight = loc("uCameraRight");
+    gp.cameraUp = loc("uCameraUp");
+    gp.billboard = loc("uBillboard");
+    gp.color = loc("uColor");
+    gp.tex = loc("uTex");
+    gp.hasTex = loc("uHasTex");
+    gp.ambient = loc("uAmbient");
+    gp.lightDir = loc("uLightDir");
+    gp.lightColor = loc("uLightColor");
+    gp.up = loc("uColorUp");
+    gp.upLow = loc("uColorUpLow");
+    gp.left = loc("uColorLeft");
+    gp.leftLow = loc("uColorLeftLow");
+    gp.right = loc("uColorRight");
+    gp.rightLow = loc("uColorRightLow");
+    gp.gradient = loc("uGradient");
+    gp.seeThrough = loc("uSeeThrough");
+    gp.seeThroughFloor = loc("uSeeThroughFloor");
+    gp.seeThroughMaterial = loc("uSeeThroughMaterial");
+    return true;
 }
 
 unsigned GlBackend::TextureFor(const Texture& tex) {
@@ -383,6 +407,10 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     if (!shader) return false;
     GpuProgram* gp = ProgramFor(*shader);
     if (!gp) return false;
+    // The see-through build only where the cone is open and the material is thinned by it; the
+    // plain one draws exactly what that build would elsewhere.
+    if (gp->thinned && camera_.seeThrough.w > 0.0f && material.GetFloat("_SeeThrough", 0.0f) >= 0.5f)
+        gp = gp->thinned.get();
     GpuMesh* gm = Upload(mesh);
     if (!gm) return false;
     if (subMesh < 0 || static_cast<size_t>(subMesh) >= gm->subs.size() || gm->subs[subMesh].second == 0)

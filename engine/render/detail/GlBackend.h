@@ -82,6 +82,7 @@ private:
     struct GpuInstances;
     GpuMesh* Upload(const Mesh& mesh);
     GpuProgram* ProgramFor(const Shader& shader);
+    bool BuildProgram(const Shader& shader, const std::string& fragmentBody, bool seeThrough, GpuProgram& gp);
     unsigned TextureFor(const Texture& texture);
     bool DrawExpanded(GpuMesh& gm, const Mesh& mesh, int subMesh, const ExpandSource& source, GpuProgram& gp,
                       const Material& material);

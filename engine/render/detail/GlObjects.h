@@ -55,6 +55,8 @@ struct GlBackend::GpuProgram {
           hasTex = -1, ambient = -1, lightDir = -1, lightColor = -1, up = -1, upLow = -1, left = -1, leftLow = -1,
           right = -1, rightLow = -1, gradient = -1, seeThrough = -1, seeThroughFloor = -1,
           seeThroughMaterial = -1;
+    // The build with the see-through test (ShaderSources.cpp), for shaders that call it.
+    std::unique_ptr<GpuProgram> thinned;
     ~GpuProgram() {
         if (auto g = grave.lock(); g && id) g->programs.push_back(id);
     }

@@ -41,6 +41,11 @@ uniform float uSeeThroughMaterial;
 // under the thinning, which grows from nothing at the cone's edge to most of it on the axis. The
 // surfaces stay opaque (no sorting) and the model still reads as a lattice around the point. Only
 // materials with "_SeeThrough" set are thinned (the game sets it on its model's).
+// A shader that calls SeeThrough is built twice (GlBackend::ProgramFor): with SEE_THROUGH for
+// draws of such materials while the cone is on, and without it for every other draw, where the
+// test is false anyway. A software rasteriser runs all of a function for every pixel, whatever
+// its early returns say, and the test was most of the six-colour shader's work.
+#ifdef SEE_THROUGH
 bool SeeThrough(vec3 p) {
     if (uSeeThrough.w <= 0.0 || uSeeThroughMaterial < 0.5 || p.y < uSeeThroughFloor) return false;
     vec3 d = uSeeThrough.xyz - uCameraPos;
@@ -53,11 +58,17 @@ bool SeeThrough(vec3 p) {
     float off = length(q - d * t);
     if (off >= edge) return false;
     float thin = 0.85 * smoothstep(0.0, 0.45, 1.0 - off / edge);
+    // The 4 x 4 Bayer matrix's entry from the bits of the pixel's place in its cell: bit 3 is
+    // x0^y0, bit 2 y0, bit 1 x1^y1, bit 0 y1 (the rows 0 8 2 10 / 12 4 14 6 / 3 11 1 9 /
+    // 15 7 13 5), without a table that each pixel would index on its own.
     ivec2 c = ivec2(mod(gl_FragCoord.xy, 4.0));
-    int i = c.x + c.y * 4;
-    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    return (bayer[i] + 0.5) / 16.0 < thin;
+    int xy = c.x ^ c.y;
+    int bayer = ((xy & 1) << 3) | ((c.y & 1) << 2) | (xy & 2) | (c.y >> 1);
+    return (float(bayer) + 0.5) / 16.0 < thin;
 }
+#else
+bool SeeThrough(vec3 p) { return false; }
+#endif
 )";
 
 namespace {
