@@ -19,7 +19,8 @@ PREFIX=$(cd "$PREFIX" && pwd)
 # stopped goes on from the first library without its mark in $PREFIX/done/.
 WORK="$PREFIX.work"
 mkdir -p "$WORK/src" "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$PREFIX/bin" "$PREFIX/done"
-LOG="$WORK/build.log"
+mkdir -p "$WORK/logs"
+LOG="$WORK/build.log"  # each library's build writes its own, in $WORK/logs
 
 # node 20 turns on fetch(), which emscripten's output then uses for local files and fails; the
 # feature tests of CMake and configure run their programs under this wrapper.
@@ -46,7 +47,10 @@ run() { "$@" >> "$LOG" 2>&1 || { echo "wirebuild web: failed: $* (log: $LOG)" >&
 fetch() {
   local src=$1 bin=$2 want dir
   want=$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)
-  cd "$WORK/src"
+  # A download folder of its own: libraries build side by side, and apt-get source writes its
+  # partial files into the current folder.
+  mkdir -p "$WORK/download/$src"
+  cd "$WORK/download/$src"
   if ! { [ -n "$want" ] && apt-get source -qq --download-only "$src=$want" >> "$LOG" 2>&1; }; then
     local v ok=""
     for v in $(apt-cache showsrc "$src" | sed -n 's/^Version: //p' | sort -rV | uniq); do
@@ -207,15 +211,59 @@ lib_header_only_libraries() {
   done
 }
 
-# In link order's reverse: each library finds those it needs already installed.
-for lib in zlib libogg libvorbis libpng libjpeg_turbo sdl2 bullet freetype harfbuzz fribidi libzip fmt stb dear_imgui header_only_libraries; do
-  [ -f "$PREFIX/done/$lib" ] && continue
-  echo "wirebuild web: building $lib for WebAssembly"
-  echo "=== $lib" >> "$LOG"
-  start=$SECONDS
+# What each library needs installed before it builds; the rest build side by side, a few at a
+# time (LANES, 2 at least: most of the time goes into serial configure checks, one process each,
+# so two of them keep a 2-core machine busy). The long ones, and those others wait for, first.
+declare -A NEEDS=([libvorbis]=libogg [libpng]=zlib [freetype]=zlib [harfbuzz]=freetype [libzip]=zlib
+                  [dear_imgui]="stb sdl2")
+LIBRARIES=(sdl2 zlib libzip fribidi freetype harfbuzz bullet libogg libvorbis libjpeg_turbo libpng fmt stb
+           dear_imgui header_only_libraries)
+LANES=${LANES:-$(( JOBS > 2 ? (JOBS < 4 ? JOBS : 4) : 2 ))}
+
+build_one() {  # in a subshell of its own: its log, its mark when done
+  local lib=$1 start=$SECONDS
+  LOG="$WORK/logs/$lib.log"
+  echo "=== $lib" > "$LOG"
   "lib_$lib"
   echo "$((SECONDS - start)) s" > "$PREFIX/done/$lib"
+}
+
+declare -A RUNNING=()  # pid -> library
+ready() {  # ready LIB: all it needs is in
+  local need
+  for need in ${NEEDS[$1]:-}; do [ -f "$PREFIX/done/$need" ] || return 1; done
+}
+pending=()
+for lib in "${LIBRARIES[@]}"; do [ -f "$PREFIX/done/$lib" ] || pending+=("$lib"); done
+failed=""
+while [ ${#RUNNING[@]} -gt 0 ] || { [ -z "$failed" ] && [ ${#pending[@]} -gt 0 ]; }; do
+  # After a failure nothing new starts; the ones running finish (a later run goes on from there).
+  while [ -z "$failed" ] && [ ${#RUNNING[@]} -lt "$LANES" ]; do
+    next=""
+    for i in "${!pending[@]}"; do
+      if ready "${pending[$i]}"; then next=$i; break; fi
+    done
+    [ -n "$next" ] || break
+    lib=${pending[$next]}
+    unset "pending[$next]"
+    pending=("${pending[@]}")
+    echo "wirebuild web: building $lib for WebAssembly"
+    (build_one "$lib") &
+    RUNNING[$!]=$lib
+  done
+  if [ ${#RUNNING[@]} -eq 0 ]; then
+    [ -n "$failed" ] && break
+    echo "wirebuild web: ${pending[*]} need libraries that are not there" >&2
+    exit 1
+  fi
+  pid=""
+  if ! wait -n -p pid "${!RUNNING[@]}"; then
+    failed+=" ${RUNNING[$pid]}"
+    echo "wirebuild web: ${RUNNING[$pid]} failed (its log: $WORK/logs/${RUNNING[$pid]}.log)" >&2
+  fi
+  unset "RUNNING[$pid]"
 done
+[ -z "$failed" ] || exit 1
 
 cat "$PREFIX"/done/*.version > "$PREFIX/versions.txt"
 date -u +%FT%TZ > "$PREFIX/complete"
