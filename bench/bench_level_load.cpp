@@ -1,8 +1,8 @@
 // Loading a level: a level archive of 10,000 and of 100,000 real blocks, from the archive to a
 // registered level, against only parsing the same document's JSON (the raw parse). Two ways:
 //   - in one go, as a template (LoadTemplate) placed with Instantiate, then Level::Init;
-//   - in slices of 10 ms with PrefabBuild, frames running between them (parse on a worker thread,
-//     then objects, components, references, creation hooks), then Level::Init.
+//   - in slices of 10 ms with PrefabBuild, frames running between them (the document parsed a
+//     slice at a time, then objects, components, references, creation hooks), then Level::Init.
 // Both end with the first frame, which brings the colliders in. Then every shipped level of
 // assets/data, in slices, with its archive's and document's size. Goals for the sliced load: at
 // most 4x the raw parse, no slice over 50 ms (Level::Init and the first frame count as slices).
@@ -21,6 +21,7 @@ using namespace benchgame;
 namespace {
 
 constexpr double SLICE = 0.010;
+constexpr int ROUNDS = 5;
 
 struct Load {
     double total = 0;
@@ -156,9 +157,17 @@ int main(int argc, char** argv) {
         const std::string name = "level_" + std::to_string(blocks);
         size_t bytes = 0;
         const std::string path = game.WriteLevelArchive(folder.Path(), name, blocks, &bytes);
-        const double parse = RawParse(DocumentText(game, path, name));
+        const std::string text = DocumentText(game, path, name);
+        // Rounds of each way in turn, the best of each kept: on a machine whose speed wanders
+        // (other work on it) both ways are timed in the same stretches.
+        double parse = 1e9;
         Load oneGo{1e9}, sliced{1e9};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < ROUNDS; ++i) {
+            {
+                auto t = std::chrono::steady_clock::now();
+                Json doc = Json::parse(text);
+                parse = std::min(parse, Seconds(t));
+            }
             game.DropLevel();
             if (!slicedOnly) {
                 Load a = InOneGo(game, path, name);

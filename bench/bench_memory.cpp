@@ -1,6 +1,6 @@
 // Memory per registered block, measured from the heap (malloc's own count, so Bullet's allocations
-// are in it): a level of 100,000 real blocks loaded from its archive in slices (PrefabBuild) and
-// registered, against the same world without the level. Also split by part, each part added to the
+// are in it): a level of 100,000 real blocks loaded from its archive in slices (PrefabBuild, as
+// the game's load routine does) and registered, against the same world without the level. Also split by part, each part added to the
 // blocks in turn, to show where the bytes go.
 // Goal: at most 1.5 KiB per block all told.
 // Run: build/<dir>/bench/bench_memory

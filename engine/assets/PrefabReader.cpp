@@ -157,6 +157,7 @@ bool PrefabReader::Begin(const Json& doc, World& world, Transform* parent) {
 }
 
 bool PrefabReader::Continue(World& world, std::chrono::steady_clock::time_point deadline) {
+    ++slice_;
     // The clock is read every few objects: reading it costs more than a small object.
     int sinceLook = 0;
     auto late = [&] {
@@ -589,13 +590,20 @@ bool PrefabReader::CopyRowComponents(Node& node) {
     if (list == table.tmpl->end() || table.parts.size() != list->size()) return true;  // a template without components
     node.object->ReserveComponents(node.object->Components().size() + table.parts.size() + 1);
     static const RefMap NO_COPIES;
+    // Nothing but this reader runs during a slice: the first row's components, once found alive,
+    // stay so until it ends.
+    if (table.checkedInSlice != slice_) {
+        for (const Table::Part& part : table.parts)
+            if (part.copied && world_->FindComponent(part.firstId) != part.first)
+                return Fail("the tree being built was changed from outside");
+        table.checkedInSlice = slice_;
+    }
     for (size_t k = 0; k < table.parts.size(); ++k) {
         const Table::Part& part = table.parts[k];
         curComponent_ = static_cast<int>(k);
         curField_ = nullptr;
         Component* c = node.object->AddComponent(part.info->make());
         if (part.copied) {
-            if (world_->FindComponent(part.firstId) != part.first) return Fail("the tree being built was changed from outside");
             if (part.enabled >= 0) c->SetEnabled(part.enabled == 1);
             for (const FieldInfo* f : part.fields) f->copy(*part.first, *c, NO_COPIES);
         } else if (!ReadFields((*list)[k], *c, *part.info, nullptr)) {

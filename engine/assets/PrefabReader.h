@@ -123,6 +123,7 @@ private:
         // The template's own object keys, in the order they are applied (before the columns').
         std::vector<std::pair<std::string_view, const Json*>> placement;
         std::vector<Part> parts;  // empty until the first row's components are read
+        int checkedInSlice = -1;  // the slice that last found the first row's components alive
     };
     struct Node {
         const Json* json;
@@ -190,6 +191,7 @@ private:
     World* world_ = nullptr;
     // Where reading is, for messages.
     int curNode_ = -1, curComponent_ = -1, curColumn_ = -1;
+    int slice_ = 0;  // Continue calls so far: between two, the world may change
     const std::string* curField_ = nullptr;
 };
 

@@ -2,10 +2,9 @@
 // (id, value) slots with linear probing, filled up to 7/8 before it doubles, so an entry of a
 // pointer costs 18 to 37 bytes where std::unordered_map spends a node and a bucket (about 50).
 // Ids come in runs (neighbours, or a block's objects a few ids apart), which the hash lays out
-// over the table with hardly a collision, so probe chains stay short even that full, and keeps
-// neighbours in neighbouring slots. The interface
-// is the part of std::unordered_map the game uses; iteration order is the slots' order. Inserting
-// or erasing invalidates iterators and pointers to values. Ids are never 0 (0 marks an empty slot).
+// over the table with few collisions, so probe chains stay short even that full. The interface is
+// the part of std::unordered_map the game uses; iteration order is the slots' order. Inserting or
+// erasing invalidates iterators and pointers to values. Ids are never 0 (0 marks an empty slot).
 #pragma once
 
 #include <cstddef>
@@ -113,11 +112,11 @@ public:
 private:
     static constexpr size_t NONE = ~size_t(0);
     size_t Home(InstanceId id) const {
-        // Ids come in sequence. Eight neighbours share a run of slots (a level's blocks, made one
-        // after another, are filled and looked up in the order of memory), and a multiplicative
-        // hash spreads those runs over the table.
+        // Ids come in runs. Four neighbours share four neighbouring slots (one cache line of
+        // pointer entries: a level's blocks, made one after another, are filled and looked up in
+        // the order of memory), and a multiplicative hash spreads those groups over the table.
         const uint32_t u = static_cast<uint32_t>(id);
-        return (((u >> 3) * 2654435761u) << 3 | (u & 7u)) & (slots_.size() - 1);
+        return (((u >> 2) * 2654435761u) << 2 | (u & 3u)) & (slots_.size() - 1);
     }
     size_t Locate(InstanceId id) const {
         if (slots_.empty() || id == 0) return NONE;

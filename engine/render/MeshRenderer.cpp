@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
+
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/RegistryList.h"
@@ -15,19 +17,13 @@ detail::RegistryList<RenderComponent>& Enabled() {
 }  // namespace
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
-    Vector3 lo = local.Min(), hi = local.Max();
+    // The box around the eight corners, without visiting them: the centre goes through the matrix
+    // and each half-size is the sum of the local half-sizes along the matrix's absolute row.
     Bounds out;
-    bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        Vector3 w = m.MultiplyPoint3x4(c);
-        if (first) {
-            out = Bounds(w, Vector3::Zero());
-            first = false;
-        } else {
-            out.Encapsulate(w);
-        }
-    }
+    out.center = m.MultiplyPoint3x4(local.center);
+    const Vector3 e{std::fabs(local.extents.x), std::fabs(local.extents.y), std::fabs(local.extents.z)};
+    for (int row = 0; row < 3; ++row)
+        out.extents[row] = std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y + std::fabs(m(row, 2)) * e.z;
     return out;
 }
 

@@ -60,8 +60,10 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    virtual void OnStart() {}
-    // The base versions mark the hook unused so the world stops calling it for this component.
+    // The base versions of these mark the hook unused so the world stops calling it for this
+    // component (and, learnt from the first component of a type, for the type's later ones: a
+    // type without a start hook and without update hooks is started as it is enabled).
+    virtual void OnStart() { baseStartRan_ = true; }
     virtual void OnUpdate() { skipUpdate_ = true; }
     virtual void OnFixedUpdate() { skipFixedUpdate_ = true; }
     virtual void OnLateUpdate() { skipLateUpdate_ = true; }
@@ -84,6 +86,9 @@ private:
     int updateSlot_ = -1;
     int fixedSlot_ = -1;
     int lateSlot_ = -1;
+    // Set by the base OnStart: the world clears it, starts a component and looks (one flag for
+    // all, so components carry no more bytes).
+    static thread_local bool baseStartRan_;
 };
 
 }  // namespace engine

@@ -48,6 +48,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 // ---------------------------------------------------------------- Component
 
+thread_local bool Component::baseStartRan_ = false;
+
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
 const std::string& Component::Name() const { return owner_->Name(); }

@@ -152,6 +152,8 @@ template <typename T> T* SceneObject::GetComponent() const {
 }
 
 template <typename T> void SceneObject::GetComponents(std::vector<T*>& out) const {
+    // Walks over a level's blocks look at every component: ask for them all at once.
+    for (auto& c : components_) __builtin_prefetch(c.get());
     for (auto& c : components_)
         if (!c->destroyed_)
             if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);

@@ -15,7 +15,7 @@ World* g_current = nullptr;
 // from the first of its components that ran the base hook, and applied to the type's later ones,
 // which then never join those dispatch lists. A hook's override is a property of the type.
 struct HookSkips {
-    bool update = false, fixed = false, late = false;
+    bool update = false, fixed = false, late = false, start = false;
 };
 // Keyed by the address of the type's record (one per type in this program): every component
 // enabled looks here, and hashing type names costs more than a level's worth of enabling.
@@ -268,12 +268,10 @@ void World::CreateComponent(Component* c) {
 
 void World::EnableComponent(Component* c) {
     c->live_ = true;
-    if (!(c->skipUpdate_ && c->skipFixedUpdate_ && c->skipLateUpdate_)) {
-        const HookSkips known = SkipsOf(typeid(*c));
-        c->skipUpdate_ = c->skipUpdate_ || known.update;
-        c->skipFixedUpdate_ = c->skipFixedUpdate_ || known.fixed;
-        c->skipLateUpdate_ = c->skipLateUpdate_ || known.late;
-    }
+    const HookSkips known = SkipsOf(typeid(*c));
+    c->skipUpdate_ = c->skipUpdate_ || known.update;
+    c->skipFixedUpdate_ = c->skipFixedUpdate_ || known.fixed;
+    c->skipLateUpdate_ = c->skipLateUpdate_ || known.late;
     if (!c->skipUpdate_) {
         c->updateSlot_ = static_cast<int>(updateList_.size());
         updateList_.push_back(c);
@@ -286,7 +284,12 @@ void World::EnableComponent(Component* c) {
         c->lateSlot_ = static_cast<int>(lateList_.size());
         lateList_.push_back(c);
     }
-    if (!c->started_) pendingStart_.push_back(c->id_);
+    if (!c->started_) {
+        // Nothing to start and nothing to update (most of a level's block parts): started now,
+        // which no hook can tell from starting it before its first frame.
+        if (known.start && c->skipUpdate_ && c->skipFixedUpdate_ && c->skipLateUpdate_) c->started_ = true;
+        else pendingStart_.push_back(c->id_);
+    }
     c->OnEnable();
 }
 
@@ -560,7 +563,10 @@ void World::RunPendingStarts() {
             Component* c = FindComponent(id);
             if (!c || c->started_ || !c->live_) continue;
             c->started_ = true;
+            const std::type_info& type = typeid(*c);
+            Component::baseStartRan_ = false;
             c->OnStart();
+            if (Component::baseStartRan_ && !SkipsOf(type).start) LearnSkip(type, &HookSkips::start);
         }
     }
 }

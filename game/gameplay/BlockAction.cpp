@@ -30,7 +30,14 @@ void BlockAction::OnCreate() {
     blockObject = GetComponent<BlockObject>();
     // A block written out after it was made (by a tool building levels in code) carries one already.
     delayPushIncCurrentBlock = GetComponent<DelayPushIncCurrentBlock>();
-    if (!delayPushIncCurrentBlock) delayPushIncCurrentBlock = Owner().AddComponent<DelayPushIncCurrentBlock>();
+    if (!delayPushIncCurrentBlock) {
+        // Added already switched off, so it is never enabled only to be disabled again (a level
+        // adds one to each of its hundred thousand blocks).
+        engine::RegisterComponentType<DelayPushIncCurrentBlock>();
+        auto delay = std::make_unique<DelayPushIncCurrentBlock>();
+        delay->SetEnabled(false);
+        delayPushIncCurrentBlock = static_cast<DelayPushIncCurrentBlock*>(Owner().AddComponent(std::move(delay)));
+    }
     delayPushIncCurrentBlock->SetEnabled(false);
 }
 

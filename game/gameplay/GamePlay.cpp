@@ -8,6 +8,7 @@
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/PrefabBuild.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -270,9 +271,14 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         LoadFailed();
         co_return;
     }
-    std::shared_ptr<engine::Prefab> levelTemplate = archive->LoadTemplate(name);
-    if (levelTemplate) levelGo = levelTemplate->Instantiate(Owner().GetWorld());
+    // Placed a slice at a time, the loading screen drawing between the slices (a level of a
+    // hundred thousand blocks takes a few hundred milliseconds). The build holds the document's
+    // text, so the archive closes at once; stopping this routine drops the build and whatever it
+    // had placed.
+    std::unique_ptr<engine::PrefabBuild> build = engine::PrefabBuild::FromArchive(*archive, name, Owner().GetWorld());
     archive->Close();
+    while (build && !build->Step(LEVEL_SLICE_SECONDS)) co_await engine::NextFrame{};
+    levelGo = build ? build->Root() : nullptr;
     if (!levelGo) {
         // The archive has logged what is wrong with the template.
         engine::Log::Error("[GamePlay] {0}: the archive holds no usable template {1}", relative, name);

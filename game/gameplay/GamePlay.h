@@ -35,6 +35,8 @@ public:
     static constexpr const char* ALBUM_UI = "UIAlbum";
     static constexpr const char* BOUNDS_PATH = "Prefab/Level/Common/{0}";
     static constexpr const char* PLAYER_PATH = "Prefab/Character/PlayerObject";
+    // The time the level's placing takes in each frame of its load.
+    static constexpr double LEVEL_SLICE_SECONDS = 0.010;
 
     GamePlay();
 

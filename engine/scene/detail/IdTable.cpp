@@ -2,14 +2,23 @@
 
 namespace engine::detail {
 
+void IdTable::Remember(uint32_t key, Page* page) const {
+    lastKey_[1] = lastKey_[0];
+    lastPage_[1] = lastPage_[0];
+    lastKey_[0] = key;
+    lastPage_[0] = page;
+}
+
 IdTable::Page* IdTable::PageOf(uint32_t key) const {
-    if (key == lastKey_) return lastPage_;
+    if (key == lastKey_[0]) return lastPage_[0];
+    if (key == lastKey_[1]) {
+        Page* page = lastPage_[1];
+        Remember(key, page);
+        return page;
+    }
     auto it = pages_.find(key);
     Page* page = it == pages_.end() ? nullptr : it->second.get();
-    if (page) {
-        lastKey_ = key;
-        lastPage_ = page;
-    }
+    if (page) Remember(key, page);
     return page;
 }
 
@@ -30,8 +39,7 @@ void IdTable::Set(InstanceId id, void* pointer) {
         auto made = std::make_unique<Page>();
         page = made.get();
         pages_.emplace(key, std::move(made));
-        lastKey_ = key;
-        lastPage_ = page;
+        Remember(key, page);
     }
     void*& slot = page->slots[u & (PAGE_SLOTS - 1)];
     if (!slot) {
@@ -50,10 +58,11 @@ void IdTable::Erase(InstanceId id) {
     slot = nullptr;
     --size_;
     if (--page->used > 0) return;
-    if (lastKey_ == key) {
-        lastKey_ = UINT32_MAX;
-        lastPage_ = nullptr;
-    }
+    for (int i = 0; i < 2; ++i)
+        if (lastKey_[i] == key) {
+            lastKey_[i] = UINT32_MAX;
+            lastPage_[i] = nullptr;
+        }
     pages_.erase(key);
 }
 

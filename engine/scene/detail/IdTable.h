@@ -33,9 +33,11 @@ private:
 
     std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;
     size_t size_ = 0;
-    // The page looked at last: lookups come in runs over neighbouring ids.
-    mutable uint32_t lastKey_ = UINT32_MAX;
-    mutable Page* lastPage_ = nullptr;
+    // The two pages looked at last: lookups come in runs over neighbouring ids, often two runs
+    // side by side (a level's objects and their components, made later).
+    void Remember(uint32_t key, Page* page) const;
+    mutable uint32_t lastKey_[2] = {UINT32_MAX, UINT32_MAX};
+    mutable Page* lastPage_[2] = {nullptr, nullptr};
 };
 
 }  // namespace engine::detail

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderComponent.h"
 
 using namespace engine;
 
@@ -159,4 +160,32 @@ TEST(Mesh, FromJsonReadsStreamsAndRejectsBadDocuments) {
         EXPECT_EQ(log->Count(LogLevel::Error), 1) << text;
         EXPECT_TRUE(log->ContainsSubstring("Mesh/Bad")) << text;
     }
+}
+
+TEST(Mesh, TransformedBoundsHoldExactlyTheBoxsEightCorners) {
+    // The box around a box carried through a matrix: rotated, stretched, mirrored, and a box given
+    // with a negative size, against the box around its eight corners carried one by one.
+    const Matrix4x4 cases[] = {
+        Matrix4x4::Identity(),
+        Matrix4x4::TRS({3, -2, 7}, Quaternion::Identity(), {1, 1, 1}),
+        Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 45, 0), {2, 1, 0.5f}),
+        Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(30, 60, 10), {-1, 3, 1}),
+    };
+    const Bounds locals[] = {Bounds({0.5f, 0, -1}, {1, 2, 3}), Bounds({0, 0, 0}, {-2, 1, 1})};
+    for (const Matrix4x4& m : cases)
+        for (const Bounds& local : locals) {
+            Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 e = local.extents;
+                Vector3 corner = local.center + Vector3{(i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z};
+                Vector3 w = m.MultiplyPoint3x4(corner);
+                lo = Vector3::Min(lo, w);
+                hi = Vector3::Max(hi, w);
+            }
+            const Bounds got = TransformBounds(local, m);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_NEAR(got.Min()[a], lo[a], 1e-4f);
+                EXPECT_NEAR(got.Max()[a], hi[a], 1e-4f);
+            }
+        }
 }
