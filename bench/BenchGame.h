@@ -223,10 +223,12 @@ public:
         gamePlay->level->Init();
         return gamePlay->level;
     }
+    // As the controller's unload: the level goes, and its pieces' entries with it.
     void DropLevel() {
         if (!levelGo) return;
         gamePlay->level = nullptr;
         gamePlay->levelGo = nullptr;
+        gamePlay->mapBlockIDToBlockGroup.clear();
         world.DestroyImmediate(levelGo);
         levelGo = nullptr;
         world.Step(0.0);

@@ -418,6 +418,8 @@ void GamePlay::Unload() {
     levelSetting = nullptr;
     playerController = nullptr;
     weatherVaneBlockData = nullptr;
+    mapBlockIDToBlockGroup.clear();
+    listIncCurrentBlock.clear();
     if (cameraRotationAround) {
         cameraRotationAround->orbiterObject = nullptr;
         // Whatever comes next (the title, or the loading screen before the next level's own

@@ -97,10 +97,12 @@ TEST_F(LevelLoadTest, TheFirstStageLoadsWithEverythingInPlaceOverSeveralFrames) 
         EXPECT_TRUE(Quillon::Library::EasyObjectPool::Instance()->HasPools(e)) << e;
 
     // Unloading takes the level and the builder away.
+    EXPECT_FALSE(gp_->mapBlockIDToBlockGroup.empty());
     gp_->Unload();
     EXPECT_EQ(gp_->levelGo, nullptr);
     EXPECT_EQ(gp_->playerGo, nullptr);
     EXPECT_EQ(gp_->level, nullptr);
+    EXPECT_TRUE(gp_->mapBlockIDToBlockGroup.empty()) << "no entry points at a destroyed piece";
     EXPECT_EQ(world_.Find("SmallBounds"), nullptr);
 }
 
