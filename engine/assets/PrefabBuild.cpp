@@ -54,8 +54,13 @@ void PrefabBuild::Fail() {
 bool PrefabBuild::Step(double budgetSeconds) {
     if (Done()) return true;
     const SteadyClock::time_point start = SteadyClock::now();
-    const SteadyClock::time_point deadline = start + std::chrono::duration_cast<SteadyClock::duration>(
-                                                   std::chrono::duration<double>(std::max(budgetSeconds, 0.0)));
+    // A fixed-step run repeats exactly only if the tree goes live in the same frame every time,
+    // however fast the machine: there the build ignores the clock and finishes in one step.
+    const bool whole = settings_.completeNextFrame;
+    const SteadyClock::time_point deadline =
+        whole ? SteadyClock::time_point::max()
+              : start + std::chrono::duration_cast<SteadyClock::duration>(
+                            std::chrono::duration<double>(std::max(budgetSeconds, 0.0)));
     auto finish = [&](bool done) {
         longest_ = std::max(longest_, std::chrono::duration<double>(SteadyClock::now() - start).count());
         return done;
@@ -78,7 +83,7 @@ bool PrefabBuild::Step(double budgetSeconds) {
             }
         }
         if (parser_.joinable()) {
-            if (!parsed_.load(std::memory_order_acquire)) return finish(false);
+            if (!whole && !parsed_.load(std::memory_order_acquire)) return finish(false);
             parser_.join();
         }
         if (!doc_) {

@@ -10,7 +10,9 @@
 //      the components are enabled (World::HookHold), as when a template is placed in one go.
 // No template is kept: the tree is read once, into the world. Until it is done the tree has no
 // live components and must not be touched; a build dropped or failed removes what it made
-// (without hooks where none ran). The world and the store must outlive the build.
+// (without hooks where none ran). The world and the store must outlive the build. With the
+// store's completeNextFrame (fixed-step runs, which must repeat exactly) the budget is ignored and
+// the first Step finishes the build, so the tree goes live in the same frame on any machine.
 //
 // A level controller's load routine:
 //     auto build = engine::PrefabBuild::FromArchive(*archive, name, world);

@@ -93,6 +93,29 @@ TEST_F(PrefabBuildTest, ATreeBuiltInSlicesRunsNoHookUntilItIsWholeAndMatchesOneP
     }
 }
 
+TEST_F(PrefabBuildTest, InAFixedStepRunTheBuildIgnoresTheClockAndEndsInItsFirstStep) {
+    // A replayed run must see the tree go live in the same frame as its recording, however fast
+    // the machine: with loads completing by the next frame, even a zero budget finishes the build.
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads ? "with a worker thread" : "without worker threads");
+        AssetSettings s = settings;
+        s.workerThreads = threads;
+        s.completeNextFrame = true;
+        Witness::log.clear();
+        auto build = Build(Level(3000), s);
+        EXPECT_TRUE(build->Step(0.0));
+        ASSERT_TRUE(build->Root());
+        EXPECT_EQ(Witness::log, (std::vector<std::string>{"root:3002:gadget:partner"}));
+        world.DestroyImmediate(build->Root());
+        // A document the sliced parse refuses is parsed again for its message in the same step.
+        ScopedLogCapture log;
+        auto bad = Build(Level(50) + "}", s);
+        EXPECT_TRUE(bad->Step(0.0));
+        EXPECT_TRUE(bad->Failed());
+        EXPECT_EQ(log->Count(LogLevel::Error), 1);
+    }
+}
+
 TEST_F(PrefabBuildTest, FailuresLeaveNothingBehindWithOneErrorNamingTheRow) {
     const size_t before = world.Roots().size();
     {
