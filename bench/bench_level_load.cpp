@@ -68,7 +68,6 @@ Load InSlices(Game& game, const std::string& archivePath, const std::string& nam
     l.longestSlice = std::max(l.longestSlice, build->LongestStep());
     const double built = Seconds(t);
     game.levelGo = build->Root();
-    build.reset();
     if (!game.levelGo) return l;
     auto r = std::chrono::steady_clock::now();
     slice([&] { game.Register(); });
@@ -76,7 +75,11 @@ Load InSlices(Game& game, const std::string& archivePath, const std::string& nam
     r = std::chrono::steady_clock::now();
     slice([&] { game.Frame(); });
     const double frame = Seconds(r);
+    // The game's load routine drops the build as it ends, a few frames on, and the document is
+    // then freed on the store's worker: the drop is timed, the freeing (like the raw parse's) not.
+    build.reset();
     l.total = Seconds(t);
+    game.store->FinishAll();
     if (getenv("WIREBUILD_BENCH_DETAIL"))
         std::printf("  built %.1f ms (longest step %.1f ms), Level::Init %.1f ms, first frame %.1f ms\n", built * 1e3,
                     l.longestSlice * 1e3, registered * 1e3, frame * 1e3);

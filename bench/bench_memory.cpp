@@ -35,6 +35,7 @@ int main() {
         }
         game.levelGo = build ? build->Root() : nullptr;
     }
+    game.store->FinishAll();  // the document freed on the store's worker
     if (!game.levelGo) {
         std::printf("the level did not load\n");
         return 1;

@@ -359,6 +359,23 @@ void AssetStore::FinishAll() {
         BeginFrame();
         settings_.completeNextFrame = keep;
     }
+    for (auto& job : releases_) pool_->Wait(*job);
+    releases_.clear();
+}
+
+void AssetStore::ReleaseInBackground(std::shared_ptr<void> data) {
+    // Whatever the worker does with it, the main thread touches only the job's done flag.
+    struct ReleaseJob : detail::WorkerTask {
+        explicit ReleaseJob(std::shared_ptr<void> d) : data(std::move(d)) {}
+        void Run() override { data.reset(); }
+        std::shared_ptr<void> data;
+    };
+    if (!data || pool_->Threads() == 0) return;  // the last holder drops it as it returns
+    releases_.erase(std::remove_if(releases_.begin(), releases_.end(), [](auto& j) { return j->Done(); }),
+                    releases_.end());
+    auto job = std::make_shared<ReleaseJob>(std::move(data));
+    releases_.push_back(job);
+    pool_->Submit(std::move(job));
 }
 
 // ---------------------------------------------------------------- release

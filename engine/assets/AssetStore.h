@@ -63,6 +63,7 @@ class AssetArchive;
 
 namespace detail {
 class WorkerPool;
+class WorkerTask;
 struct LoadJob;
 struct DataJob;
 }  // namespace detail
@@ -196,8 +197,15 @@ public:
     // ------------------------------------------------------------ frame hook
     // Finishes the asynchronous loads and reads whose background part is done.
     void BeginFrame() override;
-    // Blocks until every pending load and read is finished (tests, tools, shutdown).
+    // Blocks until every pending load and read is finished, and everything handed to
+    // ReleaseInBackground freed (tests, tools, measurements of the heap, shutdown).
     void FinishAll();
+
+    // ------------------------------------------------------------ background release
+    // Drops `data` on a worker thread: a level's parsed document takes about as long to free as to
+    // parse, and no frame needs to wait for that. Without worker threads it goes here and now. The
+    // store finishes its releases before it goes (running ones end; queued ones go on this thread).
+    void ReleaseInBackground(std::shared_ptr<void> data);
 
 private:
     struct CacheEntry {
@@ -228,6 +236,7 @@ private:
     std::vector<std::string> loading_;                           // paths being finished (nesting, cycles)
     bool lastFailureReported_ = false;
     ReportedFailure lastReported_;
+    std::vector<std::shared_ptr<detail::WorkerTask>> releases_;  // handed to the pool, until done
     std::unique_ptr<detail::WorkerPool> pool_;
     AssetStore* previous_ = nullptr;
 };

@@ -37,6 +37,17 @@ PrefabBuild::~PrefabBuild() {
         reader_.End(world_);
         if (root_ && world_.FindObject(rootId_) == root_) world_.DestroyImmediate(root_);
     }
+    // The document and its text go last, on a worker of the store: freeing a level's document
+    // takes about as long as parsing it, and freeing it while the tree was still being placed
+    // slowed the placing (both threads took turns at the heap). The store outlives the build; the
+    // current one is asked all the same, so a store gone first is never touched.
+    if (AssetStore* store = AssetStore::Current(); store && (doc_ || !text_.empty())) {
+        struct Held {
+            std::optional<Json> doc;
+            std::string text;
+        };
+        store->ReleaseInBackground(std::make_shared<Held>(Held{std::move(doc_), std::move(text_)}));
+    }
 }
 
 void PrefabBuild::Fail() {
@@ -109,20 +120,7 @@ bool PrefabBuild::Step(double budgetSeconds) {
         }
         root_ = roots.front();
         rootId_ = root_->GetInstanceId();
-        // The tree holds everything now. Freeing a big document takes as long as a slice, so a
-        // thread of its own does it.
-        if (settings_.workerThreads > 0) {
-            auto doc = std::make_unique<Json>(std::move(*doc_));
-            doc_.reset();
-            parser_ = std::thread([d = std::move(doc), t = std::move(text_)]() mutable {
-                d.reset();
-                t.clear();
-            });
-        } else {
-            doc_.reset();
-            text_.clear();
-            text_.shrink_to_fit();
-        }
+        // The tree holds everything now; the document goes when the build does.
         stage_ = Stage::Hooks;
         if (SteadyClock::now() >= deadline) return finish(false);
     }

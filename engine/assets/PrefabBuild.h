@@ -10,7 +10,8 @@
 //      the components are enabled (World::HookHold), as when a template is placed in one go.
 // No template is kept: the tree is read once, into the world. Until it is done the tree has no
 // live components and must not be touched; a build dropped or failed removes what it made
-// (without hooks where none ran). The world and the store must outlive the build. With the
+// (without hooks where none ran). The parsed document is kept until the build is dropped, then
+// freed on a worker of the store. The world and the store must outlive the build. With the
 // store's completeNextFrame (fixed-step runs, which must repeat exactly) the budget is ignored and
 // the first Step finishes the build, so the tree goes live in the same frame on any machine.
 //
@@ -72,8 +73,7 @@ private:
     Transform* parent_;
     std::optional<Json> doc_;
     std::unique_ptr<IncrementalJsonParser> json_;  // until the text is parsed
-    // The ordinary parse of text the sliced one refused, for its message; and then the freeing of
-    // the document and its text once the tree holds everything.
+    // The ordinary parse of text the sliced one refused, for its message.
     std::thread parser_;
     std::atomic<bool> parsed_{false};
     PrefabReader reader_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "AssetTestKit.h"
@@ -188,6 +189,30 @@ TEST_P(AsyncTest, DecodingRunsOffTheMainThreadWhenThereAreWorkers) {
         // (Waiting for the next frame, the main thread takes a load no worker has started yet.)
         EXPECT_NE(decodedOn, std::this_thread::get_id());
     }
+}
+
+TEST_P(AsyncTest, WhatIsHandedOverToFreeGoesOnAWorkerAndIsGoneAfterFinishAll) {
+    // The deleter says where and whether it ran; a queued release the store never ran still goes
+    // (on the main thread) when the store does.
+    struct Freed {
+        std::atomic<int> count{0};
+        std::thread::id on;
+    } freed;
+    auto held = [&freed] {
+        return std::shared_ptr<void>(new int(7), [&freed](void* p) {
+            freed.on = std::this_thread::get_id();
+            delete static_cast<int*>(p);
+            freed.count.fetch_add(1);
+        });
+    };
+    store->ReleaseInBackground(held());
+    store->FinishAll();
+    ASSERT_EQ(freed.count.load(), 1);
+    if (GetParam().workers == 0) EXPECT_EQ(freed.on, std::this_thread::get_id()) << "no worker: freed at once";
+    for (int i = 0; i < 20; ++i) store->ReleaseInBackground(held());
+    world.RemoveSystem(store.get());
+    store.reset();
+    EXPECT_EQ(freed.count.load(), 21);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AsyncTest,
