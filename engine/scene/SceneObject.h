@@ -170,7 +170,22 @@ template <typename T> T* SceneObject::GetComponentInChildren(bool includeInactiv
 template <typename T> void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     GetComponents(out);
-    for (Transform* child : transform_.Children()) child->Owner().GetComponentsInChildren(out, includeInactive);
+    // A piece holds a thousand blocks, each object and its parts elsewhere in memory (a level's
+    // Init walks a hundred thousand): what the children a few ahead will need is fetched first, the
+    // object (its transform, then its component list), the list's entries, then the components.
+    const std::vector<Transform*>& children = transform_.Children();
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 6 < n) {
+            const char* ahead = reinterpret_cast<const char*>(children[i + 6]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(Transform));
+        }
+        if (i + 4 < n) __builtin_prefetch(children[i + 4]->Owner().components_.data());
+        if (i + 2 < n)
+            for (const auto& c : children[i + 2]->Owner().components_) __builtin_prefetch(c.get());
+        children[i]->Owner().GetComponentsInChildren(out, includeInactive);
+    }
 }
 
 template <typename T> T* SceneObject::GetComponentInParent() const {
