@@ -17,17 +17,6 @@ set(WB_PCH_HEADERS
   <fmt/format.h> <nlohmann/json.hpp>)
 set(WB_PCH_TEST_HEADERS ${WB_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
-# Every target defined in dir and beneath it.
-function(wb_pch_targets_in dir out)
-  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    wb_pch_targets_in(${sub} more)
-    list(APPEND found ${more})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # Gives every C++ target the precompiled header of the donor for its options (made on first need).
 # Called once every target exists, after the fuzz build has added its coverage options.
 function(wb_precompile_headers)
@@ -36,7 +25,7 @@ function(wb_precompile_headers)
   endif()
   set(stub ${PROJECT_BINARY_DIR}/generated/pch/Donor.cpp)
   file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header it is given; holds nothing.\n")
-  wb_pch_targets_in(${PROJECT_SOURCE_DIR} targets)
+  wb_targets_in(${PROJECT_SOURCE_DIR} targets)
   set(signatures)
   foreach(t ${targets})
     get_target_property(kind ${t} TYPE)
