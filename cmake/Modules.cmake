@@ -14,9 +14,11 @@ function(wb_module target dir)
   endif()
 endfunction()
 
-# A test executable for every folder of tests/, discovered into CTest case by case.
+# A test executable for every folder of tests/, discovered into CTest case by case. SERIAL names
+# the cases (a GoogleTest filter) that run alone: those that open real windows and pace a player by
+# what they see, which a machine busy with parallel tests would starve.
 function(wb_test_dir target dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SERIAL" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -27,8 +29,15 @@ function(wb_test_dir target dir)
   target_compile_definitions(${target} PRIVATE
     WIREBUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     WIREBUILD_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  if(T_SERIAL)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SERIAL}"
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SERIAL}"
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  endif()
 endfunction()
 
 # Every target defined in dir and beneath it (for settings given once all targets exist).
