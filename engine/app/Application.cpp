@@ -302,10 +302,12 @@ bool Application::StepFrame() {
     return true;
 }
 
-// Paces windowed, non-deterministic runs to the target frame rate.
+// Paces windowed runs to the target frame rate, or a fixed-step run to its step: in a window a
+// frame of 1/F s is shown for 1/F s, so a person can play it; a machine too slow for that only
+// makes it slower, never different. Headless runs go as fast as they can.
 void Application::PaceFrame() {
-    int target = world_->GetClock().targetFrameRate;
-    if (options_.fixedFps > 0 || options_.headless || target <= 0) return;
+    const double target = options_.fixedFps > 0 ? options_.fixedFps : world_->GetClock().targetFrameRate;
+    if (options_.headless || target <= 0) return;
     using clock = std::chrono::steady_clock;
     auto frameEnd = run_.last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
     std::this_thread::sleep_until(frameEnd);

@@ -93,10 +93,41 @@ void Input::Update(float dt) {
     }
     for (RawEvent& e : queued_) events.push_back(std::move(e));
     queued_.clear();
-    for (const RawEvent& e : events) Apply(e);
+    // The tape holds what arrived in this frame; presses held over from the frame before came
+    // from an earlier frame of the tape and are made again from it on replay.
     if (tape_ && tape_->Recording()) tape_->Write(frameIndex_, events);
+    std::vector<RawEvent> arrived = std::move(heldOver_);
+    heldOver_.clear();
+    for (RawEvent& e : events) arrived.push_back(std::move(e));
+    HoldOverState state;
+    for (RawEvent& e : arrived) {
+        if (HoldOver(e, state)) heldOver_.push_back(std::move(e));
+        else Apply(e);
+    }
     ++frameIndex_;
     UpdateAxes(dt);
+}
+
+// Once a key (or button) has been pressed and released in this frame, a tap of its own, the
+// presses after it, and everything after them for the same keys, wait for the next frame: each
+// tap is a step of its own however many land in one slow frame ("Down Return" moves the focus
+// and then presses). Keys held together (Alt+Enter, two arrows) are not taps and go together.
+bool Input::HoldOver(const RawEvent& e, HoldOverState& state) const {
+    using K = RawEvent::Kind;
+    KeyCode code = KeyCode::None;
+    bool press = false;
+    if (e.kind == K::KeyDown || e.kind == K::KeyUp) code = e.code, press = e.kind == K::KeyDown;
+    else if (e.kind == K::MouseButton) code = e.code, press = e.down;
+    else if (e.kind == K::PadButton) code = JoystickButton(e.pad, e.button), press = e.down;
+    const int v = static_cast<int>(code);
+    if (v <= 0 || v >= KEY_CODE_COUNT) return false;
+    if (std::find(state.waiting.begin(), state.waiting.end(), code) != state.waiting.end()) return true;
+    if (press && state.tapped && !(keys_[v] & HELD)) {
+        state.waiting.push_back(code);
+        return true;
+    }
+    if (!press && (keys_[v] & WENT_DOWN) && (keys_[v] & HELD)) state.tapped = true;
+    return false;
 }
 
 void Input::Apply(const RawEvent& e) {

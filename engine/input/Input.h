@@ -11,7 +11,9 @@
 //   - The primary pointer is the first finger down or, with no finger down, the left mouse button.
 //     Mouse0 follows the primary pointer (a touch reads as the left button), Mouse1/Mouse2 are the
 //     right and middle mouse buttons.
-//   - Keys are held / went down this frame / went up this frame. Key repeats are ignored.
+//   - Keys are held / went down this frame / went up this frame. Key repeats are ignored. After a
+//     tap (a key pressed and released in one frame), later presses wait for the next frame:
+//     several taps that land in one slow frame are as many frames, each with its key gone down.
 //   - Controllers use SDL's game-controller mapping; pads are numbered 1..MAX_PADS in connection
 //     order, pad 0 means "any pad". Unplugging a pad releases its buttons and centres its sticks.
 //
@@ -166,6 +168,11 @@ private:
         return v > 0 && v < KEY_CODE_COUNT && (keys_[v] & bit);
     }
     void Apply(const RawEvent& e);
+    struct HoldOverState {
+        bool tapped = false;           // a key went down and up in this frame
+        std::vector<KeyCode> waiting;  // keys whose events wait for the next frame
+    };
+    bool HoldOver(const RawEvent& e, HoldOverState& state) const;
     void Press(KeyCode code);
     void Release(KeyCode code);
     void PadButton(int pad, int button, bool down);
@@ -205,6 +212,7 @@ private:
     mutable std::vector<std::string> warnedAxes_;
 
     std::vector<RawEvent> queued_;
+    std::vector<RawEvent> heldOver_;  // presses that wait for the next frame (see HoldOver)
     std::unique_ptr<Devices> devices_;
     std::unique_ptr<InputTape> tape_;
     int64_t frameIndex_ = 0;

@@ -1,13 +1,17 @@
 // The game in a real window on an X server (Xvfb), played as a person plays it: the mouse is moved
 // and pressed through the X server (xdotool's synthetic events, which reach the game the way a
-// mouse's do), in real time. It presses PLAY, clicks to start, drags the builder toward the nearest
+// mouse's do). The game runs with a fixed step (a frame is 1/30 s of game time, shown for 1/30 s),
+// and the player is paced by the frames the game shows, not by the clock: it looks at each picture
+// the game writes (one every fifth frame, numbered) and answers it, so a slow or busy machine only
+// makes the run longer. It presses PLAY, clicks to start, drags the builder toward the nearest
 // wireframe it sees on the screen (or where the hint arrow points when none is in view) until the
 // level is built, closes the advert with
 // its X, presses NEXT, and the run (quota one level) ends with the progress saved. Where the
 // buttons are comes from the portrait layout (PLAY at 69% of the height, NEXT 330 of 1280 units
 // above the bottom, the advert's X in its top right corner); when the game has got to a screen is
 // read from its log, and what is on the screen from the screenshots it writes, as a person would
-// see them. The screenshots it leaves are looked at by hand.
+// see them. The screenshots it leaves are looked at by hand. Wall-clock limits are only a safety
+// net, generous for a loaded two-core machine.
 // Skipped when there is no Xvfb or xdotool.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -83,11 +87,11 @@ protected:
         xvfb = Spawn({"Xvfb", display, "-screen", "0", "800x1400x24", "-nolisten", "tcp"}, {}, dir / "xvfb.txt");
         ASSERT_GT(xvfb, 0);
         const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(25ms);
+        for (int i = 0; i < 2400 && !fs::exists(socket); ++i) std::this_thread::sleep_for(25ms);
         ASSERT_TRUE(fs::exists(socket)) << ReadFile(dir / "xvfb.txt");
         // The socket comes before the server takes clients; ask it something until it answers.
         bool answers = false;
-        for (int i = 0; i < 200 && !(answers = X("getmouselocation")); ++i) std::this_thread::sleep_for(25ms);
+        for (int i = 0; i < 2400 && !(answers = X("getmouselocation")); ++i) std::this_thread::sleep_for(25ms);
         ASSERT_TRUE(answers) << "the X server does not answer\n" << ReadFile(dir / "xvfb.txt");
     }
     void TearDown() override {
@@ -103,28 +107,52 @@ protected:
         return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
     }
     void MoveTo(int x, int y) { X("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y)); }
+    // A press and a release with a few of the game's frames between them, as a finger's tap is.
     void Click(double fx, double fy) {
         MoveTo(int(fx * W), int(fy * H));
-        std::this_thread::sleep_for(60ms);
+        WaitFrames(SHOT_EVERY);
         X("mousedown 1");
-        std::this_thread::sleep_for(90ms);
+        WaitFrames(SHOT_EVERY);
         X("mouseup 1");
     }
-    // Waits until the game's log holds `line` (after `from` lines of it), up to `seconds`.
-    bool WaitForLog(const std::string& line, double seconds, size_t* count = nullptr) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The game ended (its quota, its frame cap or a crash).
+    bool GameEnded() {
+        if (game > 0 && ::waitpid(game, &status, WNOHANG) == game) game = -1;
+        return game <= 0;
+    }
+    // Waits until the game's log holds `line` (after `from` lines of it), or the game ends.
+    bool WaitForLog(const std::string& line, size_t* count = nullptr) {
+        auto until = std::chrono::steady_clock::now() + SAFETY;
         const size_t before = count ? *count : 0;
         while (std::chrono::steady_clock::now() < until) {
+            const bool ended = GameEnded();
             size_t n = Count(ReadFile(dir / "game.log"), line);
             if (n > before) {
                 if (count) *count = n;
                 return true;
             }
-            if (::waitpid(game, nullptr, WNOHANG) == game) {
-                game = -1;
-                return Count(ReadFile(dir / "game.log"), line) > before;
-            }
-            std::this_thread::sleep_for(50ms);
+            if (ended) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // The frame of the newest picture the game has finished writing (the newest file may still be
+    // being written), -1 before the second.
+    int ShownFrame() {
+        std::vector<fs::path> shots;
+        for (auto& e : fs::directory_iterator(dir / "shots")) shots.push_back(e.path());
+        std::sort(shots.begin(), shots.end());
+        if (shots.size() < 2) return -1;
+        const std::string stem = shots[shots.size() - 2].stem().string();
+        return std::atoi(stem.c_str() + stem.rfind('_') + 1);
+    }
+    // Waits until the game has shown `frames` more frames (or has ended).
+    bool WaitFrames(int frames) {
+        const int from = ShownFrame();
+        auto until = std::chrono::steady_clock::now() + SAFETY;
+        while (std::chrono::steady_clock::now() < until && !GameEnded()) {
+            if (ShownFrame() >= from + frames) return true;
+            std::this_thread::sleep_for(10ms);
         }
         return false;
     }
@@ -136,12 +164,11 @@ protected:
         std::pair<double, double> builder, wire;
     };
     std::optional<Sight> Look() {
-        std::vector<fs::path> shots;
-        for (auto& e : fs::directory_iterator(dir / "shots")) shots.push_back(e.path());
-        std::sort(shots.begin(), shots.end());
-        if (shots.size() < 2) return std::nullopt;
-        // The newest may still be being written.
-        const std::string bytes = ReadFile(shots[shots.size() - 2]);
+        const int frame = ShownFrame();
+        if (frame < 0) return std::nullopt;
+        char name[32];
+        std::snprintf(name, sizeof name, "window_%06d.png", frame);
+        const std::string bytes = ReadFile(dir / "shots" / name);
         auto t = engine::Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "look");
         if (!t || t->Width() != W || t->Height() != H) return std::nullopt;
         double hx = 0, hy = 0;
@@ -171,7 +198,15 @@ protected:
         // where the mass of its pixels lies along its length); else the model is behind the camera,
         // and a player walks back toward the camera (down the screen) until it comes into view.
         s.wire = {s.builder.first, s.builder.second + 100};
-        wire.erase(std::remove_if(wire.begin(), wire.end(), [&](auto p) { return onBuilder(p.first, p.second); }),
+        // Nor is a spot the builder has walked into for a while without it going away: a blue
+        // window of the model looks much like a wireframe's edge, and a person gives it up.
+        auto givenUp = [&](int px, int py) {
+            for (auto [gx, gy] : givenUp_)
+                if (std::hypot(px - gx, py - gy) < 30) return true;
+            return false;
+        };
+        wire.erase(std::remove_if(wire.begin(), wire.end(),
+                                  [&](auto p) { return onBuilder(p.first, p.second) || givenUp(p.first, p.second); }),
                    wire.end());
         if (wire.size() < 6 && pink.size() >= 12) {
             double cx = 0, cy = 0;
@@ -198,9 +233,17 @@ protected:
         return s;
     }
 
+    // Where the player stopped believing there was a wireframe (window pixels, y down).
+    std::vector<std::pair<double, double>> givenUp_;
+
+    // A glance every fifth frame; no wait longer than this (a net, not a pace).
+    static constexpr int SHOT_EVERY = 5;
+    static constexpr auto SAFETY = 600s;
+
     fs::path dir;
     std::string display, window;
     pid_t xvfb = -1, game = -1;
+    int status = 0;
 };
 
 }  // namespace
@@ -208,13 +251,14 @@ protected:
 TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     fs::create_directories(dir / "shots");
     game = Spawn({std::string(WIREBUILD_BINARY_DIR) + "/wirebuild", "--window", std::to_string(W) + "x" + std::to_string(H),
-                  "--levels", "1", "--frames", std::to_string(30 * 480), "--save-dir", (dir / "save").string(), "--log",
-                  (dir / "game.log").string(), "--summary", (dir / "summary.json").string(), "--screenshot",
-                  (dir / "shots/window.png").string(), "--screenshot-every", "10"},
+                  "--levels", "1", "--fixed-fps", "30", "--frames", std::to_string(30 * 480), "--save-dir",
+                  (dir / "save").string(), "--log", (dir / "game.log").string(), "--summary",
+                  (dir / "summary.json").string(), "--screenshot", (dir / "shots/window.png").string(),
+                  "--screenshot-every", std::to_string(SHOT_EVERY)},
                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, dir / "game.txt");
     ASSERT_GT(game, 0);
     // The window, found by its title.
-    for (int i = 0; i < 100 && window.empty(); ++i) {
+    for (int i = 0; i < 1200 && window.empty(); ++i) {
         std::string id;
         FILE* p = popen(("DISPLAY=" + display + " xdotool search --onlyvisible --name Wirebuild 2>/dev/null").c_str(), "r");
         char buf[64] = {};
@@ -225,34 +269,46 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
         if (window.empty()) std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(window.empty()) << "no game window\n" << ReadFile(dir / "game.txt");
-    ASSERT_TRUE(WaitForLog("Renderer: ", 10)) << ReadFile(dir / "game.txt");
+    ASSERT_TRUE(WaitForLog("Renderer: ")) << ReadFile(dir / "game.txt");
     ASSERT_EQ(Count(ReadFile(dir / "game.log"), "(window,"), 1u) << "the game did not draw into its window\n"
                                                                  << ReadFile(dir / "game.log");
 
     // The title: look, then press PLAY.
-    ASSERT_TRUE(WaitForLog("[MainProcessManager] MENU", 20)) << ReadFile(dir / "game.txt");
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] MENU")) << ReadFile(dir / "game.txt");
+    WaitFrames(30);
     Click(0.5, 0.69);
-    ASSERT_TRUE(WaitForLog("[MainProcessManager] TAP_TO_START", 20)) << "PLAY did not start a level";
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] TAP_TO_START")) << "PLAY did not start a level";
+    WaitFrames(24);
     Click(0.5, 0.5);
-    ASSERT_TRUE(WaitForLog("[MainProcessManager] START_GAME", 5)) << "the tap did not start play";
+    ASSERT_TRUE(WaitForLog("[MainProcessManager] START_GAME")) << "the tap did not start play";
 
-    // Drag as a player does: look at the screen (the game's latest screenshot, one every third of
-    // a second), find the builder by its yellow hat and the nearest wireframe edge of an unbuilt
-    // block, and move the finger a little that way (with no wireframe in view, the way the hint
-    // arrow points, or down the screen); then hold it still while the builder walks.
-    // A designed level of several hundred blocks takes the bot about a minute; a hand, a few.
-    auto until = std::chrono::steady_clock::now() + 360s;
+    // Drag as a player does: look at the screen (the game's latest picture, every tenth frame: a
+    // third of a second of play), find the builder by its yellow hat and the nearest wireframe edge
+    // of an unbuilt block, and move the finger a little that way (with no wireframe in view, the
+    // way the hint arrow points, or down the screen); then hold it still while the builder walks.
+    // A designed level of several hundred blocks takes the bot about a minute of play; a hand, a
+    // few; the game's frame cap (eight minutes of play) ends a run that never gets there.
     int x = W / 2, y = H * 6 / 10;
     MoveTo(x, y);
     X("mousedown 1");
-    int looks = 0, steered = 0;
-    while (!Logged("[MainProcessManager] GAME_CLEAR") && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(350ms);
+    int looks = 0, steered = 0, stuck = 0;
+    std::pair<double, double> target{-1000, -1000};
+    double closest = 1e9;
+    while (!Logged("[MainProcessManager] GAME_CLEAR") && WaitFrames(2 * SHOT_EVERY)) {
         ++looks;
         std::optional<Sight> seen = Look();
         if (!seen) continue;
+        // Ten seconds of play walking at one spot without getting any closer to it: give that spot
+        // up (and after a while give the given-up spots another chance: the camera has moved).
+        const double away = std::hypot(seen->wire.first - seen->builder.first, seen->wire.second - seen->builder.second);
+        if (std::hypot(seen->wire.first - target.first, seen->wire.second - target.second) > 40) closest = 1e9, stuck = 0;
+        target = seen->wire;
+        if (away < closest - 3) closest = away, stuck = 0;
+        else if (++stuck >= 30) {
+            givenUp_.push_back(seen->wire);
+            closest = 1e9, stuck = 0;
+        }
+        if (looks % 300 == 0) givenUp_.clear();
         const double dx = seen->wire.first - seen->builder.first, dy = seen->wire.second - seen->builder.second;
         const double len = std::sqrt(dx * dx + dy * dy);
         if (len < 1) continue;
@@ -262,7 +318,7 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
             x = W / 2, y = H * 6 / 10;
             MoveTo(x, y);
             X("mousedown 1");
-            std::this_thread::sleep_for(100ms);
+            WaitFrames(SHOT_EVERY);
         }
         x += int(std::lround(4 * dx / len));
         y += int(std::lround(4 * dy / len));
@@ -275,20 +331,18 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     ASSERT_TRUE(Logged("[MainProcessManager] GAME_CLEAR")) << "the level was not built in time";
 
     // The advert after the clear: its X; then NEXT on the clear screen, until the game moves on.
-    for (int i = 0; i < 40 && game > 0 && !Logged("[Event] OnNextLevel"); ++i) {
-        std::this_thread::sleep_for(700ms);
+    for (int i = 0; i < 40 && !GameEnded() && !Logged("[Event] OnNextLevel"); ++i) {
+        WaitFrames(20);
         const bool adUp = Logged("CP:InterstitialOnAdOpening") && !Logged("CP:InterstitialOnAdClosed") &&
                           !Logged("CP:InterstitialOnAdClick");
         if (adUp) Click(0.856, 0.144);
         else Click(0.5, 1.0 - 330.0 / 1280.0);
     }
-    ASSERT_TRUE(WaitForLog("[RunRecord] 1 levels cleared", 20)) << ReadFile(dir / "game.log");
-    int status = 0;
-    for (int i = 0; i < 100 && game > 0; ++i) {
-        if (::waitpid(game, &status, WNOHANG) == game) game = -1;
-        else std::this_thread::sleep_for(100ms);
-    }
+    ASSERT_TRUE(WaitForLog("[RunRecord] 1 levels cleared")) << ReadFile(dir / "game.log");
+    for (auto until = std::chrono::steady_clock::now() + SAFETY; !GameEnded() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(20ms);
     ASSERT_EQ(game, -1) << "the game did not end after its quota";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
 
     nlohmann::json summary = ReadJson(dir / "summary.json");
     ASSERT_TRUE(summary.is_object());

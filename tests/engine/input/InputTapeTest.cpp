@@ -42,6 +42,8 @@ std::vector<Seen> Script(Input& in, bool inject) {
             if (f == 5) in.SimulateKeyUp(KeyCode::Space);
             if (f == 7) in.SimulatePointerUp(), in.SimulateKeyUp(KeyCode::LeftArrow);
             if (f == 8) in.SimulatePadConnect(), in.SimulatePadAxis(1, PadAxis::LeftX, 0.75f);
+            if (f == 9)  // two taps in one frame: the second is held over to the next
+                for (int tap = 0; tap < 2; ++tap) in.SimulateKeyDown(KeyCode::Space), in.SimulateKeyUp(KeyCode::Space);
         }
         in.Update(0.05f);
         seen.push_back(Look(in));
@@ -80,13 +82,14 @@ TEST_F(InputTapeTest, AReplayFeedsTheSameEventsInTheSameFramesAndKeepsTheHeader)
     ASSERT_TRUE(tape) << error;
     EXPECT_EQ(tape->Header()["seed"], 7);
     EXPECT_EQ(tape->Header()["wirebuild_input"], InputTape::VERSION);
-    EXPECT_EQ(tape->LastFrame(), 8);
+    EXPECT_EQ(tape->LastFrame(), 9);
     replay.SetTape(std::move(tape));
     EXPECT_EQ(Script(replay, false), recorded);
     // The run really moved: the pointer went down and came back up, the stick was read.
     EXPECT_TRUE(recorded[2].pointerDown);
     EXPECT_FALSE(recorded[9].pointerDown);
     EXPECT_FLOAT_EQ(recorded[11].horizontal, 0.75f);
+    EXPECT_TRUE(recorded[9].keyDown && recorded[10].keyDown && !recorded[11].keyDown);
 }
 
 TEST_F(InputTapeTest, EveryKindOfEventSurvivesTheFile) {

@@ -80,6 +80,49 @@ TEST(InputTest, KeyGoesDownIsHeldAndGoesUpOnFrameBoundaries) {
     EXPECT_FALSE(in.AnyKey());
 }
 
+TEST(InputTest, EveryPressIsAStepEvenWhenSeveralLandInOneFrame) {
+    // Three taps of Down and two of a pad's A in one slow frame, a held Space among them: one tap
+    // a frame, in the order they came.
+    Input in(Synthetic());
+    const int pad = in.SimulatePadConnect();
+    in.Update(1 / 60.0f);
+    in.SimulateKeyDown(KeyCode::Space);
+    for (int i = 0; i < 3; ++i) {
+        in.SimulateKeyDown(KeyCode::DownArrow);
+        in.SimulateKeyUp(KeyCode::DownArrow);
+    }
+    for (int i = 0; i < 2; ++i) {
+        in.SimulatePadButton(pad, 0, true);
+        in.SimulatePadButton(pad, 0, false);
+    }
+    std::vector<int> downs, pads, spaces;
+    for (int frame = 0; frame < 5; ++frame) {
+        in.Update(1 / 60.0f);
+        downs.push_back(in.GetKeyDown(KeyCode::DownArrow));
+        pads.push_back(in.GetKeyDown(JoystickButton(pad, 0)));
+        spaces.push_back(in.GetKey(KeyCode::Space));
+    }
+    EXPECT_EQ(downs, (std::vector<int>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(pads, (std::vector<int>{0, 0, 0, 1, 1})) << "the pad's taps come after the keys' taps";
+    EXPECT_EQ(spaces, (std::vector<int>{1, 1, 1, 1, 1})) << "a held key is not held over";
+    EXPECT_FALSE(in.GetKey(KeyCode::DownArrow));
+
+    // A tap of Down then one of Return: Down first, Return the frame after. Held together (a
+    // modifier and its key), they go down in one frame.
+    in.SimulateKeyDown(KeyCode::DownArrow);
+    in.SimulateKeyUp(KeyCode::DownArrow);
+    in.SimulateKeyDown(KeyCode::Return);
+    in.SimulateKeyUp(KeyCode::Return);
+    in.Update(1 / 60.0f);
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::DownArrow) && !in.GetKeyDown(KeyCode::Return));
+    in.Update(1 / 60.0f);
+    EXPECT_TRUE(!in.GetKeyDown(KeyCode::DownArrow) && in.GetKeyDown(KeyCode::Return));
+    in.SimulateKeyDown(KeyCode::LeftAlt);
+    in.SimulateKeyDown(KeyCode::Return);
+    in.Update(1 / 60.0f);
+    EXPECT_TRUE(in.GetKey(KeyCode::LeftAlt) && in.GetKeyDown(KeyCode::Return));
+}
+
 TEST(InputTest, SyntheticDragReadsBackAsPointerPositions) {
     Input in(Synthetic());
     const std::vector<Vector2> path = {{100, 200}, {110, 230}, {130, 260}, {130, 260}, {90, 300}};
