@@ -90,20 +90,44 @@ std::string CheckAssetRoot(const std::string& root, const std::vector<std::strin
     return line;
 }
 
-std::string CheckSaveFolder(const std::string& folder) {
+namespace {
+// Makes `folder` if needed and writes a probe file in it (removed again); `what` names the folder.
+std::string CheckWritableFolder(const std::string& folder, const std::string& what) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !IsDir(folder))
-        return "the save folder " + folder + " can't be made (" + (ec ? ec.message() : std::string("not a folder")) + ")";
+        return what + " " + folder + " can't be made (" + (ec ? ec.message() : std::string("not a folder")) + ")";
     const std::string probe = (fs::path(folder) / (".write-test-" + std::to_string(::getpid()))).string();
     int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return "the save folder " + folder + " can't be written (" + std::strerror(errno) + ")";
+    if (fd < 0) return what + " " + folder + " can't be written (" + std::strerror(errno) + ")";
     bool wrote = ::write(fd, "ok", 2) == 2;
     int err = errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    if (!wrote) return "the save folder " + folder + " can't be written (" + std::strerror(err) + ")";
+    if (!wrote) return what + " " + folder + " can't be written (" + std::strerror(err) + ")";
     return "";
+}
+}  // namespace
+
+std::string CheckSaveFolder(const std::string& folder) { return CheckWritableFolder(folder, "the save folder"); }
+
+std::string CheckOutputFile(const std::string& path, const std::string& what) {
+    if (IsDir(path)) return what + " " + path + " can't be written (it is a folder)";
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(path, ec)) && !ec;
+    // Appending writes nothing: the file, if there is one, is left as it was.
+    int fd = existed ? ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return what + " " + path + " can't be written (" + std::strerror(errno) + ")";
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
+    return "";
+}
+
+std::string CheckScreenshotPath(const std::string& path) {
+    if (IsDir(path)) return "the screenshot " + path + " can't be written (it is a folder)";
+    const fs::path parent = fs::path(path).parent_path();
+    return CheckWritableFolder(parent.empty() ? std::string(".") : parent.string(), "the screenshot folder");
 }
 
 std::string DefaultSaveFolder(const EnvLookup& env) {

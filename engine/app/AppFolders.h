@@ -34,6 +34,15 @@ std::string CheckAssetRoot(const std::string& root, const std::vector<std::strin
 // Makes the save folder if needed and proves a file can be written in it (the probe is removed).
 std::string CheckSaveFolder(const std::string& folder);
 
+// Proves that the file `path` can be written without changing what is there: an existing file is
+// opened for appending, a new one is created and removed again. `what` names it in the sentence
+// ("the summary file").
+std::string CheckOutputFile(const std::string& path, const std::string& what);
+
+// The same for a screenshot: its folder is made if needed and a file written in it (numbered
+// screenshots go beside the named one), and the path is not a folder.
+std::string CheckScreenshotPath(const std::string& path);
+
 // The user's data folder for the game's saves when --save-dir does not name one.
 std::string DefaultSaveFolder(const EnvLookup& env);
 

@@ -52,9 +52,9 @@ Application* Application::Current() { return g_app; }
 std::optional<int> Application::Configure(int argc, char** argv) {
     AppOptions o;
     if (auto code = ParseCommandLine(argc, argv, o)) return code;
-    Configure(o);
-    if (!startupError_.empty()) {
-        std::fprintf(stderr, "wirebuild: %s\n", startupError_.c_str());
+    Prepare(o);
+    if (!startupErrors_.empty()) {
+        for (const std::string& problem : startupErrors_) std::fprintf(stderr, "wirebuild: %s\n", problem.c_str());
         return 2;
     }
     // The folders are checked before anything opens: a run that can't load its assets or keep its
@@ -73,20 +73,39 @@ std::optional<int> Application::Configure(int argc, char** argv) {
 }
 
 void Application::Configure(const AppOptions& options) {
+    Prepare(options);
+    for (const std::string& problem : startupErrors_) Log::Error("{0}", problem);
+}
+
+void Application::Prepare(const AppOptions& options) {
     options_ = options;
-    if (!options_.logFile.empty() && !Log::OpenFile(options_.logFile))
-        Log::Warning("The log file {0} couldn't be opened", options_.logFile);
-    startupError_.clear();
-    if (!OpenTape(startupError_)) Log::Error("{0}", startupError_);
+    // Every file the run will write is proved writable now, not found unwritable after the run.
+    startupErrors_ = CheckOutputPaths(options_);
+    if (!options_.logFile.empty() && startupErrors_.empty() && !Log::OpenFile(options_.logFile))
+        startupErrors_.push_back("the log file " + options_.logFile + " can't be written");
+    if (std::string problem = OpenTape(); !problem.empty()) startupErrors_.push_back(problem);
     if (options_.seed) Random::Global().Seed(*options_.seed);
     FindAssetsRoot();
 }
 
-bool Application::OpenTape(std::string& error) {
+std::vector<std::string> Application::CheckOutputPaths(const AppOptions& o) {
+    std::vector<std::string> problems;
+    auto check = [&problems](std::string problem) {
+        if (!problem.empty()) problems.push_back(std::move(problem));
+    };
+    if (!o.logFile.empty()) check(CheckOutputFile(o.logFile, "the log file"));
+    if (!o.summaryFile.empty()) check(CheckOutputFile(o.summaryFile, "the summary file"));
+    if (!o.audioOut.empty()) check(CheckOutputFile(o.audioOut, "the audio output file"));
+    if (!o.screenshot.empty()) check(CheckScreenshotPath(o.screenshot));
+    return problems;
+}
+
+std::string Application::OpenTape() {
     tape_.reset();
+    std::string error;
     if (!options_.replayFile.empty()) {
         tape_ = InputTape::Replay(options_.replayFile, error);
-        if (!tape_) return false;
+        if (!tape_) return error;
         // The run is rebuilt from what the recording says; the devices stay silent.
         const Json& h = tape_->Header();
         options_.autoplay = false;
@@ -108,7 +127,7 @@ bool Application::OpenTape(std::string& error) {
         if (options_.fixedFps <= 0)
             Log::Warning("The input recording {0} was made without --fixed-fps; its replay may differ",
                          options_.replayFile);
-        return true;
+        return "";
     }
     if (!options_.recordFile.empty()) {
         Json h = Json::object();
@@ -122,9 +141,9 @@ bool Application::OpenTape(std::string& error) {
         h["autoplay"] = options_.autoplay;
         h["dev_build"] = options_.devBuild;
         tape_ = InputTape::Record(options_.recordFile, h, error);
-        return tape_ != nullptr;
+        if (!tape_) return error;
     }
-    return true;
+    return "";
 }
 
 void Application::FindAssetsRoot() {
@@ -276,7 +295,7 @@ int Application::Run() {
 bool Application::BeginRun() {
     run_ = RunClock{};
     run_.start = run_.last = std::chrono::steady_clock::now();
-    if (!startupError_.empty()) return false;
+    if (!startupErrors_.empty()) return false;
     world_->MakeCurrent();
     CreateServices();
     if (onStart) onStart(*this);

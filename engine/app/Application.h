@@ -92,8 +92,14 @@ private:
     // Keeps the window's size and fullscreen state for the next run.
     void RememberWindow();
     void FindAssetsRoot();
+    // Configure without reporting: what stops the run is left in startupErrors_.
+    void Prepare(const AppOptions& options);
+    // The files and folders the run will write (--log, --summary, --audio-out, --screenshot's folder),
+    // each proved writable: one sentence for each that is not.
+    static std::vector<std::string> CheckOutputPaths(const AppOptions& options);
     // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
-    bool OpenTape(std::string& error);
+    // "" or what stops the run.
+    std::string OpenTape();
     void ShowFatalScreen();
 
     AppOptions options_;
@@ -103,7 +109,8 @@ private:
     std::string assetsSearched_;  // where FindAssetsRoot looked, for the message when nothing was there
     std::unique_ptr<InputTape> tape_;  // handed to the input service when it is created
     std::unique_ptr<StoredSettings> windowMemory_;  // windowed runs only
-    std::string startupError_;         // a configuration that cannot run (Run reports it, exit 2)
+    // What stops a configuration from running, one sentence each (Run returns exit code 2).
+    std::vector<std::string> startupErrors_;
     std::string fatalFile_, fatalProblem_;
     bool fatalShown_ = false;
 };

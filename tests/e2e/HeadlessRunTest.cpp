@@ -53,6 +53,12 @@ public:
         return r;
     }
     static std::string Binary() { return std::string(WIREBUILD_BINARY_DIR) + "/wirebuild"; }
+    static std::string ReadText(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
     fs::path dir;
 };
@@ -139,10 +145,67 @@ TEST_F(HeadlessRunTest, TheLogFileReceivesTheRunsMessages) {
     RunResult r = Run("--headless --frames 3 --fixed-fps 30 --log run.log --save-dir save");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "run.log"));
-    // A log file that cannot be opened is reported and the run goes on.
-    RunResult bad = Run("--headless --frames 3 --fixed-fps 30 --log /nonexistent-dir/run.log --save-dir save");
-    EXPECT_EQ(bad.exitCode, 0) << bad.output;
-    EXPECT_NE(bad.output.find("The log file /nonexistent-dir/run.log couldn't be opened"), std::string::npos) << bad.output;
+    EXPECT_NE(ReadText(dir / "run.log").find("Assets from"), std::string::npos);
+}
+
+// Every file a run writes is proved writable before the run starts: a path that can't be written
+// stops the program with exit code 2 and one line naming it, before anything runs, and a file that
+// is already there is left as it was. (Permissions don't stop root, so the cases are paths that no
+// one can write.)
+TEST_F(HeadlessRunTest, UnwritableOutputPathsStopTheRunBeforeItStartsWithOneLineEach) {
+    std::ofstream(dir / "afile") << "not a folder";
+    fs::create_directories(dir / "afolder");
+    struct Case {
+        std::string option, what;
+    } options[] = {
+        {"--summary", "the summary file"},
+        {"--log", "the log file"},
+        {"--audio-out", "the audio output file"},
+        {"--record", "the input recording"},
+        {"--screenshot", "the screenshot"},
+    };
+    struct Path {
+        std::string path, says;
+    } paths[] = {
+        {"no-such-folder/out", "can't be written (No such file or directory)"},
+        {"afolder", "can't be written (it is a folder)"},
+        {"afile/out", "can't be written (Not a directory)"},
+    };
+    for (const Case& c : options)
+        for (const Path& p : paths) {
+            const bool shot = c.option == "--screenshot", record = c.option == "--record";
+            // A screenshot's folder is made as it is when pictures are written, so only a folder
+            // under a file, or the path being a folder, stops it.
+            if (shot && p.path.rfind("no-such-folder", 0) == 0) continue;
+            SCOPED_TRACE(c.option + " " + p.path);
+            RunResult r = Run(c.option + " " + p.path + " --headless --frames 5 --save-dir save");
+            EXPECT_EQ(r.exitCode, 2) << r.output;
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+            EXPECT_EQ(r.output.rfind("wirebuild: " + c.what, 0), 0u) << r.output;
+            // The recording and the screenshot folder say it their own way.
+            if (!record && !(shot && p.path == "afile/out"))
+                EXPECT_NE(r.output.find(p.path + " " + p.says), std::string::npos) << r.output;
+            EXPECT_FALSE(fs::exists(dir / "save")) << "the run started";
+        }
+
+    // All at once: one line each; the summary already there is untouched.
+    std::ofstream(dir / "old.json") << "{\"kept\": true}";
+    RunResult r = Run("--summary old.json --log afolder --audio-out no-such-folder/a.wav --screenshot afile/shot.png "
+                      "--headless --frames 5 --save-dir save");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 3) << r.output;
+    for (const char* says : {"wirebuild: the log file afolder", "wirebuild: the audio output file no-such-folder/a.wav",
+                             "wirebuild: the screenshot folder afile"})
+        EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
+    EXPECT_EQ(ReadText(dir / "old.json"), "{\"kept\": true}");
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+    // Writable paths, new and old, pass and are written.
+    r = Run("--summary old.json --log new.log --audio-out new.wav --screenshot shots/shot.png "
+            "--headless --frames 5 --fixed-fps 30 --save-dir save");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* written : {"new.log", "new.wav", "shots/shot.png"}) EXPECT_TRUE(fs::exists(dir / written)) << written;
+    EXPECT_NE(ReadText(dir / "old.json").find("\"frames\": 5"), std::string::npos);
 }
 
 // A run with a window opens the sound device; on a machine without a sound card the sound

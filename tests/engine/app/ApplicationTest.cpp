@@ -73,14 +73,30 @@ TEST(ApplicationTest, AComponentCanEndTheLoop) {
     EXPECT_NEAR(app.GetWorld().GetClock().time, 7.0 / 60.0, 1e-9);
 }
 
-TEST(ApplicationTest, AnUnwritableSummaryIsReported) {
+// A summary that can't be written stops the run before it starts; one whose folder goes away
+// during the run is reported at its end.
+TEST(ApplicationTest, AnUnwritableSummaryStopsTheRunAndOneLostOnTheWayIsReported) {
+    {
+        engine::ScopedLogCapture log;
+        engine::Application app;
+        engine::AppOptions o = Headless(2, 30);
+        o.summaryFile = "/nonexistent-dir/summary.json";
+        app.Configure(o);
+        EXPECT_TRUE(log->ContainsSubstring("the summary file /nonexistent-dir/summary.json can't be written"));
+        EXPECT_EQ(app.Run(), 2);
+        EXPECT_EQ(app.GetWorld().GetClock().frameCount, 0);
+    }
+    const fs::path folder = TempFile("gone");
+    fs::create_directories(folder);
     engine::Application app;
     engine::AppOptions o = Headless(2, 30);
-    o.summaryFile = "/nonexistent-dir/summary.json";
+    o.summaryFile = (folder / "summary.json").string();
     app.Configure(o);
+    EXPECT_FALSE(fs::exists(folder / "summary.json")) << "the check leaves no file behind";
+    fs::remove_all(folder);
     engine::ScopedLogCapture log;
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_TRUE(log->Contains("The summary file /nonexistent-dir/summary.json couldn't be written"));
+    EXPECT_TRUE(log->Contains("The summary file " + o.summaryFile + " couldn't be written"));
 }
 
 // Presses F12 in the frames listed.
