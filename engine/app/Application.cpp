@@ -5,6 +5,7 @@
 #include "engine/app/RenderAssetKinds.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,8 +101,14 @@ std::vector<std::string> Application::CheckOutputPaths(const AppOptions& o) {
     return problems;
 }
 
+namespace {
+std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+const char* ShapeOf(int w, int h) { return w > h ? "landscape" : "portrait"; }
+}  // namespace
+
 std::string Application::OpenTape() {
     tape_.reset();
+    tapeWidth_ = tapeHeight_ = 0;
     std::string error;
     if (!options_.replayFile.empty()) {
         tape_ = InputTape::Replay(options_.replayFile, error);
@@ -112,11 +119,33 @@ std::string Application::OpenTape() {
         if (h.contains("seed") && h["seed"].is_number_unsigned()) options_.seed = h["seed"].get<uint64_t>();
         else options_.seed.reset();
         if (h.contains("fixed_fps") && h["fixed_fps"].is_number()) options_.fixedFps = h["fixed_fps"].get<double>();
-        if (h.contains("window_width") && h["window_width"].is_number_integer() && h.contains("window_height") &&
-            h["window_height"].is_number_integer()) {
-            options_.windowWidth = h["window_width"].get<int>();
-            options_.windowHeight = h["window_height"].get<int>();
+        // The screen: the recorded one, or the size --window asks for with the taps placed on it.
+        // The layout differs between the orientations, so a tape replays only in its own.
+        int tapeW = options_.windowWidth, tapeH = options_.windowHeight;
+        if (!tape_->RecordedScreen(tapeW, tapeH) && h.contains("orientation") && h["orientation"] == "landscape" &&
+            tapeW < tapeH)
+            std::swap(tapeW, tapeH);
+        tapeWidth_ = tapeW, tapeHeight_ = tapeH;
+        int askedW = tapeW, askedH = tapeH;
+        std::string asked;
+        if (options_.windowGiven) {
+            askedW = options_.windowWidth, askedH = options_.windowHeight;
+            if ((options_.orientation == "landscape" && askedW < askedH) ||
+                (options_.orientation == "portrait" && askedW > askedH))
+                std::swap(askedW, askedH);
+            asked = "--window " + SizeText(askedW, askedH);
+        } else if (!options_.orientation.empty()) {
+            if ((options_.orientation == "landscape") != (askedW > askedH)) std::swap(askedW, askedH);
+            asked = "--orientation " + options_.orientation;
         }
+        if ((askedW > askedH) != (tapeW > tapeH)) {
+            tape_.reset();
+            return "the input recording " + options_.replayFile + " was made in " + ShapeOf(tapeW, tapeH) + " (" +
+                   SizeText(tapeW, tapeH) + ") and can't be replayed in " + ShapeOf(askedW, askedH) + " (" + asked +
+                   ")";
+        }
+        options_.windowWidth = askedW;
+        options_.windowHeight = askedH;
         if (h.contains("orientation") && h["orientation"].is_string())
             options_.orientation = h["orientation"].get<std::string>();
         if (h.contains("levels") && h["levels"].is_number_integer()) options_.levels = h["levels"].get<int>();
@@ -130,11 +159,11 @@ std::string Application::OpenTape() {
         return "";
     }
     if (!options_.recordFile.empty()) {
+        // The tape adds the size of the screen when the first frame runs: a window fitted to the
+        // display is smaller than the one asked for.
         Json h = Json::object();
         if (options_.seed) h["seed"] = *options_.seed;
         h["fixed_fps"] = options_.fixedFps;
-        h["window_width"] = options_.windowWidth;
-        h["window_height"] = options_.windowHeight;
         h["orientation"] = options_.orientation;
         h["levels"] = options_.levels;
         h["frames"] = options_.frames;
@@ -228,14 +257,17 @@ void Application::CreateServices() {
             // A window fits the display and comes back as the player left it (unless --window says).
             ro.fitToDisplay = true;
             ro.iconPath = ResourcesRoot() + "/" + WINDOW_ICON;
-            windowMemory_ = std::make_unique<StoredSettings>(SaveDir(), WINDOW_MEMORY_FILE);
-            const int w = windowMemory_->GetInt("width"), h = windowMemory_->GetInt("height");
-            if (!options_.windowGiven && w >= MIN_WINDOW_SIDE && h >= MIN_WINDOW_SIDE && w <= 16384 && h <= 16384 &&
-                (options_.orientation.empty() || (options_.orientation == "landscape") == (w > h))) {
-                ro.width = w;
-                ro.height = h;
+            // A replay takes its size from the tape (or --window) and leaves the player's window as it was.
+            if (options_.replayFile.empty()) {
+                windowMemory_ = std::make_unique<StoredSettings>(SaveDir(), WINDOW_MEMORY_FILE);
+                const int w = windowMemory_->GetInt("width"), h = windowMemory_->GetInt("height");
+                if (!options_.windowGiven && w >= MIN_WINDOW_SIDE && h >= MIN_WINDOW_SIDE && w <= 16384 && h <= 16384 &&
+                    (options_.orientation.empty() || (options_.orientation == "landscape") == (w > h))) {
+                    ro.width = w;
+                    ro.height = h;
+                }
+                ro.fullscreen = windowMemory_->GetInt("fullscreen") == 1;
             }
-            ro.fullscreen = windowMemory_->GetInt("fullscreen") == 1;
             // Small enough for a corner of the desktop, large enough to read the buttons.
             const bool wide = ro.width > ro.height;
             ro.minWidth = wide ? MIN_WINDOW_LONG : MIN_WINDOW_SIDE;
@@ -253,6 +285,14 @@ void Application::CreateServices() {
         AddService(std::move(renderer));
         // Pointer positions are measured in what is drawn, which a fitted window changes.
         if (Input* input = Input::Current()) input->SetScreenSize(r->Width(), r->Height());
+        if (tapeWidth_ > 0 && (tapeWidth_ != r->Width() || tapeHeight_ != r->Height())) {
+            Log::Info("Replaying {0}, recorded on a {1}x{2} screen, on {3}x{4}: its pointer positions are scaled",
+                      options_.replayFile, tapeWidth_, tapeHeight_, r->Width(), r->Height());
+            // Taps land on the same part of the screen; of another shape, the layout may have moved.
+            const double recorded = double(tapeWidth_) / tapeHeight_, drawn = double(r->Width()) / r->Height();
+            if (std::fabs(recorded / drawn - 1.0) > 0.02)
+                Log::Warning("The screen's shape differs from the recording's; replayed taps may miss what they hit");
+        }
     }
 
     // ui

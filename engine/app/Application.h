@@ -97,8 +97,8 @@ private:
     // The files and folders the run will write (--log, --summary, --audio-out, --screenshot's folder),
     // each proved writable: one sentence for each that is not.
     static std::vector<std::string> CheckOutputPaths(const AppOptions& options);
-    // Opens the --record or --replay tape; a replay takes its seed, step and window from it.
-    // "" or what stops the run.
+    // Opens the --record or --replay tape; a replay takes its seed, step and window from it (or
+    // the size --window asks for, of the same orientation). "" or what stops the run.
     std::string OpenTape();
     void ShowFatalScreen();
 
@@ -111,6 +111,7 @@ private:
     std::unique_ptr<StoredSettings> windowMemory_;  // windowed runs only
     // What stops a configuration from running, one sentence each (Run returns exit code 2).
     std::vector<std::string> startupErrors_;
+    int tapeWidth_ = 0, tapeHeight_ = 0;  // the screen a replayed tape was recorded on
     std::string fatalFile_, fatalProblem_;
     bool fatalShown_ = false;
 };

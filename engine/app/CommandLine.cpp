@@ -129,7 +129,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
          IntIn(o.screenshotEvery, 1, std::numeric_limits<int>::max()), nullptr},
         {"--audio-out", "FILE", "Write what was mixed to a WAV file", Text(o.audioOut), nullptr},
         {"--record", "FILE", "Write the run's input (with its seed and step) to FILE", Text(o.recordFile), nullptr},
-        {"--replay", "FILE", "Replay the input recorded in FILE (its seed, step and window too)",
+        {"--replay", "FILE", "Replay the input recorded in FILE (its seed, step and window; --window: another size, taps scaled)",
          [&](std::string_view s) -> std::string {
              replayGiven = true;
              return Text(o.replayFile)(s);

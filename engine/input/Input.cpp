@@ -84,18 +84,25 @@ void Input::Update(float dt) {
     scroll_ = {};
     pointerEvents_.clear();
 
+    // The size the frame starts with: a tape measures the frame's positions in it.
+    const int width = screenWidth_, height = screenHeight_;
     std::vector<RawEvent> events;
     if (options_.useDevices) InputSdlBridge::Poll(*this, events);
     if (tape_ && !tape_->Recording()) {
-        // A replay listens to the devices only for a closed window.
-        std::erase_if(events, [](const RawEvent& e) { return e.kind != RawEvent::Kind::Quit; });
-        tape_->Read(frameIndex_, events);
+        // A replay listens to the devices only for the window: it being closed, and its size, on
+        // which the tape's positions are placed. The recorded window's own resizes are not this one's.
+        using K = RawEvent::Kind;
+        std::erase_if(events, [](const RawEvent& e) { return e.kind != K::Quit && e.kind != K::Resize; });
+        for (const RawEvent& e : events) Apply(e);
+        events.clear();
+        tape_->Read(frameIndex_, events, screenWidth_, screenHeight_);
+        std::erase_if(events, [](const RawEvent& e) { return e.kind == K::Resize; });
     }
     for (RawEvent& e : queued_) events.push_back(std::move(e));
     queued_.clear();
     // The tape holds what arrived in this frame; presses held over from the frame before came
     // from an earlier frame of the tape and are made again from it on replay.
-    if (tape_ && tape_->Recording()) tape_->Write(frameIndex_, events);
+    if (tape_ && tape_->Recording()) tape_->Write(frameIndex_, events, width, height);
     std::vector<RawEvent> arrived = std::move(heldOver_);
     heldOver_.clear();
     for (RawEvent& e : events) arrived.push_back(std::move(e));

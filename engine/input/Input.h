@@ -137,7 +137,8 @@ public:
 
     // ------------------------------------------------------------ recording and replay
     // Recording: every event applied from now on goes to the tape. Replaying: the tape's events are
-    // fed frame by frame instead of the devices' (a closed window still quits). See InputTape.h.
+    // fed frame by frame instead of the devices' (a closed window still quits, a resized one still
+    // resizes), pointer positions placed on this screen whatever its size. See InputTape.h.
     void SetTape(std::unique_ptr<InputTape> tape);
     InputTape* Tape() const { return tape_.get(); }
     // Frames processed so far (the tape's frame numbers).

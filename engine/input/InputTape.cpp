@@ -1,5 +1,7 @@
 #include "engine/input/InputTape.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/LimitedRead.h"
@@ -7,13 +9,17 @@
 
 namespace engine {
 
-struct InputTape::Stored {
-    int64_t frame = 0;
-    Input::RawEvent event;
-};
-
 namespace {
 using K = Input::RawEvent::Kind;
+
+bool IsPointer(K kind) { return kind == K::PointerDown || kind == K::PointerMove || kind == K::PointerUp; }
+
+// The first version stored pixels.
+constexpr int PIXELS_VERSION = 1;
+
+int IntField(const Json& header, const char* name) {
+    return header.contains(name) && header[name].is_number_integer() ? header[name].get<int>() : 0;
+}
 
 struct KindName {
     K kind;
@@ -46,6 +52,8 @@ bool KindOf(const std::string& name, K& out) {
 }  // namespace
 
 InputTape::~InputTape() {
+    // A run that never ran a frame still leaves a tape that reads back.
+    if (recording_ && !headerWritten_) WriteHeader(0, 0);
     if (out_.is_open()) out_.flush();
 }
 
@@ -59,8 +67,24 @@ std::unique_ptr<InputTape> InputTape::Record(const std::string& path, Json heade
         error = "the input recording " + path + " couldn't be created";
         return nullptr;
     }
-    tape->out_ << tape->header_.dump() << "\n";
     return tape;
+}
+
+void InputTape::WriteHeader(int width, int height) {
+    headerWritten_ = true;
+    if (width > 0 && height > 0) {
+        header_["window_width"] = recordedWidth_ = width;
+        header_["window_height"] = recordedHeight_ = height;
+    }
+    out_ << header_.dump() << "\n";
+    out_.flush();
+}
+
+bool InputTape::RecordedScreen(int& width, int& height) const {
+    if (recordedWidth_ <= 0 || recordedHeight_ <= 0) return false;
+    width = recordedWidth_;
+    height = recordedHeight_;
+    return true;
 }
 
 std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::string& error) {
@@ -83,6 +107,9 @@ std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::strin
     std::string line;
     int lineNo = 0;
     int64_t lastFrame = -1;
+    int version = VERSION;
+    // A pixel tape's positions are pixels of the screen as it stood, which its resizes change.
+    int width = 0, height = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
@@ -101,15 +128,28 @@ std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::strin
                 bad("not a wirebuild input recording");
                 return nullptr;
             }
-            if (j["wirebuild_input"] != VERSION) {
+            const Json& v = j["wirebuild_input"];
+            if (v != VERSION && v != PIXELS_VERSION) {
                 bad("a recording of another version");
                 return nullptr;
             }
+            version = v.get<int>();
             tape->header_ = j;
+            width = IntField(j, "window_width"), height = IntField(j, "window_height");
+            if (version == PIXELS_VERSION) {
+                // Its window was the size asked for, turned to the orientation asked for; a header
+                // without a size was the program's default window.
+                if (width <= 0 || height <= 0) width = InputOptions{}.screenWidth, height = InputOptions{}.screenHeight;
+                const std::string orientation =
+                    j.contains("orientation") && j["orientation"].is_string() ? j["orientation"].get<std::string>() : "";
+                if ((orientation == "landscape" && width < height) || (orientation == "portrait" && width > height))
+                    std::swap(width, height);
+            }
+            if (width > 0 && height > 0) tape->recordedWidth_ = width, tape->recordedHeight_ = height;
             continue;
         }
-        Stored s;
-        if (!EventFromJson(j, s.frame, s.event)) {
+        Entry s;
+        if (!EntryFromJson(j, s)) {
             bad("not an input event");
             return nullptr;
         }
@@ -118,6 +158,10 @@ std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::strin
             return nullptr;
         }
         lastFrame = s.frame;
+        if (version == PIXELS_VERSION) {
+            if (IsPointer(s.event.kind)) s.x /= width, s.y /= height;
+            if (s.event.kind == K::Resize) width = s.event.width, height = s.event.height;
+        }
         tape->events_.push_back(std::move(s));
     }
     if (lineNo == 0) {
@@ -127,31 +171,44 @@ std::unique_ptr<InputTape> InputTape::Replay(const std::string& path, std::strin
     return tape;
 }
 
-void InputTape::Write(int64_t frame, const std::vector<Input::RawEvent>& events) {
-    if (!recording_ || events.empty()) return;
-    for (const Input::RawEvent& e : events) out_ << EventToJson(frame, e).dump() << "\n";
+void InputTape::Write(int64_t frame, const std::vector<Input::RawEvent>& events, int width, int height) {
+    if (!recording_) return;
+    if (!headerWritten_) WriteHeader(width, height);
+    if (events.empty()) return;
+    width = std::max(width, 1), height = std::max(height, 1);
+    for (const Input::RawEvent& e : events) {
+        Entry entry{frame, e};
+        // In double: a replay on a screen of the same size gets back the very same float.
+        if (IsPointer(e.kind)) entry.x = double(e.position.x) / width, entry.y = double(e.position.y) / height;
+        if (e.kind == K::Resize && e.width > 0 && e.height > 0) width = e.width, height = e.height;
+        out_ << EntryToJson(entry).dump() << "\n";
+    }
     // A run that ends by a crash or a kill still leaves the input up to its last frame.
     out_.flush();
 }
 
 int64_t InputTape::LastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
-void InputTape::Read(int64_t frame, std::vector<Input::RawEvent>& out) {
+void InputTape::Read(int64_t frame, std::vector<Input::RawEvent>& out, int width, int height) {
     while (next_ < events_.size() && events_[next_].frame < frame) ++next_;
-    while (next_ < events_.size() && events_[next_].frame == frame) out.push_back(events_[next_++].event);
+    for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
+        const Entry& entry = events_[next_];
+        out.push_back(entry.event);
+        if (IsPointer(entry.event.kind))
+            out.back().position = {static_cast<float>(entry.x * width), static_cast<float>(entry.y * height)};
+    }
 }
 
-Json InputTape::EventToJson(int64_t frame, const Input::RawEvent& e) {
-    Json j = Json::array({frame, NameOf(e.kind)});
+Json InputTape::EntryToJson(const Entry& entry) {
+    const Input::RawEvent& e = entry.event;
+    Json j = Json::array({entry.frame, NameOf(e.kind)});
     switch (e.kind) {
         case K::KeyDown:
         case K::KeyUp: j.push_back(KeyName(e.code)); break;
         case K::MouseButton: j.push_back(KeyName(e.code)), j.push_back(e.down); break;
         case K::PointerDown:
         case K::PointerMove:
-        case K::PointerUp:
-            j.push_back(e.position.x), j.push_back(e.position.y), j.push_back(e.pointerId);
-            break;
+        case K::PointerUp: j.push_back(entry.x), j.push_back(entry.y), j.push_back(e.pointerId); break;
         case K::Scroll: j.push_back(e.position.x), j.push_back(e.position.y); break;
         case K::PadConnect: j.push_back(e.pad), j.push_back(e.name), j.push_back(e.down); break;
         case K::PadDisconnect: j.push_back(e.pad); break;
@@ -163,9 +220,10 @@ Json InputTape::EventToJson(int64_t frame, const Input::RawEvent& e) {
     return j;
 }
 
-bool InputTape::EventFromJson(const Json& j, int64_t& frame, Input::RawEvent& e) {
+bool InputTape::EntryFromJson(const Json& j, Entry& entry) {
+    Input::RawEvent& e = entry.event;
     if (!j.is_array() || j.size() < 2 || !j[0].is_number_integer() || !j[1].is_string()) return false;
-    frame = j[0].get<int64_t>();
+    const int64_t frame = entry.frame = j[0].get<int64_t>();
     if (frame < 0 || !KindOf(j[1].get<std::string>(), e.kind)) return false;
     auto num = [&](size_t i) { return i < j.size() && j[i].is_number(); };
     auto str = [&](size_t i) { return i < j.size() && j[i].is_string(); };
@@ -185,9 +243,9 @@ bool InputTape::EventFromJson(const Json& j, int64_t& frame, Input::RawEvent& e)
         case K::PointerMove:
         case K::PointerUp:
             if (!num(2) || !num(3) || !num(4)) return false;
-            e.position = {j[2].get<float>(), j[3].get<float>()};
+            entry.x = j[2].get<double>(), entry.y = j[3].get<double>();
             e.pointerId = j[4].get<int64_t>();
-            return true;
+            return std::isfinite(entry.x) && std::isfinite(entry.y);
         case K::Scroll:
             if (!num(2) || !num(3)) return false;
             e.position = {j[2].get<float>(), j[3].get<float>()};

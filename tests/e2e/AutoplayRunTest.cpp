@@ -169,3 +169,45 @@ TEST_F(AutoplayRunTest, ARecordedRunReplaysWithoutTheBotToTheSameSummaryAndPictu
     size_t replayedShots = std::distance(fs::directory_iterator(dir / "replayed"), fs::directory_iterator());
     EXPECT_EQ(replayedShots, shots.size());
 }
+
+// A tape keeps its taps in the screen's units: replayed at another size (--window) it is the same
+// run; asked for the other orientation, whose layout differs, it is refused with one line.
+TEST_F(AutoplayRunTest, ATapeReplaysAtAnotherSizeAndRefusesTheOtherOrientation) {
+    std::string out;
+    ASSERT_EQ(Run(AUTOPLAY + "--no-render --levels 1 --frames 20000 --save-dir save1 --record run.tape "
+                             "--summary played.json",
+                  &out),
+              0)
+        << out;
+    ASSERT_EQ(Run("--headless --no-render --replay run.tape --window 270x480 --save-dir save2 --summary replayed.json "
+                  "--log replayed.log",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(Count(ReadFile(dir / "replayed.log"), "recorded on a 180x320 screen, on 270x480"), 1u) << out;
+    nlohmann::json played = ReadJson(dir / "played.json"), replayed = ReadJson(dir / "replayed.json");
+    ASSERT_TRUE(played.is_object() && replayed.is_object()) << out;
+    EXPECT_EQ(played["levels_cleared"], 1);
+    for (nlohmann::json* s : {&played, &replayed}) {
+        s->erase("wall_seconds");
+        for (auto& l : (*s)["levels"]) l.erase("resident_kb");
+    }
+    EXPECT_EQ(replayed, played);
+    EXPECT_EQ(StoredProgress(dir / "save2"), StoredProgress(dir / "save1"));
+
+    struct Case {
+        const char* args;
+        const char* says;
+    } refused[] = {
+        {"--window 320x180", "can't be replayed in landscape (--window 320x180)"},
+        {"--orientation landscape", "can't be replayed in landscape (--orientation landscape)"},
+        {"--window 180x320 --orientation landscape", "can't be replayed in landscape (--window 320x180)"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(std::string("--headless --no-render --replay run.tape --save-dir save3 ") + c.args, &out), 2);
+        EXPECT_EQ(out, std::string("wirebuild: the input recording run.tape was made in portrait (180x320) and ") +
+                           c.says + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "save3")) << "a refused replay ran";
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
 
 namespace engine {
 
@@ -32,6 +33,15 @@ struct Input::RawEvent {
     float value = 0;
     bool down = false;
     std::string name;
+};
+
+// One event of a tape. For the pointer kinds, x and y are its position in the screen's units (0-1
+// of the width and height from the bottom-left corner; the event's own position is not used);
+// other kinds carry everything in the event.
+struct InputTape::Entry {
+    int64_t frame = 0;
+    Input::RawEvent event;
+    double x = 0, y = 0;
 };
 
 // SDL's side: the controllers opened for each pad slot and this frame's raw events.

@@ -110,13 +110,12 @@ TEST_F(InputTapeTest, EveryKindOfEventSurvivesTheFile) {
         e.value = -0.5f;
         e.down = true;
         e.name = "Pad";
-        Json j = InputTape::EventToJson(17, e);
-        int64_t frame = 0;
-        Input::RawEvent back;
-        ASSERT_TRUE(InputTape::EventFromJson(Json::parse(j.dump()), frame, back)) << j.dump();
-        EXPECT_EQ(frame, 17);
-        EXPECT_EQ(back.kind, e.kind);
-        EXPECT_EQ(InputTape::EventToJson(frame, back), j);
+        Json j = InputTape::EntryToJson({17, e, 0.125, 0.8});
+        InputTape::Entry back;
+        ASSERT_TRUE(InputTape::EntryFromJson(Json::parse(j.dump()), back)) << j.dump();
+        EXPECT_EQ(back.frame, 17);
+        EXPECT_EQ(back.event.kind, e.kind);
+        EXPECT_EQ(InputTape::EntryToJson(back), j);
     }
 }
 
@@ -148,4 +147,97 @@ TEST_F(InputTapeTest, ABrokenRecordingIsRefusedNamingFileAndLine) {
     EXPECT_FALSE(InputTape::Replay((dir / "missing.tape").string(), error));
     EXPECT_NE(error.find("couldn't be read"), std::string::npos) << error;
     EXPECT_FALSE(InputTape::Record((dir / "no/such/folder/t.tape").string(), Json::object(), error));
+}
+
+// Positions go on the tape in the screen's units, so a replay on a screen of another size taps the
+// same places; the header holds the screen the first frame saw, not the one asked for; a resize
+// while recording changes what later positions are measured in.
+TEST_F(InputTapeTest, PositionsAreKeptInTheScreensUnitsAndPlacedOnTheReplayingScreen) {
+    const std::string path = (dir / "sized.tape").string();
+    {
+        InputOptions o = Synthetic();
+        o.screenWidth = 720, o.screenHeight = 1280;  // asked for; the "window" came out smaller
+        Input in(o);
+        in.SetScreenSize(360, 640);
+        std::string error;
+        auto tape = InputTape::Record(path, Json::object(), error);
+        ASSERT_TRUE(tape) << error;
+        in.SetTape(std::move(tape));
+        in.SimulatePointerDown({90, 160});
+        in.Update(0.05f);
+        in.SimulatePointerMove({180, 320});
+        in.Update(0.05f);
+        // Frame 2 as the input service writes a window's resize: the frame started at 360x640, the
+        // resize came first, and the move after it is measured on 720x1280.
+        using K = Input::RawEvent::Kind;
+        Input::RawEvent grown, moved;
+        grown.kind = K::Resize, grown.width = 720, grown.height = 1280;
+        moved.kind = K::PointerMove, moved.position = {360, 960}, moved.pointerId = MOUSE_POINTER_ID;
+        in.Tape()->Write(2, {grown, moved}, 360, 640);
+        std::vector<Input::RawEvent> up(1);
+        up[0].kind = K::PointerUp, up[0].position = {360, 960}, up[0].pointerId = MOUSE_POINTER_ID;
+        in.Tape()->Write(3, up, 720, 1280);
+    }
+    std::string error;
+    auto tape = InputTape::Replay(path, error);
+    ASSERT_TRUE(tape) << error;
+    int w = 0, h = 0;
+    ASSERT_TRUE(tape->RecordedScreen(w, h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(360, 640));
+    EXPECT_EQ(tape->Header()["window_width"], 360);
+
+    struct Case {
+        int width, height;
+        Vector2 seen[3];  // where the pointer is in frames 0, 1 and 2
+    } cases[] = {
+        {360, 640, {{90, 160}, {180, 320}, {180, 480}}},
+        {540, 960, {{135, 240}, {270, 480}, {270, 720}}},
+        {1080, 1920, {{270, 480}, {540, 960}, {540, 1440}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto again = InputTape::Replay(path, error);
+        ASSERT_TRUE(again) << error;
+        InputOptions o = Synthetic();
+        o.screenWidth = c.width, o.screenHeight = c.height;
+        Input replay(o);
+        replay.SetTape(std::move(again));
+        for (int f = 0; f < 3; ++f) {
+            replay.Update(0.05f);
+            EXPECT_TRUE(replay.PointerDown());
+            EXPECT_FLOAT_EQ(replay.PointerPosition().x, c.seen[f].x) << f;
+            EXPECT_FLOAT_EQ(replay.PointerPosition().y, c.seen[f].y) << f;
+        }
+        replay.Update(0.05f);
+        EXPECT_FALSE(replay.PointerDown());
+        // The replaying screen keeps its size: the recorded window's resize is not its own.
+        EXPECT_EQ(replay.ScreenWidth(), c.width);
+    }
+}
+
+// A tape of the first version held pixels of the window its header states (turned to its
+// orientation, changed by its resizes); it still replays, placed on the screen there is.
+TEST_F(InputTapeTest, AFirstVersionTapeReadsItsPixelsAsPixelsOfItsStatedWindow) {
+    const std::string path = Write("v1.tape",
+                                   "{\"wirebuild_input\":1,\"window_width\":1280,\"window_height\":720,"
+                                   "\"orientation\":\"portrait\"}\n"
+                                   "[0,\"pointer_down\",360,640,-1]\n"
+                                   "[1,\"resize\",360,640]\n"
+                                   "[1,\"pointer_move\",90,480,-1]\n");
+    std::string error;
+    auto tape = InputTape::Replay(path, error);
+    ASSERT_TRUE(tape) << error;
+    int w = 0, h = 0;
+    ASSERT_TRUE(tape->RecordedScreen(w, h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(720, 1280));
+    InputOptions o = Synthetic();
+    o.screenWidth = 540, o.screenHeight = 960;
+    Input replay(o);
+    replay.SetTape(std::move(tape));
+    replay.Update(0.05f);
+    EXPECT_FLOAT_EQ(replay.PointerPosition().x, 270);
+    EXPECT_FLOAT_EQ(replay.PointerPosition().y, 480);
+    replay.Update(0.05f);
+    EXPECT_FLOAT_EQ(replay.PointerPosition().x, 135);
+    EXPECT_FLOAT_EQ(replay.PointerPosition().y, 720);
 }
