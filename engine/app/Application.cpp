@@ -315,7 +315,10 @@ int Application::EndRun() {
     for (auto& f : world_->onQuit) f();
     RememberWindow();
     WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - run_.start).count());
-    return HasFailed() ? FATAL_EXIT_CODE : 0;
+    if (HasFailed()) return FATAL_EXIT_CODE;
+    for (auto& check : outcomeChecks)
+        if (int code = check()) return code;
+    return 0;
 }
 
 void Application::FailFatal(std::string file, std::string problem, bool alreadyLogged) {

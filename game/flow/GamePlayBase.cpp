@@ -147,6 +147,13 @@ void GamePlayBase::ToNextLevel() {
     if (displayLevel < INT32_MAX) displayLevel += 1;
 }
 
+void GamePlayBase::SkipLevel() {
+    const int shown = displayLevel;
+    ToNextLevel();
+    displayLevel = shown;
+    ++levelsSkipped;
+}
+
 void GamePlayBase::GetCurrentLevel(int& levelPrefabID, std::string& size, int& colorGroupID) const {
     auto* stages = StageInfoListDataManager::Instance();
     if (!stages) {
