@@ -57,13 +57,13 @@ std::optional<int> Application::Configure(int argc, char** argv) {
         std::fprintf(stderr, "wirebuild: %s\n", startupError_.c_str());
         return 2;
     }
-    // The folders are checked before anything opens: a run that can't load its assets or keep its
-    // save stops here with one line instead of showing a black window or losing progress.
+    // The assets are checked before anything opens: a run that can't load them stops here with one
+    // line instead of showing a black window. A save folder that can't be written does not stop
+    // the game: it runs, and the player is told on screen that the progress can't be kept.
     std::string problem;
     if (options_.dataRoot.empty() && FindAssetRoot({assetsRoot_}).empty())
         problem = "the game's assets were not found (looked in " + assetsSearched_ + ")";
     if (problem.empty()) problem = CheckAssetRoot(assetsRoot_, requiredAssets);
-    if (problem.empty()) problem = CheckSaveFolder(SaveDir());
     if (!problem.empty()) {
         std::fprintf(stderr, "wirebuild: %s\n", problem.c_str());
         return 2;
