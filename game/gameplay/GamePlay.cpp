@@ -358,7 +358,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         levelGo = nullptr;
         level = nullptr;
         levelSetting = nullptr;
-        LoadFailed();
+        LoadFailed(false);
         co_return;
     }
     if (playerController) {
@@ -399,14 +399,15 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     }
 }
 
-void GamePlay::LoadFailed() {
+void GamePlay::LoadFailed(bool levelAtFault) {
     loading_ = false;
     UIManager* ui = UIManager::Instance();
     ui->HideLoadingUI();
     isEndGame = false;
     // The banner came with the load; nothing it belonged to is on screen now.
     EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
-    if (useLevelIndex) {
+    // The builder's own asset fails for every level alike: no other level would load either.
+    if (useLevelIndex || !levelAtFault) {
         ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;

@@ -146,8 +146,9 @@ private:
     void PlayAudios();
     void DevBuildStep();
     // A level that could not be placed: tell the player and go on with the next stage (a fixed
-    // level goes back to the title); when every stage failed in a row, the error screen.
-    void LoadFailed();
+    // level goes back to the title); when every stage failed in a row, the error screen. What is
+    // not the level's fault (the builder's asset) goes back to the title.
+    void LoadFailed(bool levelAtFault = true);
 
     bool loading_ = false;
     int devFrames_ = 0;
