@@ -408,6 +408,7 @@ void GamePlay::LoadFailed(bool levelAtFault) {
     EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
     // The builder's own asset fails for every level alike: no other level would load either.
     if (useLevelIndex || !levelAtFault) {
+        skippedInARow_ = 0;
         ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;
@@ -419,6 +420,7 @@ void GamePlay::LoadFailed(bool levelAtFault) {
                            fmt::format("none of its {0} levels and {1} random stages can be loaded", maxLevel, randomLevelMax));
         else if (mainProcessManager)
             mainProcessManager->ChangeState(State::MENU);
+        skippedInARow_ = 0;
         return;
     }
     engine::Log::Warning("[GamePlay] {0} is skipped; the game goes on with the next stage", LogLevelName());
