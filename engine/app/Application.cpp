@@ -58,13 +58,13 @@ std::optional<int> Application::Configure(int argc, char** argv) {
         for (const std::string& problem : startupErrors_) std::fprintf(stderr, "wirebuild: %s\n", problem.c_str());
         return 2;
     }
-    // The folders are checked before anything opens: a run that can't load its assets or keep its
-    // save stops here with one line instead of showing a black window or losing progress.
+    // The assets are checked before anything opens: a run that can't load them stops here with one
+    // line instead of showing a black window. A save folder that can't be written does not stop
+    // the game: it runs, and the player is told on screen that the progress can't be kept.
     std::string problem;
     if (options_.dataRoot.empty() && FindAssetRoot({assetsRoot_}).empty())
         problem = "the game's assets were not found (looked in " + assetsSearched_ + ")";
     if (problem.empty()) problem = CheckAssetRoot(assetsRoot_, requiredAssets);
-    if (problem.empty()) problem = CheckSaveFolder(SaveDir());
     if (!problem.empty()) {
         std::fprintf(stderr, "wirebuild: %s\n", problem.c_str());
         return 2;
@@ -376,7 +376,10 @@ int Application::EndRun() {
     for (auto& f : world_->onQuit) f();
     RememberWindow();
     WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - run_.start).count());
-    return HasFailed() ? FATAL_EXIT_CODE : 0;
+    if (HasFailed()) return FATAL_EXIT_CODE;
+    for (auto& check : outcomeChecks)
+        if (int code = check()) return code;
+    return 0;
 }
 
 void Application::FailFatal(std::string file, std::string problem, bool alreadyLogged) {

@@ -41,8 +41,12 @@ public:
     // Adds the game's members to the --summary object.
     std::vector<std::function<void(Json&)>> summaryWriters;
 
+    // Asked when a run that did not fail ends, after the summary is written: a non-zero answer
+    // (the first) becomes the exit code, for a run that ended short of what it was asked to do.
+    std::vector<std::function<int()>> outcomeChecks;
+
     // Runs the frame loop until the frame limit, a quit request or the window closes. Exit code:
-    // 0, or FATAL_EXIT_CODE after FailFatal.
+    // 0, FATAL_EXIT_CODE after FailFatal, or what an outcome check answered.
     int Run();
     // What the destructor does, at once: the world, then the services. The browser never returns
     // from main, so its run ends through this.

@@ -323,18 +323,22 @@ bool StoredSettings::Lock() {
     std::string error;
     if (!MakeFolder(folder_, error)) {
         Log::Error("[Settings] The folder {0} could not be made ({1}); settings will not be saved", folder_, error);
+        writeProblem_ = "the save folder can't be made (" + error + ")";
         return false;
     }
     const std::string lockFile = path_ + ".lock";
     lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
-        Log::Error("[Settings] {0} could not be opened ({1}); settings will not be saved", lockFile, std::strerror(errno));
+        const std::string why = std::strerror(errno);
+        Log::Error("[Settings] {0} could not be opened ({1}); settings will not be saved", lockFile, why);
+        writeProblem_ = "the save folder can't be written (" + why + ")";
         return false;
     }
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
         Log::Warning("[Settings] Another copy of the game is using {0}; this one runs without saving", path_);
+        writeProblem_ = "another copy of the game is using the save folder";
         return false;
     }
     return true;
@@ -353,6 +357,7 @@ void StoredSettings::Open() {
         }
         return;
     }
+    TryWrite();
     // Temporaries of a save that was cut short (this copy holds the lock, so none is being written).
     const std::string name = fs::path(path_).filename().string();
     const std::string tmpPrefix = name + ".tmp-", bakTmpPrefix = name + ".bak.tmp-";
@@ -388,6 +393,7 @@ void StoredSettings::Open() {
         refuseWrites_ = true;
         Log::Error("[Settings] {0} could not be read ({1}) nor moved aside ({2}); settings will not be saved",
                    path_, error, ec.message());
+        writeProblem_ = "the save file can't be read nor moved aside (" + ec.message() + ")";
         opened_ = Opened::Unreadable;
         return;
     }
@@ -407,6 +413,20 @@ void StoredSettings::Open() {
                path_, error, aside);
 }
 
+bool StoredSettings::TryWrite() {
+    const std::string probe = path_ + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        Log::Error("[Settings] Nothing can be written in {0} ({1}); settings will not be saved", folder_, why);
+        writeProblem_ = "the save folder can't be written (" + why + ")";
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 // ---------------------------------------------------------------- saving
 
 bool StoredSettings::Save() {
@@ -418,6 +438,7 @@ bool StoredSettings::Save() {
     std::string error;
     if (!MakeFolder(folder_, error)) {
         Log::Error("[Settings] The folder {0} could not be made: {1}", folder_, error);
+        writeProblem_ = "the save folder can't be made (" + error + ")";
         return false;
     }
     const std::string text = Serialize();
@@ -425,7 +446,9 @@ bool StoredSettings::Save() {
     const std::string tmp = path_ + ".tmp-" + pid;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error("[Settings] {0} could not be written: {1}", tmp, std::strerror(errno));
+        const std::string why = std::strerror(errno);
+        Log::Error("[Settings] {0} could not be written: {1}", tmp, why);
+        writeProblem_ = "the save folder can't be written (" + why + ")";
         return false;
     }
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -434,6 +457,7 @@ bool StoredSettings::Save() {
     if (!ok) {
         ::unlink(tmp.c_str());
         Log::Error("[Settings] {0} could not be written: {1}", tmp, std::strerror(err));
+        writeProblem_ = std::string("the save could not be written (") + std::strerror(err) + ")";
         return false;
     }
     // The current file becomes the backup without its bytes being touched: linked (or, where the
@@ -452,10 +476,12 @@ bool StoredSettings::Save() {
         err = errno;
         ::unlink(tmp.c_str());
         Log::Error("[Settings] {0} could not be replaced: {1}", path_, std::strerror(err));
+        writeProblem_ = std::string("the save could not be replaced (") + std::strerror(err) + ")";
         return false;
     }
     SyncFolder(folder_);
     dirty_ = false;
+    writeProblem_.clear();
     return true;
 }
 

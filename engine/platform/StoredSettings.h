@@ -70,6 +70,12 @@ public:
     // be neither read nor moved aside.
     bool Writable() const { return memory_ || !refuseWrites_; }
 
+    // Why saves fail, in words for the player ("another copy of the game is using the save
+    // folder", "the save folder can't be written (Permission denied)"): found when the store
+    // opened (the folder is tried with a file of its own) or by the last Save(); "" while saves
+    // work as far as the store knows.
+    const std::string& WriteProblem() const { return writeProblem_; }
+
     Opened HowOpened() const { return opened_; }
     const std::string& FilePath() const { return path_; }
     // Where an unreadable file was moved to ("" when none was).
@@ -84,6 +90,8 @@ public:
 private:
     void Open();
     bool Lock();
+    // Whether a new file can be made in the folder (the lock file may be there from before).
+    bool TryWrite();
     bool ReadFile(const std::string& file, std::string& error);
 
     std::string folder_, path_;
@@ -94,6 +102,7 @@ private:
     int lockFd_ = -1;
     Opened opened_ = Opened::Memory;
     std::string movedAside_;
+    std::string writeProblem_;
 };
 
 }  // namespace engine

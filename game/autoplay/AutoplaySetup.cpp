@@ -16,6 +16,8 @@ void InstallAutoplay(engine::Application& app) {
         r->Write(j);
         if (engine::AdService* ads = engine::AdService::Current()) j["interstitials"] = ads->InterstitialsShown();
     });
+    // A run asked for N levels that ends with fewer cleared does not end well.
+    app.outcomeChecks.push_back([r] { return r->Outcome(); });
     if (o.autoplay) {
         AutoPlayer::Settings s;
         // The bot's own randomness (how it gets unstuck) follows the run's seed.

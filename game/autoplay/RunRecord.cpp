@@ -109,6 +109,16 @@ void RunRecord::Entered(int s) {
 void RunRecord::EndFrame() {
     std::optional<State> state = CurrentMainState();
     if (!state) return;
+    // A level that could not be loaded was skipped while the main process stays in LOAD: its
+    // record goes to the skipped ones and the next level's opens.
+    if (GamePlayBase* game = GamePlayBase::Current(); game && game->levelsSkipped != skipsSeen_) {
+        skipsSeen_ = game->levelsSkipped;
+        if (Level* open = Open(); open && !open->played) {
+            skipped_.push_back(*open);
+            levels_.pop_back();
+        }
+        if (*state == State::LOAD && int(*state) == lastState_) Entered(lastState_);
+    }
     if (int(*state) != lastState_) {
         lastState_ = int(*state);
         Entered(lastState_);
@@ -153,4 +163,13 @@ void RunRecord::Write(engine::Json& summary) const {
         levels.push_back(std::move(j));
     }
     summary["levels"] = std::move(levels);
+    engine::Json skipped = engine::Json::array();
+    for (const Level& l : skipped_) skipped.push_back({{"name", l.name}, {"shown", l.shown}, {"model", l.model}, {"random", l.random}});
+    summary["skipped"] = std::move(skipped);
+}
+
+int RunRecord::Outcome() const {
+    if (stopAfterClears_ <= 0 || clears_ >= stopAfterClears_) return 0;
+    engine::Log::Error("[RunRecord] The run ended with {0} of the {1} levels asked for cleared", clears_, stopAfterClears_);
+    return QUOTA_MISSED_EXIT_CODE;
 }

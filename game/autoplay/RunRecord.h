@@ -35,13 +35,20 @@ public:
         bool played = false;  // play started at least once
     };
 
+    // The exit code of a run that ended with fewer clears than its quota.
+    static constexpr int QUOTA_MISSED_EXIT_CODE = 4;
+
     // stopAfterClears <= 0: never end the run.
     explicit RunRecord(int stopAfterClears = -1) : stopAfterClears_(stopAfterClears) {}
 
     void EndFrame() override;
 
-    // Adds "failures" and "levels" to the run's summary object.
+    // Adds "failures", "levels" and "skipped" (the levels that could not be loaded) to the run's
+    // summary object.
     void Write(engine::Json& summary) const;
+    // At the end of the run: 0 when the quota (if any) was met, else QUOTA_MISSED_EXIT_CODE with
+    // one line in the log.
+    int Outcome() const;
 
     const std::vector<Level>& Levels() const { return levels_; }
     // The program's resident memory now, in KiB (0 where the system does not tell).
@@ -58,6 +65,8 @@ private:
     int stopAfterClears_;
     int lastState_ = -1;
     std::vector<Level> levels_;
+    std::vector<Level> skipped_;
+    int skipsSeen_ = 0;
     int clears_ = 0;
     int failures_ = 0;
     bool quitRequested_ = false;

@@ -1,12 +1,24 @@
 #include "game/data/GamePlaySaveData.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/scene/Time.h"
 #include "game/core/ILevelController.h"
 #include "game/data/GameSetting.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 
 namespace Quillon::Library {
+
+namespace {
+
+// What the stored settings know about their writes (the same words for every save problem).
+void NoteSaveProblem() {
+    const engine::StoredSettings& store = engine::StoredSettings::Current();
+    if (!store.Writable() || !store.WriteProblem().empty())
+        GamePlaySaveData::saveProblem = store.WriteProblem().empty() ? "the save can't be written" : store.WriteProblem();
+}
+
+}  // namespace
 
 static ILevelController* LevelController() {
     ILevelController* c = ILevelController::Current();
@@ -17,6 +29,8 @@ static ILevelController* LevelController() {
 void GamePlaySaveData::LoadData(int slotIndex) {
     if (hasLoadData) return;
     hasLoadData = true;
+    // A folder that can't be written (or another copy's) is known before anything is saved.
+    NoteSaveProblem();
     ILevelController* game = LevelController();
     if (PlayerPrefsForJsonData::Load(slotIndex)) {
         if (game) game->RestoreProgress();
@@ -31,14 +45,27 @@ void GamePlaySaveData::LoadData(int slotIndex) {
     GameSetting::Instance()->language = GameSetting::FirstRunLanguage();
     GameSetting::Instance()->soundState = GameSetting::SoundState::ON;
     GameSetting::Instance()->SetData();
-    PlayerPrefsForJsonData::Save();
+    if (!PlayerPrefsForJsonData::Save()) NoteSaveProblem();
 }
 
-void GamePlaySaveData::SaveData() {
+bool GamePlaySaveData::SaveData() {
     if (ILevelController* game = LevelController()) game->StoreProgress();
     GameSetting::Instance()->SetData();
-    PlayerPrefsForJsonData::Save();
+    if (!PlayerPrefsForJsonData::Save()) {
+        NoteSaveProblem();
+        engine::Log::Warning("[GamePlaySaveData] The game was not saved: {0}", saveProblem);
+        return false;
+    }
     engine::Log::Info("[GamePlaySaveData] Save Game");
+    return true;
+}
+
+std::string GamePlaySaveData::TakeSaveNotice() {
+    if (saveProblem.empty() || saveNoticeTaken) return {};
+    saveNoticeTaken = true;
+    const std::string notice = "Your progress can't be saved: " + saveProblem;
+    engine::Log::Warning("[GamePlaySaveData] {0}", notice);
+    return notice;
 }
 
 void GamePlaySaveData::CheckTimeSaveData() {
@@ -68,6 +95,8 @@ void GamePlaySaveData::ResetForTests() {
     saveTime = 0.0f;
     neededSave = false;
     hasLoadData = false;
+    saveProblem.clear();
+    saveNoticeTaken = false;
 }
 
 }  // namespace Quillon::Library

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Device.h"
 #include "game/data/PlayerPrefsForJsonData.h"
+#include "game/data/SavedInt.h"
 #include "game/core/EventManager.h"
 
 namespace Quillon::Library {
@@ -23,11 +24,10 @@ void GameSetting::SetData() {
 }
 
 void GameSetting::GetData() {
-    int32_t lang = PlayerPrefsForJsonData::GetInt("language", 0);
-    // A stored number outside the known languages reads as English rather than a value nothing handles.
-    language = lang >= 0 && lang < static_cast<int32_t>(Language::MAX) ? static_cast<Language>(lang) : Language::English;
-    int32_t sound = PlayerPrefsForJsonData::GetInt("soundState", 0);
-    soundState = sound == 0 ? SoundState::OFF : SoundState::ON;
+    // A language this build does not know reads as English; a missing sound switch as on.
+    language = static_cast<Language>(
+        ReadSavedInt("language", {0, static_cast<int32_t>(Language::MAX) - 1, 0, false, "the known languages"}));
+    soundState = static_cast<SoundState>(ReadSavedInt("soundState", {0, 1, 1, true, "off or on"}));
     EventManager::Notify(QnEventType::LANGUAGE_CHANGED, static_cast<float>(language));
     EventManager::Notify(QnEventType::SOUND_CHANGED, static_cast<float>(soundState));
     EventManager::Notify(QnEventType::MUSIC_CHANGED, static_cast<float>(soundState));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,20 +62,36 @@ std::string Text(const nlohmann::json& e, const char* member) {
     return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-int32_t Int(const nlohmann::json& e) {
+// The entry's value as a 32-bit int; a value that is not one keeps its text in `storedText` and
+// reads as the nearest such number (a number) or 0 (anything else).
+IntData Int(const nlohmann::json& e) {
+    IntData d;
+    d.key = Text(e, "key");
     auto it = e.find("value");
-    if (it == e.end() || !it->is_number()) return 0;
-    if (it->is_number_unsigned()) {
+    if (it == e.end()) {
+        d.storedText = "";
+        return d;
+    }
+    auto misread = [&](int32_t v) {
+        d.value = v;
+        d.storedText = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (d.storedText->size() > 40) *d.storedText = d.storedText->substr(0, 37) + "...";
+    };
+    if (!it->is_number()) {
+        misread(0);
+    } else if (it->is_number_unsigned()) {
         uint64_t v = it->get<uint64_t>();
-        return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v);
-    }
-    if (it->is_number_integer()) {
+        if (v > static_cast<uint64_t>(INT32_MAX)) misread(INT32_MAX);
+        else d.value = static_cast<int32_t>(v);
+    } else if (it->is_number_integer()) {
         int64_t v = it->get<int64_t>();
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        if (v < INT32_MIN || v > INT32_MAX) misread(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+        else d.value = static_cast<int32_t>(v);
+    } else {
+        double v = it->get<double>();
+        misread(std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX))) : 0);
     }
-    double d = it->get<double>();
-    if (!std::isfinite(d)) return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(d), double(INT32_MIN), double(INT32_MAX)));
+    return d;
 }
 
 template <typename Read> void List(const nlohmann::json& doc, const char* name, Read read) {
@@ -97,7 +114,7 @@ std::optional<JsonData> JsonData::FromJson(std::string_view text, std::string* e
     const nlohmann::json& doc = *parsed;
     JsonData d;
     List(doc, "listString", [&](const nlohmann::json& e) { d.listString.push_back({{Text(e, "key")}, Text(e, "value")}); });
-    List(doc, "listInt", [&](const nlohmann::json& e) { d.listInt.push_back({{Text(e, "key")}, Int(e)}); });
+    List(doc, "listInt", [&](const nlohmann::json& e) { d.listInt.push_back(Int(e)); });
     List(doc, "listFlaot", [&](const nlohmann::json& e) {
         auto v = e.find("value");
         std::string value = v == e.end() ? std::string()

@@ -18,6 +18,9 @@ struct DataBase {
 
 struct IntData : DataBase {
     int32_t value = 0;
+    // Set when the stored value was not a whole number of 32 bits: its JSON text ("\"on\"", "1e+30",
+    // "" for a missing value), while `value` holds the nearest such number or 0. Never written.
+    std::optional<std::string> storedText;
 };
 
 // The float is kept as its text (see FloatText below).

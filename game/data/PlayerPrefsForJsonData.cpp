@@ -74,9 +74,9 @@ bool PlayerPrefsForJsonData::Load(int slotIndex) {
     return true;
 }
 
-void PlayerPrefsForJsonData::Save() {
+bool PlayerPrefsForJsonData::Save() {
     Prefs().SetString(SlotKey(SlotIndex), PlayerPrefsData.ToJson());
-    Prefs().Save();
+    return Prefs().Save();
 }
 
 void PlayerPrefsForJsonData::Delete(int slotIndex) {

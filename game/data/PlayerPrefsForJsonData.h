@@ -30,7 +30,8 @@ public:
 
     static bool HasSlot(int slotIndex);
     static bool Load(int slotIndex);
-    static void Save();
+    // False when the document did not reach storage (the stored settings say why: WriteProblem()).
+    static bool Save();
     static void Delete(int slotIndex);
 
     static bool HasStringKey(std::string_view key);

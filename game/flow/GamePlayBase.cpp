@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/PlayerPrefsForJsonData.h"
+#include "game/data/SavedInt.h"
 #include "game/data/StaticTables.h"
 #include "game/core/EventManager.h"
 #include "game/services/AudioManager.h"
@@ -139,7 +143,15 @@ void GamePlayBase::ToNextLevel() {
             engine::Log::Info("Color Gropu {0}", randomColorIndex);
         }
     }
-    displayLevel += 1;
+    // Never wraps, however high a save took it.
+    if (displayLevel < INT32_MAX) displayLevel += 1;
+}
+
+void GamePlayBase::SkipLevel() {
+    const int shown = displayLevel;
+    ToNextLevel();
+    displayLevel = shown;
+    ++levelsSkipped;
 }
 
 void GamePlayBase::GetCurrentLevel(int& levelPrefabID, std::string& size, int& colorGroupID) const {
@@ -205,13 +217,20 @@ void GamePlayBase::SetData() {
 }
 
 void GamePlayBase::GetData() {
+    // A save from a build with more levels, or one edited by hand, plays on the levels this build
+    // has: every index is brought into the tables' range.
+    auto* stages = StageInfoListDataManager::Instance();
+    auto* randoms = RandomStageListDataManager::Instance();
+    const int designed = stages ? stages->Count() : maxLevel;
+    const int randomStages = randoms ? randoms->Count() : randomLevelMax;
+    const std::string levels = fmt::format("this game's {0} designed levels", designed);
     if (!useLevelIndex) {
-        levelIndex = PlayerPrefsForJsonData::GetInt("levelIndex", 0);
-        displayLevel = PlayerPrefsForJsonData::GetInt("displayLevel", 0);
-        randomLevelIndex = PlayerPrefsForJsonData::GetInt("randomLevelIndex", 0);
-        randomColorIndex = PlayerPrefsForJsonData::GetInt("randomColorIndex", 0);
+        levelIndex = ReadSavedInt("levelIndex", {0, designed, 0, true, levels});
+        displayLevel = ReadSavedInt("displayLevel", {1, INT32_MAX, 1});
+        randomLevelIndex = ReadSavedInt("randomLevelIndex", {0, std::max(0, randomStages - 1), 0});
+        randomColorIndex = ReadSavedInt("randomColorIndex", {0, std::max(0, randomColorMax - 1), 0});
     }
-    albumProgress = PlayerPrefsForJsonData::GetInt("albumProgress", 0);
+    albumProgress = ReadSavedInt("albumProgress", {0, designed, 0, true, levels});
 }
 
 }  // namespace Quillon::Library

@@ -39,6 +39,11 @@ public:
 
     bool isPlaying() const;
     void ToNextLevel();
+    // Moves past a level that could not be loaded, as a clear would but without counting it: the
+    // shown level number stays and nothing is saved.
+    void SkipLevel();
+    // Levels skipped since the controller was made (the run's summary).
+    int levelsSkipped = 0;
     void GetCurrentLevel(int& levelPrefabID, std::string& size, int& colorGroupID) const;
     std::string LogLevelName() const;
 

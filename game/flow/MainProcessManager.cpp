@@ -4,9 +4,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/data/GamePlaySaveData.h"
 #include "game/flow/MainProcessStates.h"
+#include "game/ui/UIManager.h"
 
 namespace Quillon::Library {
+
+namespace {
+// Long enough to read the reason, too.
+constexpr float SAVE_NOTICE_SECONDS = 5.0f;
+}  // namespace
 
 const char* ToString(MainProcessState state) {
     switch (state) {
@@ -32,6 +39,14 @@ std::string MainProcessManager::CurrentStateName() const {
     for (int i = 0; i <= static_cast<int>(State::GAME_CLEAR); ++i)
         if (stateMachine.GetState(static_cast<State>(i)) == current) return StateName(static_cast<State>(i));
     return {};
+}
+
+void MainProcessManager::OnUpdate() {
+    ProcessManagerBase::OnUpdate();
+    // Not under the loading screen, which would cover the notice.
+    if (stateMachine.IsState(State::GAME_INIT) || stateMachine.IsState(State::LOAD)) return;
+    if (std::string notice = GamePlaySaveData::TakeSaveNotice(); !notice.empty())
+        UIManager::Instance()->ShowSystemInfo(notice, SAVE_NOTICE_SECONDS);
 }
 
 void MainProcessManager::OnEnable() {

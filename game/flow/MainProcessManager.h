@@ -33,6 +33,8 @@ public:
 protected:
     // Registers one new instance of each state and starts in GAME_INIT.
     void OnEnable() override;
+    // Steps the machine; then tells the player, once, when the progress can't be saved.
+    void OnUpdate() override;
 
 private:
     bool registered_ = false;

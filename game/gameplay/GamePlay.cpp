@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/app/Application.h"
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Prefab.h"
@@ -53,8 +54,12 @@ void ResetLocal(engine::SceneObject* o) {
     t.SetLocalScale({1, 1, 1});
 }
 
-// What the load routine shows the player when a level cannot be placed.
+// What the load routine shows the player when a level cannot be placed: in the level sequence the
+// game goes on with the next stage; a fixed level (the developer option) goes back to the title.
+constexpr const char* LEVEL_SKIP_NOTICE = "A level could not be loaded; it was skipped";
 constexpr const char* LEVEL_LOAD_NOTICE = "This level could not be loaded";
+// The table whose levels are played in order (named on the error screen when none loads).
+constexpr const char* STAGE_TABLE = "Static/StageInfoList";
 
 }  // namespace
 
@@ -217,6 +222,8 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     loading_ = true;
     UIManager* ui = UIManager::Instance();
     ui->ShowLoadingUI();
+    // The load after a skip: the notice goes over the loading screen, which would hide it.
+    if (skippedInARow_ > 0) ui->ShowSystemInfo(LEVEL_SKIP_NOTICE);
 
     // 2. Sounds, one a frame.
     auto* pool = Quillon::Game::AudioResourcePool::Instance();
@@ -309,8 +316,17 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         ResetLocal(boundsGo);
     }
 
-    // 10. Register the blocks.
+    // 10. Register the blocks. A level without any would be cleared by doing nothing.
     level->Init();
+    if (level->totalBlocks <= 0) {
+        engine::Log::Error("[GamePlay] {0}: the level {1} has no blocks to build", relative, name);
+        Owner().GetWorld().DestroyImmediate(levelGo);
+        levelGo = nullptr;
+        level = nullptr;
+        levelSetting = nullptr;
+        LoadFailed();
+        co_return;
+    }
     co_await engine::EndOfFrame{};
 
     // 11. Colours.
@@ -342,7 +358,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         levelGo = nullptr;
         level = nullptr;
         levelSetting = nullptr;
-        LoadFailed();
+        LoadFailed(false);
         co_return;
     }
     if (playerController) {
@@ -375,6 +391,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     ui->ShowUI(Quillon::Library::Main_PlayGame::UIGamePlayName);
     ui->HideLoadingUI();
     loading_ = false;
+    skippedInARow_ = 0;
     if (doneCallback) {
         doneCallback();
         co_await engine::EndOfFrame{};
@@ -382,13 +399,33 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     }
 }
 
-void GamePlay::LoadFailed() {
+void GamePlay::LoadFailed(bool levelAtFault) {
     loading_ = false;
     UIManager* ui = UIManager::Instance();
     ui->HideLoadingUI();
-    ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
     isEndGame = false;
-    if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
+    // The banner came with the load; nothing it belonged to is on screen now.
+    EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
+    // The builder's own asset fails for every level alike: no other level would load either.
+    if (useLevelIndex || !levelAtFault) {
+        skippedInARow_ = 0;
+        ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
+        if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
+        return;
+    }
+    // Every place of the sequence failed in a row: no level of the tables can be played.
+    if (++skippedInARow_ >= std::max(1, maxLevel + randomLevelMax)) {
+        if (engine::Application* app = engine::Application::Current())
+            app->FailFatal(app->ResourcesRoot() + "/" + STAGE_TABLE + ".json",
+                           fmt::format("none of its {0} levels and {1} random stages can be loaded", maxLevel, randomLevelMax));
+        else if (mainProcessManager)
+            mainProcessManager->ChangeState(State::MENU);
+        skippedInARow_ = 0;
+        return;
+    }
+    engine::Log::Warning("[GamePlay] {0} is skipped; the game goes on with the next stage", LogLevelName());
+    SkipLevel();
+    if (mainProcessManager) mainProcessManager->ChangeState(State::LOAD);
 }
 
 void GamePlay::Unload() {

@@ -145,11 +145,14 @@ private:
     engine::Routine RebornRoutine();
     void PlayAudios();
     void DevBuildStep();
-    // A level that could not be placed: tell the player and go back to the title.
-    void LoadFailed();
+    // A level that could not be placed: tell the player and go on with the next stage (a fixed
+    // level goes back to the title); when every stage failed in a row, the error screen. What is
+    // not the level's fault (the builder's asset) goes back to the title.
+    void LoadFailed(bool levelAtFault = true);
 
     bool loading_ = false;
     int devFrames_ = 0;
+    int skippedInARow_ = 0;  // levels that failed to load since the last one that loaded
     engine::RoutineHandle loadRoutine_;
     static inline GamePlay* _instance = nullptr;
     static inline engine::InstanceId _instanceId = 0;

@@ -197,12 +197,12 @@ void UIManager::ShowLoadingUI() {
 
 void UIManager::HideLoadingUI() { HideUI(std::string(LOADING_UI)); }
 
-void UIManager::ShowSystemInfo(const std::string& info) {
+void UIManager::ShowSystemInfo(const std::string& info, float seconds) {
     BaseUI* s = LoadUI(SYSTEMINFO_UI, true);
     if (!s) return;
     s->Owner().SetActive(true);
     s->GetTransform().SetAsLastSibling();
-    if (auto* notice = s->GetComponent<UISystemInfo>()) notice->Text(info);
+    if (auto* notice = s->GetComponent<UISystemInfo>()) notice->Text(info, seconds);
 }
 
 void UIManager::ShowConfirmUI(ConfirmUI::UIType uiType, const std::string& title, const std::string& content,

@@ -60,7 +60,8 @@ public:
 
     void ShowLoadingUI();
     void HideLoadingUI();
-    void ShowSystemInfo(const std::string& info);
+    // The short notice over every screen; `seconds` > 0 keeps it longer than the notice's own time.
+    void ShowSystemInfo(const std::string& info, float seconds = 0);
     void ShowConfirmUI(ConfirmUI::UIType uiType, const std::string& title, const std::string& content,
                        const std::string& confirmBtnText, const std::string& cancelBtnText,
                        std::function<void()> onConfirmBtnCallback, std::function<void()> onCancelBtnCallback);

@@ -7,10 +7,10 @@ void UISystemInfo::Reflect(engine::TypeBuilder<UISystemInfo>& t) {
     t.Base<Quillon::Library::BaseUI>().Field("text", &UISystemInfo::text).Field("duration", &UISystemInfo::duration);
 }
 
-void UISystemInfo::Text(const std::string& info) {
+void UISystemInfo::Text(const std::string& info, float seconds) {
     if (text) text->SetText(info);
     hasShow = true;
-    time = engine::Time::GameTime() + duration;
+    time = engine::Time::GameTime() + (seconds > 0 ? seconds : duration);
 }
 
 void UISystemInfo::OnUpdate() {

@@ -15,7 +15,8 @@ public:
     float time = 0;  // game time at which the notice closes
 
     static void Reflect(engine::TypeBuilder<UISystemInfo>& t);
-    void Text(const std::string& info);
+    // Shows `info` for `seconds` of game time (0: `duration`).
+    void Text(const std::string& info, float seconds = 0);
 
 protected:
     void OnUpdate() override;

@@ -1,5 +1,6 @@
-// The wirebuild binary run as a user runs it: a deterministic headless run writes its summary, and a
-// bad command line or folder stops it with one line and exit code 2.
+// The wirebuild binary run as a user runs it: a deterministic headless run writes its summary, a
+// bad command line or data root stops it with one line and exit code 2, and a save folder the game
+// can't write lets it run and tell the player so on screen.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/platform/StoredSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +115,6 @@ TEST_F(HeadlessRunTest, BadCommandLinesAndFoldersStopWithOneLine) {
         {"--data-root afile", "the data root afile is not a folder"},
         {"--data-root empty", "the data root empty has no Resources/ folder"},
         {"--data-root bare", "the data root bare lacks the game's assets: Resources/Scenes is missing (and 1 more)"},
-        {"--save-dir afile/save", "the save folder afile/save can't be made"},
     };
     for (const Case& c : cases) {
         RunResult r = Run(c.args + " --headless --frames 5");
@@ -122,16 +124,6 @@ TEST_F(HeadlessRunTest, BadCommandLinesAndFoldersStopWithOneLine) {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
-    // Permissions don't stop root, so the read-only folder only counts for an ordinary user.
-    if (::geteuid() != 0) {
-        fs::create_directories(dir / "readonly");
-        fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
-        RunResult r = Run("--save-dir readonly --headless --frames 5");
-        EXPECT_EQ(r.exitCode, 2) << r.output;
-        EXPECT_NE(r.output.find("the save folder readonly can't be written"), std::string::npos) << r.output;
-        fs::permissions(dir / "readonly", fs::perms::owner_all);
-    }
-
     RunResult help = Run("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* opt : {"--headless", "--frames", "--fixed-fps", "--log", "--summary", "--seed", "--version", "--dev"})
@@ -139,6 +131,42 @@ TEST_F(HeadlessRunTest, BadCommandLinesAndFoldersStopWithOneLine) {
     RunResult version = Run("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output.rfind("wirebuild ", 0), 0u) << version.output;
+}
+
+// A save folder that can't be kept: another copy of the game holds it, a file stands where it
+// should be, or (for an ordinary user; permissions don't stop root) it is read-only. The game runs
+// to the title and tells the player once why the progress can't be saved; nothing claims a save.
+TEST_F(HeadlessRunTest, ASaveFolderThatCantBeWrittenRunsAndTellsThePlayerOnce) {
+    ASSERT_TRUE(fs::exists(Binary())) << Binary();
+    std::ofstream(dir / "afile") << "not a folder";
+    engine::StoredSettings otherCopy((dir / "taken").string());
+    struct Case {
+        std::string folder;
+        std::string says;
+    };
+    std::vector<Case> cases = {
+        {"taken", "Your progress can't be saved: another copy of the game is using the save folder"},
+        {"afile/save", "Your progress can't be saved: the save folder can't be made ("},
+    };
+    if (::geteuid() != 0) {
+        fs::create_directories(dir / "readonly");
+        fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({"readonly", "Your progress can't be saved: the save folder can't be written (Permission denied)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string log = (dir / (fs::path(c.folder).filename().string() + ".log")).string();
+        RunResult r = Run("--headless --fixed-fps 30 --frames 150 --save-dir " + c.folder + " --log " + log);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("[MainProcessManager] MENU"), std::string::npos) << text;
+        size_t told = 0;
+        for (size_t at = text.find(c.says); at != std::string::npos; at = text.find(c.says, at + 1)) ++told;
+        EXPECT_EQ(told, 1u) << text;
+        EXPECT_EQ(text.find("Save Game"), std::string::npos) << text;
+    }
+    if (::geteuid() != 0) fs::permissions(dir / "readonly", fs::perms::owner_all);
 }
 
 TEST_F(HeadlessRunTest, TheLogFileReceivesTheRunsMessages) {

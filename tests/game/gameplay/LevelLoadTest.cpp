@@ -238,3 +238,80 @@ TEST_F(BrokenArchivesTest, BrokenContentIsNamedOnceAndTheLevelStillPlaysToItsCle
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrokenArchivesTest, ALevelWithoutBlocksIsRefusedLikeABrokenOne) {
+    Write(203, R"({"name": "level_203", "components": [{"type": "Level", "lowY": 0}], "children": [{"name": "Empty"}]})");
+    gp_->levelIndex = 203;
+    ScopedLogCapture log;
+    gp_->EnterGame();
+    RunUntil("LOAD", 5);
+    RunUntil("MENU", 200);
+    EXPECT_EQ(State(), "MENU") << "a level with nothing to build is no free clear";
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log->ContainsSubstring("Standalone/Level/level_203.ab: the level level_203 has no blocks to build"));
+    EXPECT_TRUE(SystemNoticeShown());
+    EXPECT_EQ(gp_->levelGo, nullptr);
+    EXPECT_EQ(gp_->level, nullptr);
+}
+
+using P = Quillon::Library::PlayerPrefsForJsonData;
+
+// In the level sequence a level that cannot be loaded is passed over: the notice says so, the
+// banner of its load closes, the next stage loads, and neither the shown number nor the save
+// counts the skip as a clear.
+TEST_F(BrokenArchivesTest, InTheSequenceABrokenLevelIsSkippedToTheNextStageWithoutASave) {
+    auto block = [](int x) { return Block("b" + std::to_string(x), x); };
+    Write(301, R"({"name": "level_301", "components": [{"type": "Level", "lowY": 0}], "children": [)" + block(0) + "]}");
+    Write(303, R"({"name": "level_303", "components": [{"type": "Level", "lowY": 0}], "children": [)" + block(0) + "," +
+                   block(1) + "]}");
+    // Stage 1 names a level file that is not there, stage 2 one without a Level.
+    Write(304, R"({"name": "level_304", "children": [)" + block(0) + "]}");
+    auto row = [](int id, int model) {
+        return "{\"ID\": " + std::to_string(id) + ", \"LevelPrefabID\": " + std::to_string(model) +
+               R"(, "Size": "S", "ColorGroupID": 0, "ColorGroupID1": 1, "ColorGroupID2": 2, "ColorGroupID3": 3})";
+    };
+    Quillon::Library::StageInfoListDataManager::CreateInstance()->Init(
+        "{\"data\": [" + row(0, 301) + "," + row(1, 302) + "," + row(2, 304) + "," + row(3, 303) + "]}");
+    Quillon::Library::RandomStageListDataManager::CreateInstance()->Init(R"({"data": [{"ID": 0, "LevelID": 0}]})");
+    gp_->useLevelIndex = false;
+    gp_->levelIndex = 1;
+    gp_->displayLevel = 2;
+    int bannersClosed = 0;
+    Quillon::Game::EventManager::AddListener(Quillon::Game::QnEventType::ADS_CLOSE_ALL,
+                                             Quillon::Game::EventListener::Keyed(&bannersClosed, "closed",
+                                                                                 [&bannersClosed](const std::any&) { ++bannersClosed; }));
+    const std::string savedBefore = store_->GetString(P::SlotKey(0));
+    ScopedLogCapture log;
+    gp_->EnterGame();
+    RunUntil("LOAD", 5);
+    RunUntil("TAP_TO_START", 400);
+    ASSERT_EQ(State(), "TAP_TO_START");
+    ASSERT_NE(gp_->level, nullptr);
+    EXPECT_EQ(gp_->level->AssetName(), "level_303");
+    EXPECT_EQ(gp_->levelIndex, 3);
+    EXPECT_EQ(gp_->displayLevel, 2) << "a skip is not a clear";
+    EXPECT_EQ(gp_->levelsSkipped, 2);
+    EXPECT_EQ(bannersClosed, 2);
+    EXPECT_TRUE(log->Contains("Failed to load AssetBundle! Standalone/Level/level_302.ab"));
+    EXPECT_TRUE(log->ContainsSubstring("Standalone/Level/level_304.ab: the level template level_304 has no Level"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log->Contains("[GamePlay] Level-2 is skipped; the game goes on with the next stage"));
+    EXPECT_TRUE(log->Contains("[GamePlay] Level-3 is skipped; the game goes on with the next stage"));
+    EXPECT_TRUE(SystemNoticeShown());
+    EXPECT_EQ(store_->GetString(P::SlotKey(0)), savedBefore) << "nothing was saved";
+
+    // Every stage broken: without a program to show the error screen, back to the title.
+    Quillon::Library::StageInfoListDataManager::CreateInstance()->Init("{\"data\": [" + row(0, 302) + "," + row(1, 304) + "]}");
+    gp_->OnTitleMenu({});
+    RunUntil("MENU");
+    gp_->levelIndex = 0;
+    gp_->EnterGame();
+    RunUntil("LOAD", 5);
+    RunUntil("MENU", 600);
+    EXPECT_EQ(State(), "MENU");
+    EXPECT_EQ(gp_->level, nullptr);
+}
+
+}  // namespace
