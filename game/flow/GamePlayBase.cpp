@@ -226,9 +226,9 @@ void GamePlayBase::GetData() {
     const std::string levels = fmt::format("this game's {0} designed levels", designed);
     if (!useLevelIndex) {
         levelIndex = ReadSavedInt("levelIndex", {0, designed, 0, true, levels});
-        displayLevel = ReadSavedInt("displayLevel", {1, INT32_MAX, 1});
-        randomLevelIndex = ReadSavedInt("randomLevelIndex", {0, std::max(0, randomStages - 1), 0});
-        randomColorIndex = ReadSavedInt("randomColorIndex", {0, std::max(0, randomColorMax - 1), 0});
+        displayLevel = ReadSavedInt("displayLevel", {1, INT32_MAX, 1, true, {}});
+        randomLevelIndex = ReadSavedInt("randomLevelIndex", {0, std::max(0, randomStages - 1), 0, true, {}});
+        randomColorIndex = ReadSavedInt("randomColorIndex", {0, std::max(0, randomColorMax - 1), 0, true, {}});
     }
     albumProgress = ReadSavedInt("albumProgress", {0, designed, 0, true, levels});
 }
