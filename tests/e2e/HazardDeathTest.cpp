@@ -142,7 +142,7 @@ struct Orientation {
 struct Death {
     int stage = 0;
     std::string hazard;
-    bool died = false, hintDown = false, frozen = false, shot = false;
+    bool died = false, hintUp = false, hintDown = false, frozen = false, shot = false;
     BuilderPixels fallen;
 };
 
@@ -202,6 +202,18 @@ TEST_P(HazardDeaths, EachMovingHazardStopsAtTheKillAndTheFallenBuilderShowsOnThe
         d.WaitFrames(10);
         auto frozenAt = std::make_shared<std::vector<Vector3>>();
         auto waited = std::make_shared<int>(0);
+        // The hint comes due, so it is up when the hazard strikes.
+        d.Then([](World&) {
+            GamePlay* gp = GamePlay::GetCurrentInstance();
+            gp->weatherVaneTime = gp->weatherVaneTipTime;
+            return true;
+        });
+        d.WaitFrames(2);
+        d.Then([death](World&) {
+            GamePlay* gp = GamePlay::GetCurrentInstance();
+            death->hintUp = gp->weatherVaneGo && gp->weatherVaneGo->ActiveSelf();
+            return true;
+        });
         // Into the way of hazard k: the builder stands where its middle is on the ground.
         d.Then([death, k, &foundPerStage](World&) {
             std::vector<SceneObject*> hazards = MovingHazards();
@@ -278,6 +290,7 @@ TEST_P(HazardDeaths, EachMovingHazardStopsAtTheKillAndTheFallenBuilderShowsOnThe
         SCOPED_TRACE("stage " + std::to_string(death.stage) + " " + death.hazard);
         EXPECT_TRUE(death.died) << "the hazard did not kill the builder standing in its way";
         EXPECT_TRUE(death.hintDown) << "the hint pointer stayed up at the death";
+        EXPECT_TRUE(death.hintUp) << "the hint pointer was not up before the hazard struck";
         EXPECT_TRUE(death.frozen) << "a deadly object moved on after the kill";
         EXPECT_FALSE(death.fallen.onTheCard) << "the fallen builder lies under the failure screen's card or buttons";
         if (!death.shot) continue;  // nothing drawn (no OpenGL here)
