@@ -645,8 +645,6 @@ void GamePlay::OutlineBuilder() {
     outlinedParts_.clear();
     for (engine::MeshRenderer* r : parts) {
         if (r->sharedMaterial && r->sharedMaterial->IsTransparent()) continue;
-        r->hiddenFill = builderHiddenFill;
-        r->hiddenOutline = builderHiddenOutline;
         r->hiddenOutlineWidth = builderHiddenOutlineWidth;
         outlinedParts_.push_back(r);
     }
@@ -657,7 +655,13 @@ void GamePlay::FollowBuilderFloor() {
     if (!playerController || outlinedParts_.empty()) return;
     // The ground under its feet covers their soles; it is not what hides the builder.
     const float floor = playerController->GetTransform().Position().y + 0.05f;
-    for (engine::MeshRenderer* r : outlinedParts_) r->hiddenFloor = floor;
+    // The end flight shows the finished model whole, with the builder wherever it stood.
+    const bool shown = !isEndGame || playerController->IsDead();
+    for (engine::MeshRenderer* r : outlinedParts_) {
+        r->hiddenFloor = floor;
+        r->hiddenFill = shown ? builderHiddenFill : engine::Color{0, 0, 0, 0};
+        r->hiddenOutline = shown ? builderHiddenOutline : engine::Color{0, 0, 0, 0};
+    }
 }
 
 void GamePlay::HideWeatherVane() {

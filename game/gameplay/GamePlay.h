@@ -167,7 +167,7 @@ private:
     void MarkLevelSeeThrough();
     // Gives the builder's parts the silhouette drawn where something still covers them.
     void OutlineBuilder();
-    // Keeps the silhouette's floor at the builder's feet.
+    // Keeps the silhouette's floor at the builder's feet; off in the end flight.
     void FollowBuilderFloor();
     std::vector<engine::MeshRenderer*> outlinedParts_;
 
