@@ -67,8 +67,12 @@ void MeshRenderer::SubmitDraws(Renderer& renderer) {
     const Mesh& mesh = *f->mesh;
     const Matrix4x4& m = GetTransform().LocalToWorldMatrix();
     const int subs = std::max(mesh.SubMeshCount(), 1);
+    HiddenSilhouette hidden{hiddenFill, hiddenOutline, hiddenOutlineWidth, hiddenFloor};
     for (int s = 0; s < subs; ++s)
-        if (const auto& mat = MaterialFor(s)) renderer.DrawMesh(mesh, m, *mat, s, Owner().Layer());
+        if (const auto& mat = MaterialFor(s)) {
+            if (hidden.Any()) renderer.DrawMesh(mesh, m, *mat, s, Owner().Layer(), hidden);
+            else renderer.DrawMesh(mesh, m, *mat, s, Owner().Layer());
+        }
 }
 
 }  // namespace engine

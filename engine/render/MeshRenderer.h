@@ -14,6 +14,12 @@ class MeshRenderer : public RenderComponent {
 public:
     std::shared_ptr<Material> sharedMaterial;
     std::vector<std::shared_ptr<Material>> subMeshMaterials;
+    // Where something the camera drew covers this mesh, its silhouette (Renderer.h,
+    // HiddenSilhouette): set by code each run, not saved. Both alphas 0 (the default) is none.
+    Color hiddenFill{0, 0, 0, 0};
+    Color hiddenOutline{0, 0, 0, 0};
+    float hiddenOutlineWidth = 0.05f;
+    float hiddenFloor = -1e30f;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 

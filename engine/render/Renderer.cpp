@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -127,6 +128,25 @@ void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Materia
     Queue(mesh, subMesh, material, &matrix, 1, layer, nullptr);
 }
 
+void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer,
+                        const HiddenSilhouette& hidden) {
+    const size_t before = items_.size();
+    Queue(mesh, subMesh, material, &matrix, 1, layer, nullptr);
+    if (!hidden.Any() || items_.size() == before) return;
+    // The outline's matrix: each axis of the mesh's frame lengthened by twice the width, so a part
+    // centred on its origin grows by the width on every side.
+    Matrix4x4 grown = matrix;
+    for (int c = 0; c < 3; ++c) {
+        const float len = std::sqrt(grown(0, c) * grown(0, c) + grown(1, c) * grown(1, c) + grown(2, c) * grown(2, c));
+        if (len <= 1e-6f) continue;
+        const float k = (len + 2.0f * hidden.outlineWidth) / len;
+        for (int r = 0; r < 3; ++r) grown(r, c) *= k;
+    }
+    items_.back().silhouette = static_cast<int>(silhouettes_.size());
+    silhouettes_.push_back({hidden, static_cast<int>(matrices_.size())});
+    matrices_.push_back(grown);
+}
+
 void Renderer::DrawBillboards(const Mesh& mesh, const Material& material, const Matrix4x4* matrices, int count,
                               const Color* colors, int layer) {
     size_t before = items_.size();
@@ -192,6 +212,7 @@ void Renderer::Render() {
     items_.clear();
     matrices_.clear();
     colors_.clear();
+    silhouettes_.clear();
 }
 
 void Renderer::DrawFrame() {
@@ -258,19 +279,32 @@ void Renderer::DrawFrame() {
             p.seeThrough = {cam->seeThroughPoint.x, cam->seeThroughPoint.y, cam->seeThroughPoint.z,
                             std::max(cam->seeThroughRadius, 0.0f)};
             p.seeThroughFloor = cam->seeThroughFloor;
+            p.silhouettes = !silhouettes_.empty();
             gl_->BeginCamera(p);
         }
+        cameraSilhouettes_.clear();
         for (int i : sorted_) {
             const DrawItem& it = items_[static_cast<size_t>(i)];
             if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
             if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.buffer, it.first, it.count, it.colorFirst,
-                                  it.billboard)) {
+                                  it.billboard, it.silhouette >= 0)) {
                 ++stats_.skipped;
                 continue;
             }
+            if (it.silhouette >= 0) cameraSilhouettes_.push_back(i);
             ++stats_.drawCalls;
             stats_.instances += it.count;
         }
+        // Silhouettes after everything the camera drew, where it covers them: all fills first (a
+        // pixel once), then the outlines around what the fills left.
+        for (int pass = 0; pass < 2 && gl_; ++pass)
+            for (int i : cameraSilhouettes_) {
+                const DrawItem& it = items_[static_cast<size_t>(i)];
+                const SilhouetteItem& s = silhouettes_[static_cast<size_t>(it.silhouette)];
+                const Color c = pass == 0 ? s.look.fill : s.look.outline;
+                if (c.a <= 0.0f) continue;
+                if (gl_->DrawHidden(*it.mesh, it.subMesh, pass == 0 ? it.first : s.grown, c, s.look.floor)) ++stats_.drawCalls;
+            }
     }
     if (gl_) {
         stats_.expandedInstances = gl_->TakeExpandedInstances();

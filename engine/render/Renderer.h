@@ -63,6 +63,19 @@ struct RenderStats {
 
 enum class RenderBackend { None, Window, Offscreen };
 
+// How a mesh shows where something drawn before it covers it (a character that must never be lost
+// behind the scenery): its covered pixels in `fill`, and a ring `outlineWidth` world units wide
+// around its covered shape in `outline` (each part grown by that much on every side). Where the
+// mesh itself is seen, nothing is added. Transparent colours blend; both alphas 0 is none.
+struct HiddenSilhouette {
+    Color fill{0, 0, 0, 0};
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0.05f;
+    // Nothing of it is drawn below this height (the ground it stands on would count as cover).
+    float floor = -1e30f;
+    bool Any() const { return fill.a > 0.0f || outline.a > 0.0f; }
+};
+
 class Renderer : public System {
 public:
     static constexpr int MAX_INSTANCES_PER_DRAW = 1022;
@@ -100,6 +113,9 @@ public:
                            int count, int layer = 0);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh = 0,
                   int layer = 0);
+    // The same, and where something drawn by the same camera covers it, its silhouette.
+    void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer,
+                  const HiddenSilhouette& hidden);
     // Camera-facing quads (particles): each matrix gives the centre and, in its first column's
     // length, the size; the mesh's x and y span the quad.
     void DrawBillboards(const Mesh& mesh, const Material& material, const Matrix4x4* matrices, int count,
@@ -134,6 +150,11 @@ private:
         int order;
         bool billboard = false;
         const InstanceBuffer* buffer = nullptr;  // first/count index it instead of matrices_
+        int silhouette = -1;                     // into silhouettes_
+    };
+    struct SilhouetteItem {
+        HiddenSilhouette look;
+        int grown;  // into matrices_: the outline's matrix, each axis grown by the width
     };
     void Queue(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4* matrices, int count,
                int layer, const Color* colors);
@@ -151,6 +172,8 @@ private:
     std::vector<int> sorted_;
     std::vector<Matrix4x4> matrices_;
     std::vector<Color> colors_;
+    std::vector<SilhouetteItem> silhouettes_;
+    std::vector<int> cameraSilhouettes_;  // this camera's items with a silhouette, in draw order
     std::vector<class Camera*> cameras_;
     RenderStats stats_, last_;
     int64_t frames_ = 0;

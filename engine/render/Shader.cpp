@@ -16,6 +16,7 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
         {"Wirebuild/SixColor", ShaderKind::SixColor}, {"Wirebuild/Wireframe", ShaderKind::Wireframe},
         {"Wirebuild/Unlit", ShaderKind::Unlit},       {"Wirebuild/Lit", ShaderKind::Lit},
         {"Wirebuild/Gradient", ShaderKind::Gradient}, {"Wirebuild/Particle", ShaderKind::Particle},
+        {"Wirebuild/Hazard", ShaderKind::Hazard},
     };
     static std::unordered_map<std::string, std::shared_ptr<Shader>> made;
     if (auto it = made.find(name); it != made.end()) return it->second;

@@ -10,6 +10,10 @@
 //   "Wirebuild/Gradient"  backdrops: "_ColorUP_Low" at the bottom (v = 0), a horizon blending
 //                         "_ColorLeft" to "_ColorRight" across u at v = 0.5, "_ColorUP" at the top
 //   "Wirebuild/Particle"  camera-facing quads (or meshes) in the particle's colour, blended
+//   "Wirebuild/Hazard"    what is dangerous: the six-colour faces crossed by diagonal warning
+//                         stripes in "_StripeColor", "_StripePeriod" world units apart (0.5 by
+//                         default), laid in the mesh's own frame so they ride with it as it moves
+//                         and turns
 //
 // Custom shaders (Shader::FromSource) are GLSL bodies without a #version line (the renderer adds
 // the desktop or ES header). They see the attributes aPosition, aNormal, aUV, aColor, aTangent,
@@ -25,7 +29,7 @@
 
 namespace engine {
 
-enum class ShaderKind { SixColor, Wireframe, Unlit, Lit, Gradient, Particle, Custom };
+enum class ShaderKind { SixColor, Wireframe, Unlit, Lit, Gradient, Particle, Hazard, Custom };
 
 class Shader : public Asset {
 public:

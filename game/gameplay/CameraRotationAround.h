@@ -73,9 +73,10 @@ public:
     // failure screen so the builder lies at this height of the picture (0 the bottom, 1 the top),
     // turning this fast (a part of the way per second): in portrait the failure screen's card is
     // high and its buttons low, and the builder used to lie behind them. 0 keeps the view (in
-    // landscape the card and buttons stand to the sides).
+    // landscape the card stands left of the middle and the buttons right of it, both in the upper
+    // two thirds, so the builder goes low, under them).
     float fallViewHeight = 0.48f;
-    float fallViewHeightLandscape = 0.0f;
+    float fallViewHeightLandscape = 0.17f;
     float fallTurnSpeed = 5.0f;
 
     void Init();

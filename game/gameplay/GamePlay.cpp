@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "game/core/EventManager.h"
@@ -26,12 +27,14 @@
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/CameraRotationAround.h"
 #include "game/gameplay/Firework.h"
+#include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/GameTriggerManager.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/LevelObjectPath.h"
 #include "game/gameplay/LevelSetting.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/geometry/GpuReflush.h"
+#include "game/library/TransformAnimation.h"
 #include "game/services/AudioManager.h"
 #include "game/services/AudioResourcePool.h"
 #include "game/services/EffectManager.h"
@@ -327,6 +330,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         LoadFailed();
         co_return;
     }
+    MarkLevelSeeThrough();
     co_await engine::EndOfFrame{};
 
     // 11. Colours.
@@ -362,6 +366,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         co_return;
     }
     if (playerController) {
+        OutlineBuilder();
         ResetLocal(&playerController->Owner());
         playerController->SetPosition(level->GetStartPositon());
         playerController->FaceTowards(LevelCentre());
@@ -446,6 +451,7 @@ void GamePlay::Unload() {
         world.DestroyImmediate(levelGo);
         levelGo = nullptr;
     }
+    outlinedParts_.clear();
     if (playerGo) {
         world.DestroyImmediate(playerGo);
         playerGo = nullptr;
@@ -455,6 +461,7 @@ void GamePlay::Unload() {
     levelSetting = nullptr;
     playerController = nullptr;
     weatherVaneBlockData = nullptr;
+    frozenHazards_.clear();
     mapBlockIDToBlockGroup.clear();
     listIncCurrentBlock.clear();
     if (cameraRotationAround) {
@@ -493,6 +500,7 @@ engine::Routine GamePlay::RebornRoutine() {
     if (weatherVaneGo) weatherVaneGo->SetActive(false);
     firstCube = false;
     isEndGame = false;
+    ThawHazards();
     if (cameraRotationAround) {
         cameraRotationAround->SetEnabled(true);
         cameraRotationAround->orbiterObject = &playerController->Owner();
@@ -544,7 +552,11 @@ int GamePlay::TotalBlocks() const { return level ? level->totalBlocks : 0; }
 // ---------------------------------------------------------------- every frame
 
 void GamePlay::OnUpdate() {
-    if (!isPlaying()) return;
+    FollowBuilderFloor();
+    if (!isPlaying()) {
+        if (isEndGame) HideWeatherVane();
+        return;
+    }
     UpdateWeatherVane();
     UpdateIncCurrentBlock();
     if (level && level->totalBlocks == level->currentBlocks) GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
@@ -616,6 +628,77 @@ void GamePlay::UpdateWeatherVane() {
 engine::Vector3 GamePlay::LevelCentre() const {
     // The point the orbit camera turns about is the model's middle.
     return cameraRotationAround ? cameraRotationAround->orbiterCenter : engine::Vector3{};
+}
+
+void GamePlay::FreezeHazards() {
+    if (!levelGo) return;
+    std::vector<GameTrigger*> triggers;
+    levelGo->GetComponentsInChildren(triggers, false);
+    std::vector<Quillon::Library::TransformAnimation*> movers;
+    for (GameTrigger* t : triggers) {
+        if (t->triggerType != GameTriggerManager::TriggerType::DIE) continue;
+        // Its own movers and those of every piece it rides on, up to the level's root.
+        for (engine::Transform* at = &t->GetTransform(); at && &at->Owner() != levelGo; at = at->Parent()) {
+            movers.clear();
+            at->Owner().GetComponents(movers);
+            for (auto* m : movers)
+                if (m->IsEnabled()) {
+                    m->SetEnabled(false);
+                    frozenHazards_.push_back(m->GetInstanceId());
+                }
+        }
+    }
+}
+
+void GamePlay::ThawHazards() {
+    engine::World& world = Owner().GetWorld();
+    for (engine::InstanceId id : frozenHazards_)
+        if (engine::Component* c = world.FindComponent(id)) c->SetEnabled(true);
+    frozenHazards_.clear();
+}
+
+void GamePlay::MarkLevelSeeThrough() {
+    if (!levelGo) return;
+    std::vector<engine::MeshRenderer*> renderers;
+    levelGo->GetComponentsInChildren(renderers, true);
+    const engine::Material* last = nullptr;
+    auto mark = [&last](const std::shared_ptr<engine::Material>& m) {
+        if (!m || m.get() == last) return;
+        last = m.get();
+        if (m->GetFloat("_SeeThrough", 0.0f) < 0.5f) m->SetFloat("_SeeThrough", 1.0f);
+    };
+    for (engine::MeshRenderer* r : renderers) {
+        mark(r->sharedMaterial);
+        for (const auto& m : r->subMeshMaterials) mark(m);
+    }
+}
+
+void GamePlay::OutlineBuilder() {
+    if (!playerController) return;
+    engine::Transform* model = playerController->GetTransform().Find("Model");
+    if (!model) return;
+    std::vector<engine::MeshRenderer*> parts;
+    model->Owner().GetComponentsInChildren(parts, true);
+    outlinedParts_.clear();
+    for (engine::MeshRenderer* r : parts) {
+        if (r->sharedMaterial && r->sharedMaterial->IsTransparent()) continue;
+        r->hiddenOutlineWidth = builderHiddenOutlineWidth;
+        outlinedParts_.push_back(r);
+    }
+    FollowBuilderFloor();
+}
+
+void GamePlay::FollowBuilderFloor() {
+    if (!playerController || outlinedParts_.empty()) return;
+    // The ground under its feet covers their soles; it is not what hides the builder.
+    const float floor = playerController->GetTransform().Position().y + 0.05f;
+    // The end flight shows the finished model whole, with the builder wherever it stood.
+    const bool shown = !isEndGame || playerController->IsDead();
+    for (engine::MeshRenderer* r : outlinedParts_) {
+        r->hiddenFloor = floor;
+        r->hiddenFill = shown ? builderHiddenFill : engine::Color{0, 0, 0, 0};
+        r->hiddenOutline = shown ? builderHiddenOutline : engine::Color{0, 0, 0, 0};
+    }
 }
 
 void GamePlay::HideWeatherVane() {

@@ -15,6 +15,7 @@
 #include "engine/core/IdMap.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Routine.h"
 #include "game/flow/GamePlayBase.h"
@@ -125,6 +126,18 @@ public:
     void HideWeatherVane();
     // Where the builder looks when a level starts or it comes back: the middle of the model.
     engine::Vector3 LevelCentre() const;
+    // The builder's silhouette where something still stands between it and the camera (what the
+    // see-through cone leaves): a fill in its vest's orange and a white outline around it.
+    engine::Color builderHiddenFill{1.0f, 0.48f, 0.22f, 0.6f};
+    engine::Color builderHiddenOutline{1.0f, 1.0f, 1.0f, 1.0f};
+    float builderHiddenOutlineWidth = 0.05f;
+    // At a death every moving deadly object of the level stops where it is (its movers, and those
+    // of the pieces it rides, are switched off), so the one that killed never slides over the
+    // fallen builder on the failure screen; a revive sets them going again.
+    void FreezeHazards();
+    void ThawHazards();
+    // The movers FreezeHazards switched off, by id (the level may destroy them meanwhile).
+    const std::vector<engine::InstanceId>& FrozenHazards() const { return frozenHazards_; }
 
     // The bounds object's name for a scene size, and the level file for a model id.
     static std::string BoundsName(const std::string& size);
@@ -150,9 +163,20 @@ private:
     // not the level's fault (the builder's asset) goes back to the title.
     void LoadFailed(bool levelAtFault = true);
 
+    // Marks every material of the placed level (its objects, platforms, moving pieces, walls) as
+    // one the camera's see-through cone may thin: what stands between the camera and the builder
+    // is thinned whatever it is; the builder's own materials are never marked.
+    void MarkLevelSeeThrough();
+    // Gives the builder's parts the silhouette drawn where something still covers them.
+    void OutlineBuilder();
+    // Keeps the silhouette's floor at the builder's feet; off in the end flight.
+    void FollowBuilderFloor();
+    std::vector<engine::MeshRenderer*> outlinedParts_;
+
     bool loading_ = false;
     int devFrames_ = 0;
     int skippedInARow_ = 0;  // levels that failed to load since the last one that loaded
+    std::vector<engine::InstanceId> frozenHazards_;
     engine::RoutineHandle loadRoutine_;
     static inline GamePlay* _instance = nullptr;
     static inline engine::InstanceId _instanceId = 0;

@@ -52,6 +52,10 @@ void GameTriggerManager::On_DIE(engine::Collider*) {
     GamePlay* gp = GamePlay::Instance();
     if (!gp || !gp->isPlaying()) return;
     gp->isEndGame = true;
+    // The moment it kills, everything deadly stands still and the hint pointer goes down: the
+    // fallen builder is what the next second and the failure screen show.
+    gp->FreezeHazards();
+    gp->HideWeatherVane();
     Quillon::Library::InputAdaptor::Instance()->Vibrate(0.3f, 0);
     if (PlayerController* p = gp->playerController) {
         p->StopMove();
@@ -65,6 +69,7 @@ void GameTriggerManager::On_GAME_CLEAR(engine::Collider*) {
     GamePlay* gp = GamePlay::Instance();
     if (!gp || !gp->isPlaying()) return;
     gp->isEndGame = true;
+    gp->HideWeatherVane();
     if (PlayerController* p = gp->playerController) p->StopMove();
     StartRoutine(DelayNotify(QnEventType::GAME_CLEAR));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "game/gameplay/BlockAction.h"
@@ -70,6 +71,15 @@ bool FallenBuilderInTheClear(World& w) {
     return true;
 }
 
+// The builder's parts that show a silhouette where they are covered.
+int OutlinedParts() {
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    int n = 0;
+    if (gp && gp->playerGo)
+        for (MeshRenderer* r : gp->playerGo->GetComponentsInChildren<MeshRenderer>(true)) n += r->hiddenFill.a > 0 || r->hiddenOutline.a > 0;
+    return n;
+}
+
 bool Shown(const std::string& screen) {
     auto* ui = Quillon::Library::UIManager::Instance();
     return ui->HasUI(screen) && ui->LoadUI(screen, false)->Owner().ActiveInHierarchy();
@@ -108,7 +118,7 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     const Orientation& o = GetParam();
 
     bool drawn = true, timedOut = false, hintShown = false, fallenInTheClear = false;
-    int flyingAtShot = 0;
+    int flyingAtShot = 0, outlinedInPlay = 0, outlinedAtTheEnd = -1;
     auto save = [&](const std::string& name) {
         Renderer* r = Renderer::Current();
         drawn = drawn && r && r->SaveScreenshot(Shot(std::string(o.name) + "_" + name));
@@ -126,6 +136,7 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     d.Then([&](World&) {
         GamePlay* gp = GamePlay::GetCurrentInstance();
         hintShown = gp && gp->weatherVaneGo && gp->weatherVaneGo->ActiveInHierarchy();
+        outlinedInPlay = OutlinedParts();
         return hintShown;
     });
     d.WaitFrames(10);
@@ -165,7 +176,10 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
         return gp && gp->firework && gp->firework->launched >= 4;
     });
     d.WaitFrames(20);
-    d.Then([&](World&) { return save("finished"); });
+    d.Then([&](World&) {
+        outlinedAtTheEnd = OutlinedParts();
+        return save("finished");
+    });
 
     AppOptions opts;
     opts.windowWidth = o.w;
@@ -177,6 +191,8 @@ TEST_P(BuilderScreenshots, HintFailureWalkingAndTheEndFraming) {
     EXPECT_TRUE(hintShown);
     EXPECT_TRUE(fallenInTheClear) << "the failure screen covers the fallen builder";
     EXPECT_GE(flyingAtShot, 3);
+    EXPECT_GE(outlinedInPlay, 6) << "the builder's parts show through what covers them in play";
+    EXPECT_EQ(outlinedAtTheEnd, 0) << "the end flight shows the finished model whole";
     if (!drawn) GTEST_SKIP() << "no picture was drawn (no OpenGL here?)";
 
     for (const char* name : {"hint", "failure", "walking", "finished"}) {

@@ -239,8 +239,9 @@ TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFrame
         toCentre.y = 0;
         return true;
     });
-    // Only the model may be seen through (the camera keeps the builder in sight through it): its
-    // blocks' and the wireframe's materials are marked, the builder's and the spikes' are not.
+    // Everything of the level may be seen through (the camera keeps the builder in sight through
+    // whatever stands before it): its blocks', objects' and the wireframe's materials are marked,
+    // the builder's are not.
     d.Then([&](World&) {
         GamePlay* gp = GamePlay::GetCurrentInstance();
         auto marked = [](const std::shared_ptr<Material>& m) { return m && m->GetFloat("_SeeThrough", 0) > 0.5f; };
@@ -294,7 +295,7 @@ TEST_F(TrialLevelTest, AfterAFailedAttemptTheHintIsGoneAndHomeShowsTheTitleFrame
     EXPECT_TRUE(wireframeMarked);
     EXPECT_GT(blocks, 10);
     EXPECT_EQ(blocksMarked, blocks);
-    EXPECT_EQ(othersMarked, 0) << "the spikes, the plate, the lamp, the ground: always whole";
+    EXPECT_GT(othersMarked, 0) << "the spikes, the plate, the deck: thinned too when they stand before the builder";
     EXPECT_EQ(builderMarked, 0);
     EXPECT_TRUE(hintShown);
     EXPECT_FALSE(hintOnFailure) << "the hint pointer stays up over the failure screen";

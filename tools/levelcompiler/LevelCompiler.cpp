@@ -39,9 +39,12 @@ struct ObjectMaterial {
     const char* path;
     std::array<float, 4> colour;
     bool seeThrough;
+    // Dangerous: red crossed by white warning stripes, a look no model block has, whatever its
+    // palette (a red car's body is the same red without them).
+    bool hazard = false;
 };
 const ObjectMaterial OBJECT_MATERIALS[] = {
-    {"Material/Level/Deadly", {0.90f, 0.22f, 0.21f, 1.0f}, false},
+    {"Material/Level/Deadly", {0.90f, 0.22f, 0.21f, 1.0f}, false, true},
     {"Material/Level/Platform", {1.0f, 0.78f, 0.34f, 1.0f}, false},
     {"Material/Level/Airflow", {0.85f, 0.95f, 1.0f, 0.35f}, true},
     {"Material/Level/Trampoline", {1.0f, 0.44f, 0.64f, 1.0f}, false},
@@ -60,6 +63,11 @@ bool WriteMaterial(const std::string& resources, const std::string& storePath, c
 
 engine::Json ObjectMaterialDocument(const ObjectMaterial& m) {
     engine::Json doc = BlockMaterials::Document(m.colour);
+    if (m.hazard) {
+        doc["shader"] = "Wirebuild/Hazard";
+        doc["colors"]["_StripeColor"] = "#FFF6EA";
+        doc["floats"]["_StripePeriod"] = 0.5;
+    }
     if (m.seeThrough) {
         // A column of air: faint, and seen from inside as well.
         char alpha[8];

@@ -123,6 +123,7 @@ void GlBackend::BeginFrame(int& width, int& height) {
 void GlBackend::BindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, targetW_, targetH_);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void GlBackend::UploadInstances(const Matrix4x4* matrices, int count, const Color* colors, int colorCount) {
@@ -172,12 +173,22 @@ void GlBackend::BeginCamera(const CameraParams& c) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    // The stencil says, per pixel, what the last surface drawn with depth there was: 2 a mesh
+    // with a silhouette (it shows), 0 anything else, 1 a silhouette's fill (DrawHidden).
+    const GLbitfield stencil = c.silhouettes ? GL_STENCIL_BUFFER_BIT : 0;
+    if (c.silhouettes) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+    }
     if (c.clear == 0) {
         glClearColor(c.clearColor.r, c.clearColor.g, c.clearColor.b, c.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | stencil);
     } else if (c.clear == 1) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | stencil);
+    } else if (stencil) {
+        glClear(stencil);
     }
+    if (c.silhouettes) glEnable(GL_STENCIL_TEST);
 }
 
 // ------------------------------------------------------------------ uploads
@@ -366,6 +377,8 @@ bool GlBackend::BuildProgram(const Shader& shader, const std::string& fragmentBo
     gp.seeThrough = loc("uSeeThrough");
     gp.seeThroughFloor = loc("uSeeThroughFloor");
     gp.seeThroughMaterial = loc("uSeeThroughMaterial");
+    gp.stripe = loc("uStripe");
+    gp.stripePeriod = loc("uStripePeriod");
     return true;
 }
 
@@ -402,7 +415,7 @@ unsigned GlBackend::TextureFor(const Texture& tex) {
 // ------------------------------------------------------------------ drawing
 
 bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer* buffer, int first,
-                     int count, int colorFirst, bool billboard) {
+                     int count, int colorFirst, bool billboard, bool markSeen) {
     const Shader* shader = material.GetShader().get();
     if (!shader) return false;
     GpuProgram* gp = ProgramFor(*shader);
@@ -460,6 +473,8 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     if (gp->gradient >= 0)
         glUniform2f(gp->gradient, material.GetFloat("_GradientLow", 0.0f), material.GetFloat("_GradientHigh", 12.0f));
     if (gp->seeThroughMaterial >= 0) glUniform1f(gp->seeThroughMaterial, material.GetFloat("_SeeThrough", 0.0f));
+    if (gp->stripe >= 0) SetColor(gp->stripe, material.GetColor("_StripeColor", Color(1, 1, 1, 1)));
+    if (gp->stripePeriod >= 0) glUniform1f(gp->stripePeriod, material.GetFloat("_StripePeriod", 0.5f));
     const Texture* tex = material.MainTexture().get();
     if (gp->hasTex >= 0) glUniform1i(gp->hasTex, tex ? 1 : 0);
     if (tex) {
@@ -476,6 +491,11 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
     } else {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+    }
+    if (camera_.silhouettes) {
+        // Whatever writes depth says whether it is a mesh that shows through its silhouette.
+        glStencilFunc(GL_ALWAYS, markSeen ? 2 : 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, transparent ? GL_KEEP : GL_REPLACE);
     }
     const bool cull = shader->Kind() != ShaderKind::Particle && material.GetFloat("_Cull", 1.0f) != 0.0f;
     if (cull) {
@@ -530,6 +550,52 @@ bool GlBackend::Draw(const Mesh& mesh, int subMesh, const Material& material, co
         glDrawElementsInstanced(GL_TRIANGLES, indexCount, gm->indexType, reinterpret_cast<void*>(offset), count);
     }
     glBindVertexArray(0);
+    return true;
+}
+
+bool GlBackend::DrawHidden(const Mesh& mesh, int subMesh, int first, Color color, float floor) {
+    if (!camera_.silhouettes) return false;
+    if (!hiddenProgramTried_) {
+        hiddenProgramTried_ = true;
+        static const std::shared_ptr<Shader> flat =
+            Shader::FromSource("Silhouette", BuiltinVertexBody(ShaderKind::Unlit), HIDDEN_FS);
+        auto gp = std::make_unique<GpuProgram>();
+        gp->grave = grave_;
+        gp->generation = generation_;
+        if (BuildProgram(*flat, HIDDEN_FS, false, *gp)) hiddenProgram_ = std::move(gp);
+    }
+    GpuProgram* gp = hiddenProgram_.get();
+    GpuMesh* gm = gp ? Upload(mesh) : nullptr;
+    if (!gm || subMesh < 0 || static_cast<size_t>(subMesh) >= gm->subs.size() || gm->subs[subMesh].second == 0)
+        return false;
+    glUseProgram(gp->id);
+    if (gp->viewProj >= 0) glUniformMatrix4fv(gp->viewProj, 1, GL_FALSE, camera_.viewProj.m.data());
+    if (gp->seeThroughFloor >= 0) glUniform1f(gp->seeThroughFloor, floor);
+    SetColor(gp->color, color);
+    // Only behind what is already drawn, once per pixel, and never where the mesh itself shows.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_GREATER, 1, 0xFF);  // passes where the stencil is 0
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gm->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int c = 0; c < 4; ++c) {
+        GLuint a = 5 + static_cast<GLuint>(c);
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(size_t(first) * sizeof(Matrix4x4) +
+                                                                             size_t(c) * 16)));
+        glVertexAttribDivisor(a, 1);
+    }
+    glDisableVertexAttribArray(9);
+    glVertexAttrib4f(9, 1, 1, 1, 1);
+    auto [offset, indexCount] = gm->subs[static_cast<size_t>(subMesh)];
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, gm->indexType, reinterpret_cast<void*>(offset), 1);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
     return true;
 }
 

@@ -37,6 +37,7 @@ struct CameraParams {
     Color lightColor;  // black without a light
     Vector4 seeThrough;  // xyz the point kept in sight, w the cone's radius there (0: off)
     float seeThroughFloor = 0.0f;
+    bool silhouettes = false;  // the stencil tracks which pixels marked meshes show (DrawHidden)
 };
 
 class GlBackend {
@@ -68,8 +69,12 @@ public:
     void BeginCamera(const CameraParams& camera);
     // One draw of `count` instances from `first` of the frame's matrices, or of `buffer` when
     // given. False when the mesh or shader can't be drawn.
+    // `markSeen`: where it passes the depth test the stencil remembers that it shows (DrawHidden).
     bool Draw(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer* buffer, int first,
-              int count, int colorFirst, bool billboard);
+              int count, int colorFirst, bool billboard, bool markSeen = false);
+    // One instance (frame matrix `first`) in a flat colour, only where something nearer was drawn
+    // and no marked mesh shows nor an earlier DrawHidden drew since BeginCamera; above `floor`.
+    bool DrawHidden(const Mesh& mesh, int subMesh, int first, Color color, float floor);
     // Binds the frame's target for overlays, with the full viewport.
     void BindTarget();
     void Present();
@@ -115,6 +120,8 @@ private:
     std::vector<uint32_t> expandIndexStaging_;
     std::vector<float> staging_;
     std::vector<uint8_t> indexStaging_;
+    std::unique_ptr<GpuProgram> hiddenProgram_;
+    bool hiddenProgramTried_ = false;
     CameraParams camera_{};
     uint64_t cameraStamp_ = 0;
 };

@@ -83,6 +83,7 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // silhouettes of covered meshes
         window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
         if (!window_) {
             why += std::string(offscreen ? "offscreen window: " : "window: ") + SDL_GetError();

@@ -54,7 +54,7 @@ struct GlBackend::GpuProgram {
     GLint viewProj = -1, cameraPos = -1, cameraRight = -1, cameraUp = -1, billboard = -1, color = -1, tex = -1,
           hasTex = -1, ambient = -1, lightDir = -1, lightColor = -1, up = -1, upLow = -1, left = -1, leftLow = -1,
           right = -1, rightLow = -1, gradient = -1, seeThrough = -1, seeThroughFloor = -1,
-          seeThroughMaterial = -1;
+          seeThroughMaterial = -1, stripe = -1, stripePeriod = -1;
     // The build with the see-through test (ShaderSources.cpp), for shaders that call it.
     std::unique_ptr<GpuProgram> thinned;
     ~GpuProgram() {

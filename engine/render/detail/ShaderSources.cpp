@@ -128,6 +128,52 @@ void main() {
 }
 )";
 
+// Object-space stripes: the vertex's place in the mesh's frame, scaled as the instance is (so a
+// stripe keeps its width in world units on any size of box).
+const char* const HAZARD_VS = R"(
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vLocal;
+void main() {
+    vec4 wp = aModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vUV = aUV;
+    vColor = aColor * aInstanceColor;
+    vLocal = aPosition * vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const HAZARD_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vLocal;
+uniform vec4 uStripe;
+uniform float uStripePeriod;
+void main() {
+    if (SeeThrough(vWorldPos)) discard;
+    vec3 n = normalize(vNormal);
+    float t = clamp((vWorldPos.y - uGradient.x) / max(uGradient.y - uGradient.x, 1e-4), 0.0, 1.0);
+    vec4 up = mix(uColorUpLow, uColorUp, t);
+    vec4 left = mix(uColorLeftLow, uColorLeft, t);
+    vec4 right = mix(uColorRightLow, uColorRight, t);
+    if (n.y < 0.0) up = uColorUpLow;
+    vec3 w = n * n;
+    float sum = max(w.x + w.y + w.z, 1e-4);
+    vec4 c = (up * w.y + left * w.x + right * w.z) / sum;
+    // Diagonal bands, half of each period in the stripe colour, shaded a step darker on the
+    // sides as the faces are.
+    float band = fract((vLocal.x + vLocal.y + vLocal.z) / max(uStripePeriod, 1e-3));
+    if (band < 0.5) c = vec4(uStripe.rgb * ((w.y + 0.88 * w.x + 0.76 * w.z) / sum), uStripe.a);
+    fragColor = vec4(c.rgb * vColor.rgb, c.a * vColor.a);
+}
+)";
+
 const char* const FLAT_FS = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -180,7 +226,24 @@ void main() {
 
 }  // namespace
 
-const char* BuiltinVertexBody(ShaderKind kind) { return kind == ShaderKind::Particle ? PARTICLE_VS : STANDARD_VS; }
+// A silhouette where something covers a mesh (GlBackend::DrawHidden): a flat colour above the
+// floor it is given.
+const char* const HIDDEN_FS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+void main() {
+    if (vWorldPos.y < uSeeThroughFloor) discard;
+    fragColor = uColor;
+}
+)";
+
+const char* BuiltinVertexBody(ShaderKind kind) {
+    if (kind == ShaderKind::Particle) return PARTICLE_VS;
+    if (kind == ShaderKind::Hazard) return HAZARD_VS;
+    return STANDARD_VS;
+}
 
 const char* BuiltinFragmentBody(ShaderKind kind) {
     switch (kind) {
@@ -190,6 +253,7 @@ const char* BuiltinFragmentBody(ShaderKind kind) {
         case ShaderKind::Lit: return LIT_FS;
         case ShaderKind::Gradient: return GRADIENT_FS;
         case ShaderKind::Particle: return UNLIT_FS;
+        case ShaderKind::Hazard: return HAZARD_FS;
         case ShaderKind::Custom: return FLAT_FS;
     }
     return FLAT_FS;

@@ -10,6 +10,9 @@ namespace engine::detail {
 extern const char* const VERTEX_PRELUDE;
 extern const char* const FRAGMENT_PRELUDE;
 
+// The flat colour of covered meshes' silhouettes (GlBackend::DrawHidden).
+extern const char* const HIDDEN_FS;
+
 const char* BuiltinVertexBody(ShaderKind kind);
 const char* BuiltinFragmentBody(ShaderKind kind);
 

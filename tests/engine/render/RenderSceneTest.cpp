@@ -326,3 +326,90 @@ TEST(RenderScene, TheSeeThroughConeShowsWhatStandsBehindASixColourWall) {
     EXPECT_EQ(greenAround({0, 1, 0}), 0);
     RenderSettings::SetAmbientLight(ambient);
 }
+
+// A figure of two boxes with a silhouette, behind a wall on the left half of the picture: where
+// the wall covers it the fill shows over the wall and the outline rings it; where the figure is in
+// the open nothing is added (its own colours, the sky around it); below the floor nothing is
+// drawn; one of its parts hidden behind another of its own parts adds nothing either.
+TEST(RenderScene, ACoveredMeshShowsItsSilhouetteThroughTheWallAndOnlyThere) {
+    rendertest::Scene s(true, 180, 320);
+    SKIP_WITHOUT_GL(s);
+    const Color ambient = RenderSettings::AmbientLight();
+    RenderSettings::SetAmbientLight({1, 1, 1, 1});
+    const Color sky{0, 0, 0, 1};
+    Camera* cam = s.AddCamera({0, 1, -12}, {0, 1, 0}, sky);
+    const Color red{1, 0.2f, 0.2f, 1}, fill{1, 0.5f, 0, 1}, outline{1, 1, 1, 1};
+    auto lit = std::make_shared<Material>(Shader::Find("Wirebuild/Lit"));
+    lit->SetColor({0.1f, 1, 0.1f, 1});
+    auto figure = [&](const char* name, Vector3 at, Vector3 size) {
+        SceneObject* o = s.AddMesh(name, Mesh::CreatePrimitive("Cube"), lit, at, size);
+        auto* r = o->GetComponent<MeshRenderer>();
+        r->hiddenFill = fill;
+        r->hiddenOutline = outline;
+        r->hiddenOutlineWidth = 0.15f;
+        return r;
+    };
+    // The left box behind the wall, the right one in the open; a small part right behind the
+    // right box, hidden by it alone.
+    MeshRenderer* left = figure("Left", {-1.5f, 1, 0}, {1.5f, 1.5f, 1.5f});
+    figure("Right", {1.5f, 1, 0}, {1.5f, 1.5f, 1.5f});
+    figure("Behind", {1.5f, 1, 1.5f}, {0.8f, 0.8f, 0.8f});
+    s.AddMesh("Wall", Mesh::CreatePrimitive("Cube"), SixColor(red, red, red), {-2, 1, -4}, {3.5f, 8, 0.5f});
+    ASSERT_TRUE(s.Frame());
+    s.renderer->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/render_silhouette.png");
+
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-1.5f, 1, -0.75f}), fill, 0.05f)) << "the covered box's fill over the wall";
+    // Just outside the covered box's left edge, within the outline's width: the ring.
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-2.25f - 0.07f, 1, -0.75f}), outline, 0.05f)) << "the outline rings it";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-2.25f - 0.6f, 1, -0.75f}), red, 0.05f)) << "farther out the wall is itself";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {1.5f, 1, -0.75f}), {0.1f, 1, 0.1f}, 0.05f)) << "in the open it is itself";
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {1.5f + 0.75f + 0.07f, 1, -0.75f}), sky, 0.05f)) << "and has no outline";
+
+    // Below its floor nothing of it is drawn.
+    left->hiddenFloor = 5;
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-1.5f, 1, -0.75f}), red, 0.05f));
+    // Without a silhouette the wall simply covers it.
+    left->hiddenFloor = -1e30f;
+    left->hiddenFill = left->hiddenOutline = {0, 0, 0, 0};
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {-1.5f, 1, -0.75f}), red, 0.05f));
+    RenderSettings::SetAmbientLight(ambient);
+}
+
+// The hazard material: its faces alternate between its six colours and its stripe colour along
+// the diagonal of the mesh's own frame, so both show on a box, and the stripes ride the box.
+TEST(RenderScene, AHazardBoxIsCrossedByWarningStripesThatRideWithIt) {
+    rendertest::Scene s(true, 180, 320);
+    SKIP_WITHOUT_GL(s);
+    Camera* cam = s.AddCamera({0, 1, -8}, {0, 1, 0}, {0, 0, 0, 1});
+    const Color red{0.9f, 0.2f, 0.2f, 1}, white{1, 0.97f, 0.92f, 1};
+    auto m = std::make_shared<Material>(Shader::Find("Wirebuild/Hazard"));
+    for (const char* k : {"_ColorUP", "_ColorUP_Low", "_ColorLeft", "_ColorLeft_Low", "_ColorRight", "_ColorRight_Low"})
+        m->SetColor(k, red);
+    m->SetColor("_StripeColor", white);
+    m->SetFloat("_StripePeriod", 0.5f);
+    SceneObject* box = s.AddMesh("Hazard", Mesh::CreatePrimitive("Cube"), m, {0, 1, 0}, {2, 2, 2});
+    // Where the front face (z = -1) shows red and white, sampled along a horizontal line.
+    auto stripes = [&](int& reds, int& whites) {
+        reds = whites = 0;
+        for (int i = 0; i < 40; ++i) {
+            const Color c = s.AtWorld(*cam, {-0.95f + 0.0475f * i, 1, -1});
+            reds += static_cast<bool>(Near(c, red, 0.08f));
+            whites += c.r > 0.6f && c.g > 0.6f && c.b > 0.6f;
+        }
+    };
+    ASSERT_TRUE(s.Frame());
+    s.renderer->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/render_hazard.png");
+    int reds = 0, whites = 0;
+    stripes(reds, whites);
+    EXPECT_GE(reds, 10);
+    EXPECT_GE(whites, 10);
+    // Half a period along, the box carries its stripes: the point of it that was white is white
+    // where it has gone, and the place it left shows the other colour.
+    const Color before = s.AtWorld(*cam, {0.1f, 1, -1});
+    box->GetTransform().SetPosition({0.25f, 1, 0});
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(Near(s.AtWorld(*cam, {0.35f, 1, -1}), before, 0.08f)) << "the stripes moved with the box";
+    EXPECT_FALSE(Near(s.AtWorld(*cam, {0.1f, 1, -1}), before, 0.08f));
+}

@@ -12,6 +12,8 @@
 #include "game/core/EventManager.h"
 #include "game/gameplay/BlockEffect.h"
 #include "game/gameplay/FistCubeEffect.h"
+#include "game/gameplay/GameTrigger.h"
+#include "game/library/MoveingTo.h"
 #include "game/gameplay/LevelSetting.h"
 
 using namespace gameplaytest;
@@ -169,6 +171,20 @@ TEST_F(BuildFlowTest, ReviveModeBringsTheBuilderBackAtTheStartWithTheBuiltBlocks
     Block(piece, {2, 0, 5});
     SceneObject* start = world_.CreateObject("Start", &root->GetTransform());
     start->GetTransform().SetLocalPosition({3, 0, -6});
+    // A patrolling deadly object, and one whose mover waits for its piece to come alive.
+    auto hazard = [&](const char* name, bool moving) {
+        SceneObject* h = world_.CreateObject(name, &root->GetTransform());
+        h->SetTag(GameTriggerManager::GameTriggerTagName);
+        h->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::DIE;
+        auto* m = h->AddComponent<Quillon::Library::MoveingTo>();
+        m->toPosition = {10, 0, 0};
+        m->timeSpeed = 0.2f;
+        m->loop = true;
+        m->SetEnabled(moving);
+        return m;
+    };
+    auto* patrol = hazard("Patrol", true);
+    auto* dormant = hazard("Dormant", false);
     Level* level = Place(root);
     level->start = start;
     PlayerController* builder = Builder({0, 0, 0});
@@ -176,17 +192,22 @@ TEST_F(BuildFlowTest, ReviveModeBringsTheBuilderBackAtTheStartWithTheBuiltBlocks
     b0->GetComponent<BlockAction>()->PlayBuilding();
     Frames(6, STEP);
     ASSERT_EQ(level->currentBlocks, 1);
+    ASSERT_GT(patrol->Owner().GetTransform().LocalPosition().x, 0.0f) << "it patrols";
 
     // A death: the dispatcher ends the attempt and sends GAME_OVER one second later, which disables
     // the camera and starts the revive instead of the game-over state.
     GameTriggerManager::Instance()->On_DIE(nullptr);
     EXPECT_TRUE(gp_->isEndGame);
     EXPECT_FALSE(gp_->isPlaying());
+    // The deadly objects stand still from the death until the builder is back.
+    const Vector3 stopped = patrol->Owner().GetTransform().LocalPosition();
+    EXPECT_FALSE(patrol->IsEnabled());
     int toGameOver = FramesUntil([&] { return !camera_->IsEnabled(); }, STEP);
     EXPECT_GE(toGameOver, 8);
     EXPECT_LE(toGameOver, 9);
     Frame(STEP);
     EXPECT_EQ(State(), "START_GAME") << "no game-over state in revive mode";
+    EXPECT_TRUE(Near(patrol->Owner().GetTransform().LocalPosition(), stopped)) << "it stood still meanwhile";
     // One second later the builder is back at the start, hidden, with the effect and the camera.
     int toBack = FramesUntil([&] { return !gp_->isEndGame; }, STEP);
     EXPECT_GE(toBack, 7);
@@ -205,6 +226,10 @@ TEST_F(BuildFlowTest, ReviveModeBringsTheBuilderBackAtTheStartWithTheBuiltBlocks
     EXPECT_TRUE(gp_->isPlaying());
     EXPECT_EQ(level->currentBlocks, 1) << "built blocks stay built, nothing was reloaded";
     EXPECT_EQ(gp_->level, level);
+    EXPECT_TRUE(patrol->IsEnabled()) << "the patrol goes on";
+    EXPECT_FALSE(dormant->IsEnabled()) << "what was waiting still waits";
+    Frames(3, STEP);
+    EXPECT_GT(Vector3::Distance(patrol->Owner().GetTransform().LocalPosition(), stopped), 1e-3f);
 }
 
 TEST_F(BuildFlowTest, NextLevelSwitchesTheFireworksOffBeforeTheLevelIsUnloaded) {

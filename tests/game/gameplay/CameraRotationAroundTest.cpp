@@ -406,9 +406,9 @@ TEST_F(CameraRotationAroundTest, AfterTheFlightItTurnsADegreeAFrameAndADragSteer
     EXPECT_EQ(camera_->currentEndCutAutoRotateAngle, 1);
 }
 
-// It stays where it was; in portrait it turns within the second before the failure screen so the
-// fallen builder lies between that screen's card (high) and its buttons (low), where it used to
-// lie behind them. In landscape (the card and buttons to the sides) the view is kept.
+// It stays where it was and turns within the second before the failure screen so the fallen
+// builder lies clear of that screen: in portrait between its card (high) and its buttons (low),
+// where it used to lie behind them; in landscape low, under the card and buttons beside the middle.
 TEST_F(CameraRotationAroundTest, OnDeathTheCameraStaysWhereItWasAndShowsTheFallenBuilder) {
     auto* cam = camera_->Owner().GetComponent<engine::Camera>();
     cam->fieldOfView = 50;
@@ -438,14 +438,11 @@ TEST_F(CameraRotationAroundTest, OnDeathTheCameraStaysWhereItWasAndShowsTheFalle
         Frames(50);  // the failure event comes a second after the fall
         EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), p), 1e-4f);
         const Vector3 seen = cam->WorldToViewportPoint(body);
-        if (landscape) {
-            EXPECT_LT(engine::Quaternion::Angle(camera_->GetTransform().Rotation(), r), 1e-3f);
-        } else {
-            EXPECT_LT(before, 0.4f) << "behind the buttons while playing";
-            EXPECT_NEAR(seen.y, camera_->fallViewHeight, 0.01f);
-            EXPECT_NEAR(seen.x, 0.5f, 0.01f);
-            EXPECT_NEAR(camera_->GetTransform().EulerAngles().z, 0.0f, 0.01f) << "no roll";
-        }
+        if (!landscape) EXPECT_LT(before, 0.4f) << "behind the buttons while playing";
+        EXPECT_GT(engine::Quaternion::Angle(camera_->GetTransform().Rotation(), r), 1e-3f) << "it turned";
+        EXPECT_NEAR(seen.y, landscape ? camera_->fallViewHeightLandscape : camera_->fallViewHeight, 0.01f);
+        EXPECT_NEAR(seen.x, 0.5f, 0.01f);
+        EXPECT_NEAR(camera_->GetTransform().EulerAngles().z, 0.0f, 0.01f) << "no roll";
         world_.DestroyImmediate(&builder_->Owner());
         builder_ = nullptr;
     }
