@@ -453,3 +453,46 @@ TEST_F(PrefabTest, ABrokenDocumentReadIntoTheWorldLeavesNothingAndRunsNoHook) {
 }
 
 }  // namespace
+
+// A screen's template holding the prefab of its cells, as the album does.
+class Shelf : public Component {
+public:
+    std::shared_ptr<Prefab> item;
+    static void Reflect(TypeBuilder<Shelf>& t) { t.Field("item", &Shelf::item); }
+};
+
+// At the program's end the game's world goes first and the store after it, so the store lets go of
+// its prefabs with no world current. A template holding another prefab of the same space once stayed
+// in its world's graveyard, keeping the space alive until the static tables were torn down at exit,
+// where it freed memory twice.
+TEST(PrefabSpaceTest, TemplatesHoldingPrefabsAreFreedWhenTheStoreGoesAfterTheWorld) {
+    RegisterTestTypes();
+    RegisterComponentType<Shelf>();
+    ContentFolder content;
+    content.Write("Prefab/Cell.prefab.json", R"({"root": {"name": "Cell", "components": [{"type": "Gadget"}]}})");
+    content.Write("Prefab/Album.prefab.json",
+                  R"({"root": {"name": "Album", "components": [{"type": "Shelf", "item": "Prefab/Cell"}]}})");
+    AssetSettings settings;
+    settings.workerThreads = 0;
+    std::weak_ptr<detail::TemplateSpace> space;
+    for (bool instantiated : {false, true}) {
+        SCOPED_TRACE(instantiated ? "a copy placed in the world" : "only loaded");
+        auto world = std::make_unique<World>();
+        auto store = std::make_unique<AssetStore>(content.Resources(), content.Data(), settings);
+        {
+            auto album = store->Load<Prefab>("Prefab/Album");
+            ASSERT_TRUE(album);
+            ASSERT_TRUE(album->Root()->GetComponent<Shelf>()->item) << "the template holds the cell prefab";
+            space = Prefab::Space();
+            if (instantiated) {
+                SceneObject* copy = album->Instantiate(*world);
+                ASSERT_TRUE(copy && copy->GetComponent<Shelf>()->item);
+            }
+        }
+        world.reset();
+        ASSERT_EQ(World::CurrentOrNull(), nullptr);
+        store.reset();
+        EXPECT_TRUE(space.expired()) << "the templates and their space are gone with the store";
+    }
+}
+
