@@ -1,10 +1,10 @@
 // One run of the shipped game that opens every screen and dialog a player can reach, by the
 // player's own clicks, keys and drags: the title, its settings panel, the developer overlay (F2),
 // the loading banner, tap-to-start, play with its HUD, the failure screen on the spikes, home to the
-// title and its quit question (answered no), the level clear with the rating question, the clear
-// screen, and the album opened from the HUD with a cleared level's big picture; then the window is
-// closed in the middle of the level, with the album's screen still loaded. (The handbook has no way
-// in from any screen of this edition, so the tour cannot reach it.)
+// title and its quit question (answered no), the level clear with the rating question, the house
+// advert after it, the clear screen, and the album opened from the HUD with a cleared level's big
+// picture; then the window is closed in the middle of the level, with the album's screen still
+// loaded. (The handbook has no way in from any screen of this edition, so the tour cannot reach it.)
 //
 // The run goes on in a child process that ends the way the program does, through exit and the
 // destruction of everything static, so a fault that shows only as the program ends (the exit
@@ -91,6 +91,11 @@ std::vector<Screen> Screens() {
         {"tap-to-start", [](World& w) { return AnyActive<UITapToStart>(w); }},
         {"play", [state](World& w) { return state() == "START_GAME" && AnyActive<UIGamePlay>(w); }},
         {"rating question", [state](World& w) { return state() == "GAME_CLEAR" && ConfirmShown(w); }},
+        {"interstitial",
+         [](World& w) {
+             return AnyActive<HouseAdOverlay>(
+                 w, [](HouseAdOverlay& a) { return a.interstitialRoot && a.interstitialRoot->ActiveInHierarchy(); });
+         }},
         {"clear", [](World& w) { return AnyActive<UIGameClear>(w); }},
         {"album", [](World& w) { return AnyActive<UIAlbum>(w); }},
         {"big view", [](World& w) { return AnyActive<BigHeadView>(w); }},
@@ -171,7 +176,7 @@ protected:
         std::set<std::string> seen;
         std::vector<std::string> order;
         const std::vector<Screen> screens = Screens();
-        bool interstitial = false, deathTimedOut = false, clearTimedOut = false;
+        bool deathTimedOut = false, clearTimedOut = false;
         // Each screen is looked for every frame, and drawn into the build folder a few frames after
         // it first shows, for people to look at.
         std::vector<std::pair<std::string, int>> shots;
@@ -184,8 +189,6 @@ protected:
                     order.push_back(s.name);
                     shots.push_back({s.name, d.frames + 3});
                 }
-            for (auto* ads : w.FindAll<HouseAdOverlay>(true))
-                if (ads->interstitialRoot && ads->interstitialRoot->ActiveInHierarchy()) interstitial = true;
             for (auto& [name, frame] : shots)
                 if (frame == d.frames && Renderer::Current()) Renderer::Current()->SaveScreenshot((shotDir / (Dashed(name) + ".png")).string());
         };
@@ -232,8 +235,8 @@ protected:
         ClickFound(d, [](World& w) { return ConfirmButton(w, false); });
         d.Then([](World& w) { return !ConfirmShown(w); });
 
-        // The first stage again, walked through and built to its clear; the rating question, an
-        // interstitial if one comes (clicked away), the clear screen.
+        // The first stage again, walked through and built to its clear; the rating question, the
+        // house advert that follows it (clicked away), the clear screen.
         d.Click(trial::TITLE_START);
         d.Then(screen("tap-to-start"));
         d.WaitFrames(2);
@@ -243,14 +246,17 @@ protected:
         d.Then(screen("rating question"));
         d.WaitFrames(10);
         ClickFound(d, [](World& w) { return ConfirmButton(w, false); });
-        d.Then([&](World& w) {
-            for (auto* ads : w.FindAll<HouseAdOverlay>(true))
-                if (ads->interstitialRoot && ads->interstitialRoot->ActiveInHierarchy()) {
-                    ads->OnClickInterstitial();
-                    return false;
-                }
-            return screen("clear")(w);
+        d.Then(screen("interstitial"));
+        d.WaitFrames(10);
+        d.Then([](World&) {
+            Input::Current()->SimulatePointerDown({360, 640});  // anywhere on the advert
+            return true;
         });
+        d.Then([](World&) {
+            Input::Current()->SimulatePointerUp();
+            return true;
+        });
+        d.Then(screen("clear"));
         d.WaitFrames(30);
         trial::ClickShown(d, NEXT);
 
@@ -287,7 +293,6 @@ protected:
         out << "exit " << code << "\n";
         out << "stopped at step " << d.next << " of " << d.steps.size() << " after " << d.frames << " frames\n";
         out << "quit " << (d.Finished() && d.frames < o.frames ? "by the player" : "at the frame limit") << "\n";
-        out << "interstitial " << interstitial << "\n";
         out << "death timed out " << deathTimedOut << "\n";
         out << "clear timed out " << clearTimedOut << "\n";
         for (const std::string& name : order) out << "seen " << name << "\n";
