@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/AssetPath.h"
 #include "engine/assets/Prefab.h"
@@ -35,6 +36,27 @@ bool IsDigits(std::string_view s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+// The first number in a value (itself, or an element of a list) too large for a float, as the file
+// wrote it; empty when there is none. Such a value has the right shape and the wrong size, and is
+// named so.
+template <typename J> std::string NumberTooLarge(const J& v) {
+    auto tooLarge = [](const J& x) {
+        return x.is_number_float() && !(std::fabs(x.template get<double>()) <= std::numeric_limits<float>::max());
+    };
+    if (tooLarge(v)) return v.dump();
+    if (v.is_array())
+        for (const J& x : v)
+            if (tooLarge(x)) return x.dump();
+    return {};
+}
+
+// Why a component field refused its value.
+template <typename J> std::string FieldProblem(std::string_view field, std::string_view type, const J& v) {
+    if (std::string big = NumberTooLarge(v); !big.empty())
+        return fmt::format("the field \"{0}\" of {1} holds {2}, a number too large for it", field, type, big);
+    return fmt::format("the field \"{0}\" of {1} has a value of the wrong type", field, type);
 }
 
 // One step of an object path: "#k" is the k-th child, anything else the first child of that name.
@@ -467,9 +489,11 @@ bool PrefabReader::ReadPlacement(const Json& j, SceneObject& o) {
 
 bool PrefabReader::ReadPlacementKey(std::string_view key, const Json& v, SceneObject& o) {
     static const std::string NAMES[] = {"name", "tag", "layer", "active", "position", "rotation", "euler", "scale"};
-    auto wrong = [&](const char* want) {
+    auto wrong = [&](std::string want) {
         for (const std::string& n : NAMES)
             if (n == key) curField_ = &n;
+        if (std::string big = NumberTooLarge(v); !big.empty())
+            want += fmt::format(" of numbers within ±{0:.2g}, and {1} is beyond that", std::numeric_limits<float>::max(), big);
         return Fail(std::string("\"") + std::string(key) + "\" must be " + want);
     };
     float f[4];
@@ -569,7 +593,7 @@ bool PrefabReader::ReadFields(const Json& cj, Component& c, const TypeInfo& info
         const FieldInfo* field = info.FindField(key);
         if (!field) return Fail("unknown field \"" + key + "\" of " + info.name);
         if (!field->read(c, *it, *this)) {
-            if (!ctx_.Failed()) Fail("the field \"" + key + "\" of " + info.name + " has a value of the wrong type");
+            if (!ctx_.Failed()) Fail(FieldProblem(key, info.name, *it));
             return false;
         }
         if (ctx_.Failed()) return false;
@@ -631,7 +655,7 @@ bool PrefabReader::ReadRowFields(const Node& node, int component, Component& c, 
             continue;
         }
         if (!col.field->read(c, v, *this)) {
-            if (!ctx_.Failed()) Fail("the field \"" + std::string(col.field->name) + "\" of " + typeName + " has a value of the wrong type");
+            if (!ctx_.Failed()) Fail(FieldProblem(col.field->name, typeName, v));
             return false;
         }
         if (ctx_.Failed()) return false;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace engine {
@@ -16,6 +17,18 @@ void ReadLimits::SetCurrent(const ReadLimits& limits) { g_limits = limits; }
 
 bool ReadFileWithin(const std::string& file, size_t maxBytes, std::string& out, std::string& problem) {
     out.clear();
+    // A folder opens like a file here and seeks to an end past any real size; a pipe or device has
+    // no size at all. Both are named for what they are.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        problem = "it is a folder, not a file";
+        return false;
+    }
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        problem = "it is not an ordinary file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problem = "the file cannot be opened";

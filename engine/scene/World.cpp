@@ -18,10 +18,11 @@ struct HookSkips {
     bool update = false, fixed = false, late = false, start = false;
 };
 // Keyed by the address of the type's record (one per type in this program): every component
-// enabled looks here, and hashing type names costs more than a level's worth of enabling.
+// enabled looks here, and hashing type names costs more than a level's worth of enabling. Never
+// destroyed, so a world that outlives main (one held by something static) still finds it.
 std::unordered_map<const std::type_info*, HookSkips>& KnownSkips() {
-    static std::unordered_map<const std::type_info*, HookSkips> skips;
-    return skips;
+    static auto* skips = new std::unordered_map<const std::type_info*, HookSkips>;
+    return *skips;
 }
 size_t g_skipsLearnt = 0;  // how many times a skip was learnt (the cache below is older when less)
 void LearnSkip(const std::type_info& type, bool HookSkips::*hook) {
@@ -49,18 +50,8 @@ template <typename T> void ShrinkIfSparse(std::vector<T>& list) {
     if (list.capacity() > 1024 && list.size() < list.capacity() / 4) list.shrink_to_fit();
 }
 std::function<void()>& AssetReleaser() {
-    static std::function<void()> f;
-    return f;
-}
-// Objects and components torn down this frame keep their memory until the frame ends, so callers
-// holding a pointer inside a callback never touch freed memory.
-struct Graveyard {
-    std::vector<std::unique_ptr<SceneObject>> objects;
-    std::vector<std::unique_ptr<Component>> components;
-};
-std::unordered_map<const World*, Graveyard>& Graves() {
-    static std::unordered_map<const World*, Graveyard> g;
-    return g;
+    static auto* f = new std::function<void()>;  // never destroyed, like the skips above
+    return *f;
 }
 }  // namespace
 
@@ -85,7 +76,9 @@ World::~World() {
     routines_.Clear();
     while (!roots_.empty()) DestroyImmediate(roots_.back());
     routines_.Clear();
-    Graves().erase(this);
+    // The torn-down memory goes while the rest of the world still stands: what those objects'
+    // destructors release (a prefab of this world's templates, say) may tear down more here.
+    FreeTornDown();
     if (g_current == this) g_current = previous_;
 }
 
@@ -364,7 +357,7 @@ void World::DestroyImmediate(Component* c) {
     auto& list = c->owner_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
-            Graves()[this].components.push_back(std::move(*it));
+            grave_.components.push_back(std::move(*it));
             list.erase(it);
             break;
         }
@@ -407,7 +400,6 @@ void World::TearDown(SceneObject* root) {
         if (!ranHooks) break;
     }
     root->transform_.DetachFromParent();
-    auto& grave = Graves()[this];
     for (SceneObject* o : subtree) {
         for (auto& c : o->components_)
             if (ComponentById(c->id_) == c.get()) {
@@ -417,7 +409,7 @@ void World::TearDown(SceneObject* root) {
         if (ObjectById(o->id_) == o) byId_.Erase(o->id_);
         int idx = o->registryIndex_;
         if (idx >= 0 && idx < static_cast<int>(objects_.size()) && objects_[idx].get() == o) {
-            grave.objects.push_back(std::move(objects_[idx]));
+            grave_.objects.push_back(std::move(objects_[idx]));
             if (idx != static_cast<int>(objects_.size()) - 1) {
                 objects_[idx] = std::move(objects_.back());
                 objects_[idx]->registryIndex_ = idx;
@@ -666,12 +658,19 @@ void World::Step(double realSeconds) {
     RunDeferredDestruction();
     RunPendingSceneLoad();
     Compact();
-    auto it = Graves().find(this);
-    if (it != Graves().end()) {
-        it->second.components.clear();
-        it->second.objects.clear();
-    }
+    FreeTornDown();
     g_current = previous ? previous : this;
+}
+
+void World::FreeTornDown() {
+    // Destructors may tear down more of this world meanwhile: each round frees what the one before
+    // left, and nothing is added to a list while it is being freed.
+    while (!grave_.Empty()) {
+        Graveyard dead = std::move(grave_);
+        grave_ = {};
+        dead.components.clear();
+        dead.objects.clear();
+    }
 }
 
 WorldCounters World::Counters() const {

@@ -144,6 +144,9 @@ public:
     const Clock& GetClock() const { return clock_; }
     RoutineScheduler& Routines() { return routines_; }
     WorldCounters Counters() const;
+    // Frees the memory of what was torn down, which otherwise lasts until the end of the frame. For
+    // a world without frames of its own (prefab templates); nothing may still point into it.
+    void FreeTornDown();
     // Ends the frame loop of the application at the end of this frame.
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -214,6 +217,16 @@ private:
     std::vector<System*> systems_;
     bool quitRequested_ = false;
     World* previous_ = nullptr;
+
+    // Objects and components torn down this frame keep their memory until the frame ends, so
+    // callers holding a pointer inside a callback never touch freed memory. The world owns them:
+    // they go with it, never after it.
+    struct Graveyard {
+        std::vector<std::unique_ptr<SceneObject>> objects;
+        std::vector<std::unique_ptr<Component>> components;
+        bool Empty() const { return objects.empty() && components.empty(); }
+    };
+    Graveyard grave_;
 };
 
 template <typename T> T* World::FindFirstActive() const {

@@ -41,20 +41,24 @@ public:
             return;
         }
         const std::string keyName = KeyFieldName<TValue>();
+        // A row the table cannot key is skipped alone, with one line; the rows after it still count.
         for (size_t i = 0; i < rows->size(); ++i) {
             const OrderedJson& row = (*rows)[i];
             if (!row.is_object()) {
-                engine::Log::Error("{0} : type unequal of key.", TValue::TYPE_NAME);
-                return;
+                engine::Log::Error("{0} : row {1} is not a record; it is skipped.", TValue::TYPE_NAME, i);
+                continue;
             }
             auto keyIt = row.find(keyName);
             TValue value;
-            if (keyIt != row.end()) {
-                TKey probe{};
-                if (!detail::ReadValue(*keyIt, probe)) {
-                    engine::Log::Error("{0} : type unequal of key.", TValue::TYPE_NAME);
-                    return;
-                }
+            if (keyIt == row.end()) {
+                engine::Log::Error("{0} : row {1} has no {2}; it is skipped.", TValue::TYPE_NAME, i, keyName);
+                continue;
+            }
+            TKey probe{};
+            if (!detail::ReadValue(*keyIt, probe)) {
+                engine::Log::Error("{0} : row {1} has the {2} {3}, which is not a valid key; it is skipped.", TValue::TYPE_NAME,
+                                   i, keyName, KeyText(*keyIt));
+                continue;
             }
             ReadRecord(row, value, [&](std::string_view field) {
                 engine::Log::Error("{0} : row {1} field {2} has the wrong type; it keeps its default.",
@@ -102,6 +106,13 @@ public:
     }
 
 private:
+    // A key value as the file wrote it, cut short for the log.
+    static std::string KeyText(const OrderedJson& v) {
+        std::string text = v.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+        if (text.size() > 40) text = text.substr(0, 37) + "...";
+        return text;
+    }
+
     static TKey KeyOf(const TValue& value) {
         const std::string keyName = KeyFieldName<TValue>();
         TKey key{};

@@ -137,7 +137,7 @@ void Main_GameClear::OnEnter() {
 void Main_GameClear::OnProcess() {
     GamePlayBase* level = Level();
     if (!hasShowADs && !askingRating_ && (!level || level->EndCutFinished())) {
-        if (level && level->levelIndex == 3) {
+        if (level && level->levelIndex == askRatingAtLevelIndex) {
             askingRating_ = true;
             UI()->ShowConfirmUI(
                 ConfirmUI::UIType::TwoBtn, "LOVE OUR GAME?", "Would You Like To\nLeave A Cool\nRating For Us?", "YES", "NO",

@@ -78,6 +78,9 @@ public:
     float delayShowUITime = 0.0f;
     // Real seconds to wait for an interstitial to close before showing the clear screen anyway.
     static inline float interstitialTimeoutSeconds = 60.0f;
+    // The rating is asked at the clear that brings the level index to this (after the third level);
+    // tests that tour the screens set it to reach the question sooner.
+    static inline int askRatingAtLevelIndex = 3;
 
     void OnEnter() override;
     void OnProcess() override;

@@ -133,10 +133,10 @@ bool LevelService::EditeCreateLevelByLevel(int level, Transform* transParent) {
     for (size_t i = 0; i < levels.size(); ++i) {
         if (levels[i].name != name) continue;
         EditeCreateLevelByIndex(static_cast<int>(i), transParent);
-        engine::Log::Info("關卡載入完成 " + name);
+        engine::Log::Info("[LevelService] {0} laid out", name);
         return true;
     }
-    engine::Log::Error("讀取不到關卡資料 " + name);
+    engine::Log::Error("[LevelService] no stored level named {0}", name);
     return false;
 }
 

@@ -37,11 +37,9 @@ void TemplateSpace::Destroy(SceneObject* root) {
     if (!root) return;
     world_->DestroyImmediate(root);
     // The world keeps torn-down objects until its frame ends; this world has no frames of its own,
-    // so one empty frame frees them now. It runs only beside a current world, which it leaves current.
-    if (World* current = World::CurrentOrNull(); current && current != world_.get()) {
-        world_->Step(0.0);
-        current->MakeCurrent();
-    }
+    // so they are freed now. Kept, a template's component holding another prefab of this space
+    // would keep the space alive for ever.
+    world_->FreeTornDown();
 }
 
 }  // namespace engine::detail

@@ -5,7 +5,9 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -89,6 +91,25 @@ void JpegProgress(j_common_ptr info) {
     }
 }
 
+// The whole-picture coefficient buffers of a progressive picture, from its header: each component's
+// 8x8 blocks (rounded up to its sampling factors) of 64 coefficients of two bytes.
+uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+    int hMax = 1, vMax = 1;
+    for (int c = 0; c < info.num_components; ++c) {
+        hMax = std::max(hMax, info.comp_info[c].h_samp_factor);
+        vMax = std::max(vMax, info.comp_info[c].v_samp_factor);
+    }
+    uint64_t total = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const uint64_t h = std::max(1, comp.h_samp_factor), v = std::max(1, comp.v_samp_factor);
+        const uint64_t wide = (uint64_t(info.image_width) * h + 8 * hMax - 1) / (8 * uint64_t(hMax)) + h;
+        const uint64_t high = (uint64_t(info.image_height) * v + 8 * vMax - 1) / (8 * uint64_t(vMax)) + v;
+        total += wide * high * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return total;
+}
+
 // Everything that must survive the jump lives outside the function that calls setjmp.
 struct JpegState {
     jpeg_decompress_struct info{};
@@ -105,6 +126,8 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, const PictureLimits& limits, 
     s.errors.message[0] = '\0';
     if (setjmp(s.errors.jump)) {
         problem = s.errors.message[0] ? s.errors.message : "not a readable JPEG picture";
+        if (s.errors.mgr.msg_code == JERR_NO_BACKING_STORE)
+            problem = "it is a progressive JPEG whose decoding needs more working memory than a picture may take";
         jpeg_destroy_decompress(&s.info);
         rgba.clear();
         return false;
@@ -120,6 +143,10 @@ bool DecodeJpeg(const uint8_t* bytes, size_t size, const PictureLimits& limits, 
         jpeg_destroy_decompress(&s.info);
         return false;
     }
+    // A progressive picture keeps every block's coefficients until its last scan (two bytes for each
+    // sample of each component). A picture the limits allow gets that much working memory, so it is
+    // never refused for want of a scratch file.
+    if (s.info.progressive_mode) s.info.mem->max_memory_to_use += static_cast<long>(CoefficientBytes(s.info));
     s.info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&s.info);
     const size_t stride = size_t(s.info.output_width) * 4;

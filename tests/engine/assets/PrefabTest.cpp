@@ -229,13 +229,17 @@ TEST_F(PrefabTest, BadDocumentsFailWithOneErrorNamingFileAndPlace) {
         {"layer out of range", R"({"root": {"layer": 40}})", "layer number", "/root/layer"},
         {"zero rotation", R"({"root": {"rotation": [0, 0, 0, 0]}})", "non-zero length", "/root/rotation"},
         {"short position", R"({"root": {"position": [1, 2]}})", "[x, y, z]", "/root/position"},
+        {"coordinate beyond a float", R"({"root": {"position": [1e39, 0, 0]}})",
+         "\"position\" must be [x, y, z] of numbers within ±3.4e+38, and 1e+39 is beyond that", "/root/position"},
+        {"scale beyond a float in a row", T(R"({"template": {}, "columns": ["scale"], "rows": [[[1, 1, 1]], [[1, -2e40, 1]]]})"),
+         "-2e+40 is beyond", "/root/children/0/childTable/rows/1/0"},
         {"unknown type", R"({"root": {"children": [{}, {"components": [{"type": "Nope"}]}]}})", "unknown component type \"Nope\"",
          "/root/children/1/components/0"},
         {"component without type", R"({"root": {"components": [{"count": 1}]}})", "needs its \"type\"", "/root/components/0"},
         {"unknown field", G(R"("cuont": 1)"), "unknown field \"cuont\" of Gadget", "/root/components/0/cuont"},
         {"text for a number", G(R"("count": "three")"), "wrong type", "/root/components/0/count"},
         {"integer out of range", G(R"("count": 99999999999)"), "wrong type", "/root/components/0/count"},
-        {"float out of range", G(R"("speed": 1e300)"), "wrong type", "/root/components/0/speed"},
+        {"float out of range", G(R"("speed": 1e300)"), "holds 1e+300, a number too large for it", "/root/components/0/speed"},
         {"fraction for an integer", G(R"("count": 1.5)"), "wrong type", "/root/components/0/count"},
         {"enabled not a flag", G(R"("enabled": 1)"), "\"enabled\" must be", "/root/components/0/enabled"},
         {"bad colour", G(R"("tint": "#12345")"), "wrong type", "/root/components/0/tint"},
@@ -449,3 +453,46 @@ TEST_F(PrefabTest, ABrokenDocumentReadIntoTheWorldLeavesNothingAndRunsNoHook) {
 }
 
 }  // namespace
+
+// A screen's template holding the prefab of its cells, as the album does.
+class Shelf : public Component {
+public:
+    std::shared_ptr<Prefab> item;
+    static void Reflect(TypeBuilder<Shelf>& t) { t.Field("item", &Shelf::item); }
+};
+
+// At the program's end the game's world goes first and the store after it, so the store lets go of
+// its prefabs with no world current. A template holding another prefab of the same space once stayed
+// in its world's graveyard, keeping the space alive until the static tables were torn down at exit,
+// where it freed memory twice.
+TEST(PrefabSpaceTest, TemplatesHoldingPrefabsAreFreedWhenTheStoreGoesAfterTheWorld) {
+    RegisterTestTypes();
+    RegisterComponentType<Shelf>();
+    ContentFolder content;
+    content.Write("Prefab/Cell.prefab.json", R"({"root": {"name": "Cell", "components": [{"type": "Gadget"}]}})");
+    content.Write("Prefab/Album.prefab.json",
+                  R"({"root": {"name": "Album", "components": [{"type": "Shelf", "item": "Prefab/Cell"}]}})");
+    AssetSettings settings;
+    settings.workerThreads = 0;
+    std::weak_ptr<detail::TemplateSpace> space;
+    for (bool instantiated : {false, true}) {
+        SCOPED_TRACE(instantiated ? "a copy placed in the world" : "only loaded");
+        auto world = std::make_unique<World>();
+        auto store = std::make_unique<AssetStore>(content.Resources(), content.Data(), settings);
+        {
+            auto album = store->Load<Prefab>("Prefab/Album");
+            ASSERT_TRUE(album);
+            ASSERT_TRUE(album->Root()->GetComponent<Shelf>()->item) << "the template holds the cell prefab";
+            space = Prefab::Space();
+            if (instantiated) {
+                SceneObject* copy = album->Instantiate(*world);
+                ASSERT_TRUE(copy && copy->GetComponent<Shelf>()->item);
+            }
+        }
+        world.reset();
+        ASSERT_EQ(World::CurrentOrNull(), nullptr);
+        store.reset();
+        EXPECT_TRUE(space.expired()) << "the templates and their space are gone with the store";
+    }
+}
+

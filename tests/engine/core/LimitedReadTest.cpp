@@ -2,6 +2,8 @@
 // their size before they are read.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,26 @@ TEST(LimitedReadTest, AFileOverTheLimitIsRefusedByItsSizeAndNothingIsRead) {
     EXPECT_EQ(out.size(), 1000u);
     EXPECT_FALSE(ReadFileWithin((dir / "missing.json").string(), 1000, out, problem));
     EXPECT_EQ(problem, "the file cannot be opened");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LimitedReadTest, WhatIsNoOrdinaryFileIsNamedForWhatItIs) {
+    const auto dir = std::filesystem::temp_directory_path() / ("wb-limited-kinds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    for (const Case& c : {Case{(dir / "folder.json").string(), "it is a folder, not a file"},
+                          Case{(dir / "pipe.json").string(), "it is not an ordinary file"},
+                          Case{"/dev/zero", "it is not an ordinary file"}}) {
+        SCOPED_TRACE(c.path);
+        std::string out = "stale", problem;
+        EXPECT_FALSE(ReadFileWithin(c.path, 1000, out, problem));
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_TRUE(out.empty());
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include <stb_image_write.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
@@ -120,7 +123,68 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
     return b;
 }
 
+// A w x h JPEG of a colour ramp (red across, green down), progressive or not, every component at
+// full resolution when `fullChroma`.
+std::vector<uint8_t> RampJpeg(int w, int h, bool progressive, bool fullChroma) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    if (fullChroma)
+        for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = uint8_t(x * 255 / (w - 1));
+            row[x * 3 + 1] = uint8_t(info.next_scanline * 255 / (h - 1));
+            row[x * 3 + 2] = 64;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
 }  // namespace
+
+// The largest pictures the limits allow, in every way a JPEG may be laid out: a progressive one
+// keeps all its coefficients while it decodes, which once ran out of working memory and was
+// refused as "Backing store not supported".
+TEST(Texture, TheLargestLegalJpegsDecodeProgressiveOrNot) {
+    struct Case {
+        const char* name;
+        bool progressive, fullChroma;
+    };
+    for (Case c : {Case{"baseline", false, false}, Case{"progressive", true, false},
+                   Case{"progressive, full colour resolution", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> jpg = RampJpeg(4096, 4096, c.progressive, c.fullChroma);
+        ScopedLogCapture log;
+        auto picture = Texture::FromPngBytes(jpg.data(), jpg.size(), "Album/Level_001");
+        ASSERT_TRUE(picture) << (log->Entries().empty() ? "" : log->Entries().front().message);
+        EXPECT_EQ(picture->Width(), 4096);
+        EXPECT_EQ(picture->Height(), 4096);
+        EXPECT_EQ(log->Count(LogLevel::Error), 0);
+        // Red grows across the picture.
+        EXPECT_LT(picture->GetPixel(10, 2000).r, 0.1f);
+        EXPECT_GT(picture->GetPixel(4085, 2000).r, 0.9f);
+    }
+}
 
 TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
     const int w = 3, h = 2;

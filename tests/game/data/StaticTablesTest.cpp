@@ -44,13 +44,31 @@ TEST(StaticTables, MissingIdLogsAndGivesTheDefaultRow) {
     EXPECT_TRUE(log->Contains("StageInfoListData : id 42 is null."));
 }
 
-TEST(StaticTables, NonIntegerKeyStopsReadingButKeepsEarlierRows) {
-    engine::ScopedLogCapture log;
-    auto* t = RandomStageListDataManager::CreateInstance();
-    t->Init(R"({"data":[{"ID":0,"LevelID":4},{"ID":"one","LevelID":5},{"ID":2,"LevelID":6}]})");
-    EXPECT_EQ(t->Count(), 1);
-    EXPECT_TRUE(log->Contains("RandomStageListData : type unequal of key."));
-    EXPECT_FALSE(t->ContainsKey(2));
+TEST(StaticTables, ARowWithABadKeyIsSkippedAloneWithOneLine) {
+    struct Case {
+        const char* name;
+        const char* row;   // the middle row of three
+        const char* line;  // what the one error says
+    };
+    const Case cases[] = {
+        {"text", R"({"ID":"one","LevelID":5})", "row 1 has the ID \"one\", which is not a valid key; it is skipped."},
+        {"fraction", R"({"ID":1.5,"LevelID":5})", "row 1 has the ID 1.5, which is not a valid key"},
+        {"beyond an int", R"({"ID":1e30,"LevelID":5})", "row 1 has the ID 1e+30, which is not a valid key"},
+        {"a list", R"({"ID":[1],"LevelID":5})", "row 1 has the ID [1], which is not a valid key"},
+        {"no key", R"({"LevelID":5})", "row 1 has no ID; it is skipped."},
+        {"not a record", R"(7)", "row 1 is not a record; it is skipped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture log;
+        auto* t = RandomStageListDataManager::CreateInstance();
+        t->Init(std::string(R"({"data":[{"ID":0,"LevelID":4},)") + c.row + R"(,{"ID":2,"LevelID":6}]})");
+        EXPECT_EQ(t->Count(), 2);
+        EXPECT_EQ(t->Find(0).LevelID, 4);
+        EXPECT_EQ(t->Find(2).LevelID, 6) << "the rows after the bad one are read";
+        EXPECT_EQ(log->Count(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(log->ContainsSubstring(std::string("RandomStageListData : ") + c.line));
+    }
 }
 
 TEST(StaticTables, AddRefusesADuplicateKey) {
@@ -96,7 +114,7 @@ TEST(StaticTables, PaletteColours) {
         EXPECT_NEAR(got.b, c.expected.b, 1e-6) << c.index;
         EXPECT_NEAR(got.a, c.expected.a, 1e-6) << c.index;
     }
-    EXPECT_TRUE(log->Contains("沒有此顏色代碼"));
+    EXPECT_TRUE(log->Contains("ColorInfoListData : there is no colour 9; black is used."));
 }
 
 // The shipped design data must hang together: stage ids 0..N-1, random ids 0..M-1, every reference

@@ -131,7 +131,7 @@ TEST(LevelService, StoredLevelsArePlacedAsDescribed) {
 
     ScopedLogCapture log;
     EXPECT_TRUE(LevelService::EditeCreateLevelByLevel(3, &s.parent->GetTransform()));
-    EXPECT_TRUE(log->Contains("關卡載入完成 Level_3"));
+    EXPECT_TRUE(log->Contains("[LevelService] Level_3 laid out"));
     ASSERT_EQ(s.parent->GetTransform().ChildCount(), 2);
     Transform* turned = s.parent->GetTransform().GetChild(0);
     EXPECT_EQ(turned->Owner().Name(), "Area_01_0001(r)");
@@ -144,7 +144,7 @@ TEST(LevelService, StoredLevelsArePlacedAsDescribed) {
     EXPECT_EQ(s.parent->GetTransform().ChildCount(), 4);
 
     EXPECT_FALSE(LevelService::EditeCreateLevelByLevel(7, &s.parent->GetTransform()));
-    EXPECT_TRUE(log->Contains("讀取不到關卡資料 Level_7"));
+    EXPECT_TRUE(log->Contains("[LevelService] no stored level named Level_7"));
     // A missing piece stops the build there; an index past the end builds nothing.
     LevelService::EditeCreateLevelByIndex(1, &s.parent->GetTransform());
     LevelService::EditeCreateLevelByIndex(5, &s.parent->GetTransform());
