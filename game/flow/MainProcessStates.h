@@ -46,10 +46,35 @@ public:
     void OnExit() override;
 };
 
+// Play, and the pause over it: Escape, P or a pad's Start (each also resumes), or the window
+// (the page, in the browser) losing the keyboard focus, stop game time, hold the sounds and show
+// the pause card until the player picks RESUME; the card's RESTART and HOME leave the state.
 class Main_PlayGame : public MainState {
 public:
     using MainState::MainState;
     static inline const std::string UIGamePlayName = "UIGamePlay";
+    static inline const std::string UIGamePauseName = "UIGamePause";
+    // Whether the window has the keyboard focus; none: the renderer's window is asked. Tests put a
+    // stand-in here.
+    static inline std::function<bool()> windowHasFocus;
+
+    void OnEnter() override;
+    void OnProcess() override;
+    void OnExit() override;
+    // Both do nothing when the pause is already so, or changed in this frame; Resume says whether
+    // play went on.
+    void Pause();
+    bool Resume();
+    bool IsPaused() const { return paused_; }
+
+private:
+    bool HasFocus() const;
+    bool paused_ = false;
+    bool hadFocus_ = true;
+    float scaleBeforePause_ = 1.0f;
+    // The frame the pause last opened or closed: the key that did it is seen by the play state and
+    // by the screens' Back in the same frame, and must count once.
+    int64_t changedFrame_ = -1;
 };
 
 class Main_TapToStart : public MainState {

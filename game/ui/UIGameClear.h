@@ -21,6 +21,8 @@ public:
     void ToNextLevel();
     void Restart();
     void OnSelect(engine::Button* button) override;
+    // Back presses the default button, NEXT.
+    bool OnBack() override;
 
 protected:
     // Opening the screen selects nothing by itself.
