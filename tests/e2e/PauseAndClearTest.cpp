@@ -374,4 +374,72 @@ TEST_F(PauseAndClearTest, ThePauseCardInPortraitAndLandscape) {
     }
 }
 
+// The clear is saved the moment it happens: a quit (or a closed browser tab) on LEVEL COMPLETE
+// keeps it.
+TEST_F(PauseAndClearTest, AQuitOnTheClearScreenKeepsTheClearInTheSave) {
+    std::map<std::string, int> onClearScreen;
+    Driver d;
+    PlayUntilBuilt(d, 0);
+    d.Then([](World&) { return Shown("UIGameClear"); });
+    d.Then([&](World& w) {
+        onClearScreen = StoredInts(dir / "save");
+        w.RequestQuit();
+        return true;
+    });
+    Run(d);
+    EXPECT_EQ(onClearScreen["levelIndex"], 1) << "on disk while LEVEL COMPLETE shows";
+    EXPECT_EQ(onClearScreen["displayLevel"], 2);
+    auto afterQuit = StoredInts(dir / "save");
+    EXPECT_EQ(afterQuit["levelIndex"], 1);
+    EXPECT_EQ(afterQuit["displayLevel"], 2);
+}
+
+// RESTART on the clear screen plays the level just cleared again; the save keeps the clear, and
+// clearing it again goes on to the next level (Escape on the clear screen is NEXT).
+TEST_F(PauseAndClearTest, RestartOnTheClearScreenReloadsTheLevelJustCleared) {
+    std::string cleared, replayed, after;
+    int replayBuilt = -1, replayShown = 0, shownAfter = 0;
+    std::map<std::string, int> duringReplay;
+    Driver d;
+    PlayUntilBuilt(d, 0);
+    d.Then([&](World&) {
+        cleared = LevelAsset();
+        return Shown("UIGameClear");
+    });
+    d.WaitFrames(45);  // the buttons' guard
+    d.Click(CLEAR_RESTART);
+    d.WaitForState("TAP_TO_START");
+    d.WaitFrames(2);
+    d.Then([&](World&) {
+        replayed = LevelAsset();
+        replayBuilt = CurrentLevel() ? CurrentLevel()->currentBlocks : -1;
+        replayShown = GamePlay::GetCurrentInstance()->displayLevel;
+        duringReplay = StoredInts(dir / "save");
+        return true;
+    });
+    d.Click(TAP_AREA);
+    d.Then([](World&) { return Shown("UIGameClear"); });
+    d.WaitFrames(45);
+    PressKey(d, KeyCode::Escape);
+    d.WaitForState("TAP_TO_START");
+    d.WaitFrames(2);
+    d.Then([&](World&) {
+        after = LevelAsset();
+        shownAfter = GamePlay::GetCurrentInstance()->displayLevel;
+        return true;
+    });
+    Run(d);
+
+    EXPECT_EQ(cleared, "level_001");
+    EXPECT_EQ(replayed, cleared);
+    EXPECT_EQ(replayBuilt, 0);
+    EXPECT_EQ(replayShown, 1) << "the level keeps its number";
+    EXPECT_EQ(duringReplay["levelIndex"], 1) << "the clear stays saved while it is played again";
+    EXPECT_NE(after, cleared);
+    EXPECT_EQ(shownAfter, 2);
+    auto ints = StoredInts(dir / "save");
+    EXPECT_EQ(ints["levelIndex"], 1);
+    EXPECT_EQ(ints["displayLevel"], 2);
+}
+
 }  // namespace
