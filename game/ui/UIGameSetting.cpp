@@ -52,6 +52,11 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
 
 void UIGameSetting::OnStart() { Init(); }
 
+void UIGameSetting::OnUpdate() {
+    // The focus left for nothing or for a button elsewhere: the captions show it at once.
+    if (ButtonTool::CurrentSelectedButton() != painted_) UpdateColor();
+}
+
 void UIGameSetting::Init() { UpdateColor(); }
 
 void UIGameSetting::OnChangeSoundVolume(bool value) {
@@ -100,7 +105,8 @@ void UIGameSetting::OnSelect(engine::Button* button) {
 void UIGameSetting::UpdateColor() {
     const bool on = GameSetting::Instance()->soundState == GameSetting::SoundState::ON;
     const engine::Color white = engine::Color::White();
-    engine::Button* focused = ButtonTool::curButton();
+    engine::Button* focused = ButtonTool::CurrentSelectedButton();
+    painted_ = focused;
     // The sound buttons away from the focus show which state is in force.
     const engine::Color onIdle = on ? textColorSelected : white;
     const engine::Color offIdle = on ? white : textColorSelected;
@@ -119,6 +125,7 @@ void UIGameSetting::UpdateColor() {
     } else {
         Paint(btn_SoundON, onIdle);
         Paint(btn_SoundOFF, offIdle);
+        Paint(btn_Exit, white);
     }
     // The language buttons the same way: the focused one, else the language in force.
     const Quillon::Library::Language lang = GameSetting::Instance()->language;

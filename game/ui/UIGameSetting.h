@@ -49,4 +49,8 @@ public:
 protected:
     // The captions start out matching the sound state read from the save.
     void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    engine::Button* painted_ = nullptr;  // the focused button the captions show; compared only
 };

@@ -3,6 +3,7 @@
 #include "UIGameTitleFixture.h"
 
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
 #include "game/data/PlayerPrefsForJsonData.h"
@@ -68,8 +69,8 @@ TEST_F(SettingFixture, CaptionsShowTheFocusedButtonAndTheSoundStateInForce) {
         {"off focused, sound off", off, Sound::OFF, white, focus, white},
         {"exit focused, sound on", exit, Sound::ON, state, white, focus},
         {"exit focused, sound off", exit, Sound::OFF, white, state, focus},
-        {"title button focused, sound on", title->Btn_Start, Sound::ON, state, white, mark},
-        {"title button focused, sound off", title->Btn_Start, Sound::OFF, white, state, mark},
+        {"title button focused, sound on", title->Btn_Start, Sound::ON, state, white, white},
+        {"title button focused, sound off", title->Btn_Start, Sound::OFF, white, state, white},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +82,15 @@ TEST_F(SettingFixture, CaptionsShowTheFocusedButtonAndTheSoundStateInForce) {
         EXPECT_EQ(Caption(off), c.off);
         EXPECT_EQ(Caption(exit), c.exit);
     }
+    // The focus leaving for nothing repaints the captions by the next frame.
+    GameSetting::Instance()->soundState = Sound::ON;
+    ButtonTool::Select(exit);
+    panel->UpdateColor();
+    ASSERT_EQ(Caption(exit), focus);
+    EventSystem::Current()->SetSelectedGameObject(nullptr);
+    Frame();
+    EXPECT_EQ(Caption(exit), white);
+    EXPECT_EQ(Caption(on), state);
 }
 
 TEST_F(SettingFixture, TheSoundButtonsSendBothVolumesAndSetTheState) {
