@@ -207,6 +207,7 @@ void Main_GameClear::OnEnter() {
     GameCore::PlaySound("Sound/win");
     hasShowADs = false;
     QnIronsource::Instance()->enableEvent = true;
+    QnIronsource::Instance()->NoteClear();
     EventManager::AddListener(QnEventType::ADS_CLOSE_INTERSTITIAL_AD,
                               Listener::Bind(this, &Main_GameClear::InterstitialOnAdClosed));
 }
@@ -214,7 +215,8 @@ void Main_GameClear::OnEnter() {
 void Main_GameClear::OnProcess() {
     GamePlayBase* level = Level();
     if (!hasShowADs && !askingRating_ && (!level || level->EndCutFinished())) {
-        if (level && level->levelIndex == 3) {
+        // The rating question only where the game has a store page to rate it on.
+        if (level && level->levelIndex == 3 && PlatformUtility::HasStorePage()) {
             askingRating_ = true;
             UI()->ShowConfirmUI(
                 ConfirmUI::UIType::TwoBtn, "LOVE OUR GAME?", "Would You Like To\nLeave A Cool\nRating For Us?", "YES", "NO",
@@ -249,8 +251,7 @@ void Main_GameClear::OnProcess() {
 }
 
 void Main_GameClear::InterstitialStep() {
-    engine::AdService* ads = engine::AdService::Current();
-    if (ads && ads->IsInterstitialReady()) {
+    if (QnIronsource::Instance()->InterstitialReady()) {
         EventManager::Notify(QnEventType::ADS_OPEN_INTERSTITIAL_AD);
         engine::Time::SetTimeScale(0.0f);
         waitingForAd_ = true;

@@ -34,6 +34,14 @@ void Paint(engine::Button* button, engine::Color c) {
     if (engine::Text* caption = Caption(button)) caption->color = c;
 }
 
+// A text of the table, or the English words when the table has none for the id.
+std::string Words(int id, const char* english) {
+    auto* loc = Quillon::Library::LocalizationManager::Instance();
+    if (!loc || !loc->IsLoadDone) return english;
+    std::string t = loc->GetLocalizedString(id);
+    return t.empty() || t == Quillon::Library::LocalizationManager::missingTextString ? std::string(english) : t;
+}
+
 }  // namespace
 
 void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
@@ -46,6 +54,7 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
         .Field("btn_LangEN", &UIGameSetting::btn_LangEN)
         .Field("btn_LangTW", &UIGameSetting::btn_LangTW)
         .Field("btn_LangCN", &UIGameSetting::btn_LangCN)
+        .Field("btn_HouseAds", &UIGameSetting::btn_HouseAds)
         .Field("textColor", &UIGameSetting::textColor)
         .Field("textColorSelected", &UIGameSetting::textColorSelected);
 }
@@ -81,6 +90,12 @@ void UIGameSetting::OnChangeLanguage(int index) {
     GameSetting::Instance()->language = lang;
     Quillon::Library::LocalizationManager::Instance()->SetLanguage(lang);
     EventManager::Notify(QnEventType::LANGUAGE_CHANGED, static_cast<float>(lang));
+    UpdateColor();
+}
+
+void UIGameSetting::OnClickHouseAds() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    GameSetting::Instance()->houseAds = !GameSetting::Instance()->houseAds;
     UpdateColor();
 }
 
@@ -135,4 +150,10 @@ void UIGameSetting::UpdateColor() {
         {btn_LangCN, Quillon::Library::Language::SimplifiedChinese}};
     for (auto [button, l] : langs)
         if (button) Paint(button, focused && focused == button ? textColor : (l == lang ? textColorSelected : white));
+    // The house-ads switch says its state in words, in the language in force.
+    if (engine::Text* caption = Caption(btn_HouseAds)) {
+        const bool ads = GameSetting::Instance()->houseAds;
+        caption->SetText(Words(ads ? HOUSE_ADS_ON_ID : HOUSE_ADS_OFF_ID, ads ? "ADS: ON" : "ADS: OFF"));
+        caption->color = focused && focused == btn_HouseAds ? textColor : white;
+    }
 }

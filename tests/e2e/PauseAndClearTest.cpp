@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/AdService.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -42,6 +43,7 @@ namespace {
 const std::string TITLE_START = "UICanvas/UIGameTitle/uiGameTitle/ButtonsHolder/buttons/Btn_Start";
 const std::string TAP_AREA = "UICanvas/UITapToStart/TapArea";
 const std::string CLEAR_RESTART = "UICanvas/UIGameClear/UI_Mobile/RestartButton";
+const std::string CLEAR_NEXT = "UICanvas/UIGameClear/UI_Mobile/NextButton";
 const std::string PAUSE_RESUME = "UICanvas/UIGamePause/ResumeButton";
 const std::string PAUSE_HOME = "UICanvas/UIGamePause/HomeButton";
 
@@ -440,6 +442,63 @@ TEST_F(PauseAndClearTest, RestartOnTheClearScreenReloadsTheLevelJustCleared) {
     auto ints = StoredInts(dir / "save");
     EXPECT_EQ(ints["levelIndex"], 1);
     EXPECT_EQ(ints["displayLevel"], 2);
+}
+
+// The desktop's house ads between levels: six clears give at most one interstitial in three
+// clears, never two within three minutes, none once the player switched them off; and no rating
+// question, as the desktop has no store page to rate on.
+TEST_F(PauseAndClearTest, TheHouseAdShowsAtMostOnceInThreeClearsOfASixLevelRun) {
+    for (bool houseAds : {true, false}) {
+        SCOPED_TRACE(houseAds ? "house ads on" : "house ads off");
+        std::vector<int> adsAtClear;       // interstitials shown by each clear screen
+        std::vector<double> adTimes;       // real seconds each came on screen
+        bool asked = false;
+        Driver d;
+        d.WaitForState("MENU");
+        d.Then([houseAds](World&) {
+            Quillon::Library::GameSetting::Instance()->houseAds = houseAds;
+            return true;
+        });
+        d.Click(TITLE_START);
+        for (int level = 0; level < 6; ++level) {
+            d.WaitForState("TAP_TO_START");
+            d.WaitFrames(2);
+            d.Click(TAP_AREA);
+            d.Then([&](World&) {
+                AdService* ads = AdService::Current();
+                if (ads && static_cast<int>(adTimes.size()) < ads->InterstitialsShown())
+                    adTimes.push_back(Time::RealtimeSinceStartup());
+                asked = asked || Shown(Quillon::Library::UIManager::CONFIRM_UI);
+                return Shown("UIGameClear");
+            });
+            d.Then([&](World&) {
+                adsAtClear.push_back(AdService::Current() ? AdService::Current()->InterstitialsShown() : -1);
+                return true;
+            });
+            d.WaitFrames(45);
+            d.Click(CLEAR_NEXT);
+        }
+        AppOptions o;
+        o.render = false;
+        o.frames = 60000;
+        Run(d, o);
+
+        ASSERT_EQ(adsAtClear.size(), 6u);
+        EXPECT_FALSE(asked) << "no rating question without a store page";
+        if (!houseAds) {
+            EXPECT_EQ(adsAtClear.back(), 0);
+            continue;
+        }
+        // Which clears brought one: the third at the soonest, then three clears later at the soonest.
+        std::vector<int> with;
+        for (int i = 0; i < 6; ++i)
+            if (adsAtClear[i] > (i ? adsAtClear[i - 1] : 0)) with.push_back(i + 1);
+        ASSERT_FALSE(with.empty()) << "the third clear may show one, and nothing holds it back";
+        EXPECT_EQ(with.front(), 3);
+        for (size_t i = 1; i < with.size(); ++i) EXPECT_GE(with[i] - with[i - 1], 3);
+        ASSERT_EQ(adTimes.size(), with.size());
+        for (size_t i = 1; i < adTimes.size(); ++i) EXPECT_GE(adTimes[i] - adTimes[i - 1], 180.0);
+    }
 }
 
 }  // namespace

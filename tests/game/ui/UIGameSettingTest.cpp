@@ -141,6 +141,28 @@ TEST_F(SettingFixture, ClosingSavesOnceASecondAndReenablesTheTitle) {
     EXPECT_TRUE(GamePlaySaveData::neededSave);
 }
 
+TEST_F(SettingFixture, TheHouseAdsSwitchSaysItsStateAndIsSavedWithTheSettings) {
+    ASSERT_NE(panel->btn_HouseAds, nullptr);
+    auto words = [&] { return panel->btn_HouseAds->GetTransform().Find("Text")->Owner().GetComponent<Text>()->GetText(); };
+    EXPECT_EQ(words(), "ADS: ON");
+    TapOn(&panel->btn_HouseAds->Owner());
+    EXPECT_FALSE(GameSetting::Instance()->houseAds);
+    EXPECT_EQ(words(), "ADS: OFF");
+    Frame(1.5);
+    TapOn(&panel->btn_Exit->Owner());
+    StoredSettings reread(dir.string());
+    EXPECT_NE(reread.GetString(Quillon::Library::PlayerPrefsForJsonData::SlotKey(0), "").find(
+                  R"({"key":"houseAds","value":0})"),
+              std::string::npos);
+    // Read back; and a save from before the switch existed has them on.
+    GameSetting::Instance()->houseAds = true;
+    GameSetting::Instance()->GetData();
+    EXPECT_FALSE(GameSetting::Instance()->houseAds);
+    Quillon::Library::PlayerPrefsForJsonData::PlayerPrefsData.listInt.clear();
+    GameSetting::Instance()->GetData();
+    EXPECT_TRUE(GameSetting::Instance()->houseAds);
+}
+
 TEST_F(SettingFixture, OnAPhoneMovingTheFocusRecoloursWithoutASound) {
     DeviceOptions d;
     d.system = DeviceSystem::Android;
