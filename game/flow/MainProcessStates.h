@@ -5,10 +5,11 @@
 //   Main_GameMenu     the title screen; the save is loaded on the first visit of a run
 //   Main_Load         banner, then the level controller loads the level
 //   Main_TapToStart   play HUD and tap-to-start screen; reports the level start
-//   Main_PlayGame     the level controller runs the play
+//   Main_PlayGame     the level controller runs the play; the pause over it
 //   Main_GameOver     the failure screen; reports the failure
-//   Main_GameClear    waits for the camera, asks for a rating after the third level or shows an
-//                     interstitial (time stands still meanwhile), then the clear screen
+//   Main_GameClear    waits for the camera, asks for a rating after the third level (where there is
+//                     a store page) or shows an interstitial when the ad bridge's pacing allows
+//                     one (time stands still meanwhile), then the clear screen
 #pragma once
 
 #include <any>

@@ -21,6 +21,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/core/EventManager.h"
 #include "game/data/GamePlaySaveData.h"
@@ -30,6 +31,7 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
 
@@ -337,14 +339,25 @@ TEST_F(PauseAndClearTest, EscapeOnTapToStartGoesBackToTheTitle) {
 TEST_F(PauseAndClearTest, ThePauseCardInPortraitAndLandscape) {
     struct Shape {
         const char* name;
+        const char* orientation;
         int w, h;
+        Quillon::Library::Language language;
     };
-    for (Shape o : {Shape{"portrait", 720, 1280}, Shape{"landscape", 1280, 720}}) {
+    for (Shape o : {Shape{"portrait", "portrait", 720, 1280, Quillon::Library::Language::English},
+                    Shape{"landscape", "landscape", 1280, 720, Quillon::Library::Language::English},
+                    Shape{"portrait_traditional", "portrait", 720, 1280, Quillon::Library::Language::TraditionalChinese}}) {
         SCOPED_TRACE(o.name);
         const std::string shot = std::string(WIREBUILD_BINARY_DIR) + "/e2e_pause_" + o.name + ".png";
         std::vector<Rect> buttons;
         bool drawn = false;
+        std::string resumeWords;
         Driver d;
+        d.WaitForState("MENU");
+        d.Then([&](World&) {
+            Quillon::Library::GameSetting::Instance()->language = o.language;
+            Quillon::Library::LocalizationManager::Instance()->SetLanguage(o.language);
+            return true;
+        });
         PlayUntilBuilt(d, 30);
         d.WaitFrames(10);
         PressKey(d, KeyCode::Escape);
@@ -353,6 +366,8 @@ TEST_F(PauseAndClearTest, ThePauseCardInPortraitAndLandscape) {
             for (const char* b : {"ResumeButton", "RestartButton", "HomeButton"})
                 if (SceneObject* s = w.Find(std::string("UICanvas/UIGamePause/") + b))
                     buttons.push_back(s->GetComponent<RectTransform>()->WorldRect());
+            if (SceneObject* s = w.Find("UICanvas/UIGamePause/ResumeButton/Face/Label"))
+                resumeWords = s->GetComponent<Text>()->GetText();
             Renderer* r = Renderer::Current();
             drawn = r && r->SaveScreenshot(shot);
             return true;
@@ -360,8 +375,9 @@ TEST_F(PauseAndClearTest, ThePauseCardInPortraitAndLandscape) {
         AppOptions opts;
         opts.windowWidth = o.w;
         opts.windowHeight = o.h;
-        opts.orientation = o.name;
+        opts.orientation = o.orientation;
         Run(d, opts);
+        EXPECT_EQ(resumeWords, o.language == Quillon::Library::Language::English ? "RESUME" : "繼續");
         ASSERT_EQ(buttons.size(), 3u);
         for (size_t i = 0; i < buttons.size(); ++i) {
             const Rect& r = buttons[i];
