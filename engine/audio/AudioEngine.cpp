@@ -163,6 +163,16 @@ void AudioEngine::SetVoiceLoop(uint32_t voice, bool loop) {
 
 // ---------------------------------------------------------------- mixing
 
+void AudioEngine::PauseVoices() {
+    voicesPaused_ = true;
+    for (Voice& v : voices_) v.held = true;
+}
+
+void AudioEngine::ResumeVoices() {
+    voicesPaused_ = false;
+    for (Voice& v : voices_) v.held = false;
+}
+
 void AudioEngine::Mix(double seconds) {
     if (!(seconds > 0)) return;
     double want = std::min(seconds, MAX_MIX_SECONDS) * AUDIO_SAMPLE_RATE + carry_;
@@ -174,6 +184,7 @@ void AudioEngine::Mix(double seconds) {
     buffer_.assign(static_cast<size_t>(frames) * AUDIO_CHANNELS, 0.0f);
 
     for (Voice& v : voices_) {
+        if (v.held) continue;
         const std::vector<float>& s = v.clip->Samples();
         const int64_t length = v.clip->Frames();
         const float gain = v.volume * mixer_->GroupGain(v.group);
@@ -194,7 +205,7 @@ void AudioEngine::Mix(double seconds) {
         }
         if (length == 0) v.position = 0, v.loop = false;
     }
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->Frames(); });
+    std::erase_if(voices_, [](const Voice& v) { return !v.held && !v.loop && v.position >= v.clip->Frames(); });
 
     float peak = 0;
     for (float x : buffer_) peak = std::max(peak, std::fabs(x));

@@ -59,6 +59,11 @@ public:
     void SetVoicesVolume(InstanceId source, float volume);
     void SetVoiceLoop(uint32_t voice, bool loop);
     int ActiveVoiceCount() const { return static_cast<int>(voices_.size()); }
+    // Holds every voice playing now where it is (a paused game); voices started later play as
+    // usual (the pause card's own clicks). ResumeVoices lets the held ones go on from there.
+    void PauseVoices();
+    void ResumeVoices();
+    bool VoicesPaused() const { return voicesPaused_; }
 
     // ------------------------------------------------------------ outputs
     bool DeviceOpen() const { return device_ != 0; }
@@ -75,6 +80,7 @@ private:
         float volume;
         bool loop;
         int group;
+        bool held = false;  // paused: neither mixed nor advanced
     };
     void OpenDevice();
     void RegisterLoadersOnce();
@@ -85,6 +91,7 @@ private:
     std::vector<Voice> voices_;
     uint32_t nextVoice_ = 1;
     bool warnedVoices_ = false;
+    bool voicesPaused_ = false;
     double carry_ = 0;  // fraction of a frame not mixed yet
     int64_t mixedFrames_ = 0;
     float lastPeak_ = 0;

@@ -83,6 +83,11 @@ bool Renderer::WindowedSize(int& w, int& h) const {
     return w > 0 && h > 0;
 }
 
+bool Renderer::HasInputFocus() const {
+    if (!gl_ || backend_ != RenderBackend::Window) return true;
+    return gl_->Context().HasInputFocus();
+}
+
 void Renderer::FitWindowToArea(int& w, int& h, int areaW, int areaH) {
     if (w <= 0 || h <= 0 || areaW <= 0 || areaH <= 0) return;
     const double scale = std::min({1.0, static_cast<double>(areaW) / w, static_cast<double>(areaH) / h});

@@ -99,6 +99,8 @@ public:
     bool IsFullscreen() const { return fullscreen_; }
     // The window's size in points while not fullscreen; false without a real window.
     bool WindowedSize(int& w, int& h) const;
+    // Whether the window has the keyboard focus; always true without a real window.
+    bool HasInputFocus() const;
     // Shrinks w x h, keeping its shape, until it fits in areaW x areaH; never grows it.
     static void FitWindowToArea(int& w, int& h, int areaW, int areaH);
 

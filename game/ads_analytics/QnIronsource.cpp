@@ -1,6 +1,9 @@
 #include "game/ads_analytics/QnIronsource.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Time.h"
+#include "game/data/GameSetting.h"
 
 namespace Quillon::Library {
 
@@ -9,6 +12,20 @@ using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 
 engine::AdService* QnIronsource::Service() const { return engine::AdService::Current(); }
+
+bool QnIronsource::Paced() const { return paceHouseAds && !engine::Device::IsMobile(); }
+
+void QnIronsource::NoteClear() { ++clearsSinceInterstitial_; }
+
+bool QnIronsource::InterstitialReady() const {
+    engine::AdService* ads = Service();
+    if (!ads || !ads->IsInterstitialReady()) return false;
+    if (!Paced()) return true;
+    if (!GameSetting::Instance()->houseAds) return false;
+    if (clearsSinceInterstitial_ < interstitialEveryClears) return false;
+    return lastInterstitialAt_ < 0 ||
+           engine::Time::RealtimeSinceStartup() - lastInterstitialAt_ >= interstitialMinSeconds;
+}
 
 void QnIronsource::OnCreate() {
     MonoBehaviorSingleton::OnCreate();
@@ -70,7 +87,11 @@ void QnIronsource::SubscribeServiceCallbacks(engine::AdService& ads) {
         on("[QnIronsource] CP:InterstitialOnAdLoaded", [](QnIronsource& b) { b.interstitialAd.loaded = true; }));
     e.interstitialLoadFailed.push_back(on("[QnIronsource] CP:InterstitialOnAdFailedToLoad", [](QnIronsource&) {}));
     e.interstitialOpening.push_back(
-        on("[QnIronsource] CP:InterstitialOnAdOpening", [](QnIronsource& b) { b.interstitialAd.opening = true; }));
+        on("[QnIronsource] CP:InterstitialOnAdOpening", [](QnIronsource& b) {
+            b.interstitialAd.opening = true;
+            b.clearsSinceInterstitial_ = 0;
+            b.lastInterstitialAt_ = engine::Time::RealtimeSinceStartup();
+        }));
     e.interstitialClosed.push_back(
         on("[QnIronsource] CP:InterstitialOnAdClosed", [](QnIronsource& b) { b.OnInterstitialEnded(); }));
     e.interstitialClicked.push_back(

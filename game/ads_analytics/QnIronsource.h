@@ -27,6 +27,20 @@ public:
     bool enableEvent = false;
     // The application key handed to the ad service (a setting of the scene).
     std::string appKey;
+    // House-ad pacing (settings of the scene; the code's values pace nothing): an interstitial is
+    // offered after at most one clear in `interstitialEveryClears`, and never sooner than
+    // `interstitialMinSeconds` real seconds after the last one came on screen.
+    int interstitialEveryClears = 1;
+    float interstitialMinSeconds = 0.0f;
+    // Whether the pacing applies: the editions whose adverts are our own house ads (desktop, web).
+    // A phone's ad network paces its own.
+    bool paceHouseAds = true;
+
+    // A level was cleared: one more toward the next interstitial.
+    void NoteClear();
+    // Whether the clear may show an interstitial now: one is loaded, the player has not switched
+    // house ads off in the settings, and the pacing allows it.
+    bool InterstitialReady() const;
 
     void OpenInterstitialAd();
     void ShowBanner();
@@ -37,7 +51,11 @@ public:
     void OnAdOpenBannerAd();
     void OnAdCloseAll();
 
-    static void Reflect(engine::TypeBuilder<QnIronsource>& t) { t.Field("appKey", &QnIronsource::appKey); }
+    static void Reflect(engine::TypeBuilder<QnIronsource>& t) {
+        t.Field("appKey", &QnIronsource::appKey)
+            .Field("interstitialEveryClears", &QnIronsource::interstitialEveryClears)
+            .Field("interstitialMinSeconds", &QnIronsource::interstitialMinSeconds);
+    }
 
 protected:
     void OnCreate() override;
@@ -48,6 +66,9 @@ private:
     void SubscribeServiceCallbacks(engine::AdService& ads);
     void OnInterstitialEnded();
     engine::AdService* Service() const;
+    bool Paced() const;
+    int clearsSinceInterstitial_ = 0;
+    double lastInterstitialAt_ = -1.0;  // real seconds; below 0: none yet this run
 };
 
 }  // namespace Quillon::Library

@@ -5,6 +5,7 @@
 #include "engine/platform/AdService.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/RunRecord.h"
+#include "game/flow/MainProcessStates.h"
 
 void InstallAutoplay(engine::Application& app) {
     const engine::AppOptions& o = app.Options();
@@ -23,6 +24,8 @@ void InstallAutoplay(engine::Application& app) {
         // The bot's own randomness (how it gets unstuck) follows the run's seed.
         if (o.seed) s.seed = *o.seed;
         app.AddService(std::make_unique<AutoPlayer>(s));
+        // The bot plays on whichever window is in front: its level never pauses for the focus.
+        Quillon::Library::Main_PlayGame::windowHasFocus = [] { return true; };
         engine::Log::Info("[AutoPlayer] playing");
     }
 }

@@ -1,5 +1,7 @@
 #include "game/data/GameSetting.h"
 
+#include <algorithm>
+
 #include "engine/platform/Device.h"
 #include "game/data/PlayerPrefsForJsonData.h"
 #include "game/data/SavedInt.h"
@@ -13,6 +15,7 @@ using Quillon::Game::QnEventType;
 void GameSetting::NewData() {
     language = FirstRunLanguage();
     soundState = SoundState::ON;
+    houseAds = true;
     SetData();
 }
 
@@ -21,6 +24,7 @@ Language GameSetting::FirstRunLanguage() { return LanguageForLocale(engine::Devi
 void GameSetting::SetData() {
     PlayerPrefsForJsonData::SetInt("language", static_cast<int32_t>(language));
     PlayerPrefsForJsonData::SetInt("soundState", static_cast<int32_t>(soundState));
+    PlayerPrefsForJsonData::SetInt("houseAds", houseAds ? 1 : 0);
 }
 
 void GameSetting::GetData() {
@@ -28,6 +32,10 @@ void GameSetting::GetData() {
     language = static_cast<Language>(
         ReadSavedInt("language", {0, static_cast<int32_t>(Language::MAX) - 1, 0, false, "the known languages"}));
     soundState = static_cast<SoundState>(ReadSavedInt("soundState", {0, 1, 1, true, "off or on"}));
+    // A save from before the switch existed has house ads on (and is not told so: nothing is wrong).
+    const auto& ints = PlayerPrefsForJsonData::PlayerPrefsData.listInt;
+    const bool stored = std::any_of(ints.begin(), ints.end(), [](const IntData& e) { return e.key == "houseAds"; });
+    houseAds = !stored || ReadSavedInt("houseAds", {0, 1, 1, true, "off or on"}) != 0;
     EventManager::Notify(QnEventType::LANGUAGE_CHANGED, static_cast<float>(language));
     EventManager::Notify(QnEventType::SOUND_CHANGED, static_cast<float>(soundState));
     EventManager::Notify(QnEventType::MUSIC_CHANGED, static_cast<float>(soundState));

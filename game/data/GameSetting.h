@@ -1,4 +1,4 @@
-// The player's settings: language and sound on or off. Saved in the save document's int list.
+// The player's settings: language, sound on or off, house ads on or off. Saved in the save document's int list.
 #pragma once
 
 #include "game/core/Singleton.h"
@@ -12,6 +12,8 @@ public:
 
     Language language = Language::English;
     SoundState soundState = SoundState::ON;
+    // The house ads' interstitials (desktop and web editions); the player may switch them off.
+    bool houseAds = true;
 
     // A new game starts in the system's language where the text table has a column for it.
     void NewData();

@@ -98,13 +98,26 @@ void GamePlayBase::OnGameClear(const std::any&) {
     EventManager::Notify(QnEventType::GAMETIME_END);
     AnalyticsLog::Instance()->LogLevel(LogLevelName(), AnalyticsLog::LevelStatus::Clear);
     PauseGame();
+    cleared_ = CurrentPlace();
     ToNextLevel();
+    afterClear_ = CurrentPlace();
+    ahead_.reset();
+    // Saved at once: a quit, a crash or a closed browser tab on the clear screen keeps the clear.
+    GamePlaySaveData::SaveData();
     Request(mainProcessManager, State::GAME_CLEAR);
+}
+
+void GamePlayBase::GoTo(const Place& p) {
+    levelIndex = p.levelIndex;
+    randomLevelIndex = p.randomLevelIndex;
+    randomColorIndex = p.randomColorIndex;
+    displayLevel = p.displayLevel;
 }
 
 void GamePlayBase::OnNextLevel(const std::any&) {
     engine::Log::Info("[Event] OnNextLevel");
     isEndGame = false;
+    cleared_.reset();
     PauseGame();
     Unload();
     // Saves at most once a second.
@@ -115,6 +128,15 @@ void GamePlayBase::OnNextLevel(const std::any&) {
 void GamePlayBase::OnRestart(const std::any&) {
     engine::Log::Info("[Event] OnRestart");
     isEndGame = false;
+    // From the clear screen: the level just cleared, unless something else (the developer
+    // overlay's level picker) chose a level meanwhile.
+    const bool onClearScreen =
+        mainProcessManager && mainProcessManager->GetStateMachine().IsState(State::GAME_CLEAR);
+    if (onClearScreen && cleared_ && afterClear_ && CurrentPlace() == *afterClear_) {
+        ahead_ = afterClear_;
+        GoTo(*cleared_);
+    }
+    cleared_.reset();
     PauseGame();
     Unload();
     Request(mainProcessManager, State::LOAD);
@@ -122,6 +144,10 @@ void GamePlayBase::OnRestart(const std::any&) {
 
 void GamePlayBase::OnTitleMenu(const std::any&) {
     isEndGame = false;
+    cleared_.reset();
+    // Leaving a cleared level played again: the title's PLAY goes on after it.
+    if (ahead_) GoTo(*ahead_);
+    ahead_.reset();
     PauseGame();
     Unload();
     Request(mainProcessManager, State::MENU);
@@ -193,6 +219,9 @@ std::string GamePlayBase::LevelName() const {
 }
 
 void GamePlayBase::ResetProgress() {
+    cleared_.reset();
+    afterClear_.reset();
+    ahead_.reset();
     levelIndex = 0;
     randomLevelIndex = 0;
     randomColorIndex = 0;
@@ -206,17 +235,22 @@ void GamePlayBase::NewData() {
 }
 
 void GamePlayBase::SetData() {
-    PlayerPrefsForJsonData::SetInt("levelIndex", levelIndex);
-    PlayerPrefsForJsonData::SetInt("displayLevel", displayLevel);
-    PlayerPrefsForJsonData::SetInt("randomLevelIndex", randomLevelIndex);
-    PlayerPrefsForJsonData::SetInt("randomColorIndex", randomColorIndex);
-    if (PlayerPrefsForJsonData::GetInt("albumProgress", 0) < levelIndex) {
-        PlayerPrefsForJsonData::SetInt("albumProgress", levelIndex);
-        albumProgress = levelIndex;
+    // A cleared level played again never takes the saved progress back.
+    const Place p = ahead_ ? *ahead_ : CurrentPlace();
+    PlayerPrefsForJsonData::SetInt("levelIndex", p.levelIndex);
+    PlayerPrefsForJsonData::SetInt("displayLevel", p.displayLevel);
+    PlayerPrefsForJsonData::SetInt("randomLevelIndex", p.randomLevelIndex);
+    PlayerPrefsForJsonData::SetInt("randomColorIndex", p.randomColorIndex);
+    if (PlayerPrefsForJsonData::GetInt("albumProgress", 0) < p.levelIndex) {
+        PlayerPrefsForJsonData::SetInt("albumProgress", p.levelIndex);
+        albumProgress = p.levelIndex;
     }
 }
 
 void GamePlayBase::GetData() {
+    cleared_.reset();
+    afterClear_.reset();
+    ahead_.reset();
     // A save from a build with more levels, or one edited by hand, plays on the levels this build
     // has: every index is brought into the tables' range.
     auto* stages = StageInfoListDataManager::Instance();

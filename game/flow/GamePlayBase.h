@@ -7,6 +7,7 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -102,6 +103,18 @@ protected:
 
 private:
     engine::Routine RequestGameOver();
+
+    // A place in the level sequence.
+    struct Place {
+        int levelIndex = 0, randomLevelIndex = 0, randomColorIndex = 0, displayLevel = 1;
+        bool operator==(const Place&) const = default;
+    };
+    Place CurrentPlace() const { return {levelIndex, randomLevelIndex, randomColorIndex, displayLevel}; }
+    void GoTo(const Place& p);
+    // The level of the last clear and where the sequence went on to: RESTART on the clear screen
+    // plays the first again while the save keeps the second (`ahead_`, also what the title goes on
+    // with if the player leaves the level played again).
+    std::optional<Place> cleared_, afterClear_, ahead_;
 };
 
 }  // namespace Quillon::Library

@@ -1,7 +1,11 @@
 #include "game/flow/MainProcessStates.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputTape.h"
 #include "engine/platform/AdService.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Time.h"
 #include "game/ads_analytics/AnalyticsLog.h"
 #include "game/ads_analytics/QnIronsource.h"
@@ -14,6 +18,7 @@
 #include "game/library/PlatformUtility.h"
 #include "game/ui/UIGameClear.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIGamePause.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITapToStart.h"
@@ -105,6 +110,78 @@ void Main_TapToStart::OnExit() {
     UI()->HideUI(UITapToStartName);
 }
 
+// ---------------------------------------------------------------- START_GAME
+
+void Main_PlayGame::OnEnter() {
+    paused_ = false;
+    hadFocus_ = HasFocus();
+}
+
+bool Main_PlayGame::HasFocus() const {
+    if (windowHasFocus) return windowHasFocus();
+    // A recorded run or its replay keeps to what the tape holds: the focus is not on it.
+    engine::Input* input = engine::Input::Current();
+    if (input && input->Tape()) return true;
+    engine::Renderer* renderer = engine::Renderer::Current();
+    return !renderer || renderer->HasInputFocus();
+}
+
+void Main_PlayGame::OnProcess() {
+    const bool focus = HasFocus();
+    const bool focusLost = hadFocus_ && !focus;
+    hadFocus_ = focus;
+    engine::Input* input = engine::Input::Current();
+    const bool key = input && (input->GetKeyDown(engine::KeyCode::Escape) || input->GetKeyDown(engine::KeyCode::P) ||
+                               input->GetKeyDown(engine::JoystickButton(0, 7)));
+    if (paused_) {
+        // Escape reaches the card as Back; P and Start resume from here. Losing the focus again
+        // changes nothing: the card stays up until RESUME.
+        if (input && (input->GetKeyDown(engine::KeyCode::P) || input->GetKeyDown(engine::JoystickButton(0, 7))))
+            Resume();
+        return;
+    }
+    if (key || focusLost) Pause();
+}
+
+void Main_PlayGame::Pause() {
+    if (paused_ || engine::Time::FrameCount() == changedFrame_) return;
+    GamePlayBase* level = Level();
+    // Only a level in play: not after its last block or a fall, not under the album, which holds
+    // time itself.
+    if (!level || !level->isPlaying() || engine::Time::TimeScale() <= 0.0f) return;
+    auto* card = UI()->LoadUI<UIGamePause>(UIGamePauseName, false);
+    if (!card) return;
+    paused_ = true;
+    changedFrame_ = engine::Time::FrameCount();
+    scaleBeforePause_ = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    if (auto* audio = engine::AudioEngine::Current()) audio->PauseVoices();
+    engine::Log::Info("[Main_PlayGame] Paused");
+    card->Open([this] { return Resume(); });
+}
+
+bool Main_PlayGame::Resume() {
+    if (!paused_ || engine::Time::FrameCount() == changedFrame_) return false;
+    paused_ = false;
+    changedFrame_ = engine::Time::FrameCount();
+    engine::Time::SetTimeScale(scaleBeforePause_);
+    if (auto* audio = engine::AudioEngine::Current()) audio->ResumeVoices();
+    UI()->HideUI(UIGamePauseName);
+    engine::Log::Info("[Main_PlayGame] Resumed");
+    return true;
+}
+
+void Main_PlayGame::OnExit() {
+    // RESTART and HOME on the card leave the state while paused.
+    if (paused_) {
+        paused_ = false;
+        engine::Time::SetTimeScale(scaleBeforePause_);
+        if (auto* audio = engine::AudioEngine::Current()) audio->ResumeVoices();
+    }
+    UI()->HideUI(UIGamePauseName);
+    MainState::OnExit();
+}
+
 // ---------------------------------------------------------------- GAME_OVER
 
 void Main_GameOver::OnEnter() {
@@ -130,6 +207,7 @@ void Main_GameClear::OnEnter() {
     GameCore::PlaySound("Sound/win");
     hasShowADs = false;
     QnIronsource::Instance()->enableEvent = true;
+    QnIronsource::Instance()->NoteClear();
     EventManager::AddListener(QnEventType::ADS_CLOSE_INTERSTITIAL_AD,
                               Listener::Bind(this, &Main_GameClear::InterstitialOnAdClosed));
 }
@@ -137,7 +215,9 @@ void Main_GameClear::OnEnter() {
 void Main_GameClear::OnProcess() {
     GamePlayBase* level = Level();
     if (!hasShowADs && !askingRating_ && (!level || level->EndCutFinished())) {
-        if (level && level->levelIndex == askRatingAtLevelIndex) {
+        // The rating question only where the game has a store page to rate it on.
+        if (level && level->levelIndex == askRatingAtLevelIndex &&
+            (PlatformUtility::HasStorePage() || askRatingWithoutStorePage)) {
             askingRating_ = true;
             UI()->ShowConfirmUI(
                 ConfirmUI::UIType::TwoBtn, "LOVE OUR GAME?", "Would You Like To\nLeave A Cool\nRating For Us?", "YES", "NO",
@@ -172,8 +252,7 @@ void Main_GameClear::OnProcess() {
 }
 
 void Main_GameClear::InterstitialStep() {
-    engine::AdService* ads = engine::AdService::Current();
-    if (ads && ads->IsInterstitialReady()) {
+    if (QnIronsource::Instance()->InterstitialReady()) {
         EventManager::Notify(QnEventType::ADS_OPEN_INTERSTITIAL_AD);
         engine::Time::SetTimeScale(0.0f);
         waitingForAd_ = true;

@@ -5,10 +5,11 @@
 //   Main_GameMenu     the title screen; the save is loaded on the first visit of a run
 //   Main_Load         banner, then the level controller loads the level
 //   Main_TapToStart   play HUD and tap-to-start screen; reports the level start
-//   Main_PlayGame     the level controller runs the play
+//   Main_PlayGame     the level controller runs the play; the pause over it
 //   Main_GameOver     the failure screen; reports the failure
-//   Main_GameClear    waits for the camera, asks for a rating after the third level or shows an
-//                     interstitial (time stands still meanwhile), then the clear screen
+//   Main_GameClear    waits for the camera, asks for a rating after the third level (where there is
+//                     a store page) or shows an interstitial when the ad bridge's pacing allows
+//                     one (time stands still meanwhile), then the clear screen
 #pragma once
 
 #include <any>
@@ -46,10 +47,35 @@ public:
     void OnExit() override;
 };
 
+// Play, and the pause over it: Escape, P or a pad's Start (each also resumes), or the window
+// (the page, in the browser) losing the keyboard focus, stop game time, hold the sounds and show
+// the pause card until the player picks RESUME; the card's RESTART and HOME leave the state.
 class Main_PlayGame : public MainState {
 public:
     using MainState::MainState;
     static inline const std::string UIGamePlayName = "UIGamePlay";
+    static inline const std::string UIGamePauseName = "UIGamePause";
+    // Whether the window has the keyboard focus; none: the renderer's window is asked. Tests put a
+    // stand-in here.
+    static inline std::function<bool()> windowHasFocus;
+
+    void OnEnter() override;
+    void OnProcess() override;
+    void OnExit() override;
+    // Both do nothing when the pause is already so, or changed in this frame; Resume says whether
+    // play went on.
+    void Pause();
+    bool Resume();
+    bool IsPaused() const { return paused_; }
+
+private:
+    bool HasFocus() const;
+    bool paused_ = false;
+    bool hadFocus_ = true;
+    float scaleBeforePause_ = 1.0f;
+    // The frame the pause last opened or closed: the key that did it is seen by the play state and
+    // by the screens' Back in the same frame, and must count once.
+    int64_t changedFrame_ = -1;
 };
 
 class Main_TapToStart : public MainState {
@@ -81,6 +107,8 @@ public:
     // The rating is asked at the clear that brings the level index to this (after the third level);
     // tests that tour the screens set it to reach the question sooner.
     static inline int askRatingAtLevelIndex = 3;
+    // Asks it on an edition without a store page too (tests that tour every screen).
+    static inline bool askRatingWithoutStorePage = false;
 
     void OnEnter() override;
     void OnProcess() override;

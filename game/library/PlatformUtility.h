@@ -25,6 +25,9 @@ public:
     // than `interval` has passed. Nothing elsewhere, or when interval or times is not positive.
     void Vibrate(float interval, int times);
     static void StoreReview();
+    // Whether this edition has a store page to rate the game on (the phone editions' stores; the
+    // desktop and web editions have none).
+    static bool HasStorePage() { return IsMobile(); }
     // The data folder followed by "!assets/", combined with `relativePath` (an absolute relative
     // path replaces it all, as a file-path combination does).
     static std::string GetStreamingAssetsPath(std::string_view relativePath);

@@ -1,5 +1,8 @@
 #include "game/ui/ConfirmUI.h"
 
+#include "engine/platform/Device.h"
+#include "engine/ui/Button.h"
+#include "game/ui/ButtonTool.h"
 #include "game/ui/QuillonText.h"
 #include "game/ui/UIManager.h"
 
@@ -27,6 +30,22 @@ void ConfirmUI::SetUI(UIType uiType, const std::string& title, const std::string
     if (confirmBtnText) confirmBtnText->SetText(confirmLabel);
     if (cancelBtnText) cancelBtnText->SetText(cancelLabel);
     GetTransform().SetAsLastSibling();
+    // In landscape the screens select their default as they open, before the buttons were set:
+    // again now. (On a desktop the focus keeper moves to the default anyway.)
+    if (engine::Device::IsLandscape()) DefaultSelect();
+}
+
+engine::Button* ConfirmUI::DefaultFocus() const {
+    if (cancelBtnGobj && cancelBtnGobj->ActiveSelf())
+        if (engine::Button* no = cancelBtnGobj->GetComponent<engine::Button>()) return no;
+    if (confirmBtnGobj)
+        if (engine::Button* ok = confirmBtnGobj->GetComponent<engine::Button>()) return ok;
+    return defaultButton;
+}
+
+void ConfirmUI::DefaultSelect() {
+    engine::Button* b = DefaultFocus();
+    if (b && !b->IsDestroyed() && b->Owner().ActiveInHierarchy()) Quillon::Library::ButtonTool::Select(b);
 }
 
 void ConfirmUI::OnConfirmButton() {

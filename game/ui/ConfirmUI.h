@@ -28,6 +28,10 @@ public:
     void OnCancelButton();
     // Back answers "no" (the cancel button), or "ok" when the dialog has only one button.
     bool OnBack() override;
+    // A question starts on NO, so Enter or Space by reflex never answers yes; a notice on its one
+    // button.
+    engine::Button* DefaultFocus() const override;
+    void DefaultSelect() override;
 
     QuillonText* ConfirmLabel() const { return confirmBtnText; }
     QuillonText* CancelLabel() const { return cancelBtnText; }

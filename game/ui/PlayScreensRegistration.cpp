@@ -5,6 +5,7 @@
 #include "game/ui/UIGameClear.h"
 #include "game/ui/UIGameLoad.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UIGamePause.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UITapToStart.h"
 
@@ -14,6 +15,7 @@ void RegisterPlayScreenComponents() {
     engine::RegisterComponentType<UIGameLoad>();
     engine::RegisterComponentType<UIGameClear>();
     engine::RegisterComponentType<UIGameOver>();
+    engine::RegisterComponentType<UIGamePause>();
     engine::RegisterComponentType<TapHintPulse>();
 
     engine::UiMethods::Register<UITapToStart>("OnStartGame", &UITapToStart::OnStartGame);
@@ -23,4 +25,7 @@ void RegisterPlayScreenComponents() {
     engine::UiMethods::Register<UIGameOver>("Restart", &UIGameOver::Restart);
     engine::UiMethods::Register<UIGameOver>("ToTitle", &UIGameOver::ToTitle);
     engine::UiMethods::Register<UIGameOver>("DefaultSelect", &UIGameOver::DefaultSelect);
+    engine::UiMethods::Register<UIGamePause>("Resume", &UIGamePause::Resume);
+    engine::UiMethods::Register<UIGamePause>("Restart", &UIGamePause::Restart);
+    engine::UiMethods::Register<UIGamePause>("ToTitle", &UIGamePause::ToTitle);
 }

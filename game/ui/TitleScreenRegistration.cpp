@@ -38,6 +38,7 @@ void RegisterTitleScreenComponents() {
                                    static_cast<UIGameSetting&>(c).OnChangeLanguage(index);
                                });
     engine::UiMethods::Register<UIGameSetting>("OnClickExit", &UIGameSetting::OnClickExit);
+    engine::UiMethods::Register<UIGameSetting>("OnClickHouseAds", &UIGameSetting::OnClickHouseAds);
     engine::UiMethods::Register<UIGameSetting>("Init", &UIGameSetting::Init);
     engine::UiMethods::Register<UIGameSetting>("UpdateColor", &UIGameSetting::UpdateColor);
 

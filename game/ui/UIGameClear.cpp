@@ -48,3 +48,8 @@ void UIGameClear::OnSelect(engine::Button* button) {
     BaseUI::OnSelect(button);
     if (!PlatformUtility::IsMobile()) AudioManager::Instance()->PlayUISound("Sound/select_01");
 }
+
+bool UIGameClear::OnBack() {
+    ToNextLevel();
+    return true;
+}

@@ -1,6 +1,7 @@
-// The clear screen: the next level or a restart (which, since the sequence already moved on at the
-// clear, also loads the following level, without saving). Presses are guarded for two seconds of
-// game time; the screen only sends events and the main process answers them.
+// The clear screen: the next level, or the level just cleared once more (the clear is saved and the
+// sequence has moved on already; the level controller plays the cleared one again). Presses are
+// guarded for two seconds of game time; the screen only sends events and the main process answers
+// them.
 #pragma once
 
 #include "game/ui/BaseUI.h"
@@ -21,6 +22,8 @@ public:
     void ToNextLevel();
     void Restart();
     void OnSelect(engine::Button* button) override;
+    // Back presses the default button, NEXT.
+    bool OnBack() override;
 
 protected:
     // Opening the screen selects nothing by itself.

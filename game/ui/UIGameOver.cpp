@@ -74,3 +74,8 @@ void UIGameOver::OnSelect(engine::Button* button) {
     if (!PlatformUtility::IsMobile()) AudioManager::Instance()->PlayUISound("Sound/select_01");
     ButtonTool::Select(button);
 }
+
+bool UIGameOver::OnBack() {
+    Restart();
+    return true;
+}

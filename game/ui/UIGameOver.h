@@ -26,6 +26,8 @@ public:
     void DefaultSelect() override;
     engine::Button* DefaultFocus() const override { return DefaultButton; }
     void OnSelect(engine::Button* button) override;
+    // Back presses the default button, RETRY.
+    bool OnBack() override;
 
     // The built fraction as "45.7%": times 100, one decimal, a point as separator.
     static std::string FormatProgress(float fraction);

@@ -34,6 +34,14 @@ void Paint(engine::Button* button, engine::Color c) {
     if (engine::Text* caption = Caption(button)) caption->color = c;
 }
 
+// A text of the table, or the English words when the table has none for the id.
+std::string Words(int id, const char* english) {
+    auto* loc = Quillon::Library::LocalizationManager::Instance();
+    if (!loc || !loc->IsLoadDone) return english;
+    std::string t = loc->GetLocalizedString(id);
+    return t.empty() || t == Quillon::Library::LocalizationManager::missingTextString ? std::string(english) : t;
+}
+
 }  // namespace
 
 void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
@@ -46,11 +54,17 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
         .Field("btn_LangEN", &UIGameSetting::btn_LangEN)
         .Field("btn_LangTW", &UIGameSetting::btn_LangTW)
         .Field("btn_LangCN", &UIGameSetting::btn_LangCN)
+        .Field("btn_HouseAds", &UIGameSetting::btn_HouseAds)
         .Field("textColor", &UIGameSetting::textColor)
         .Field("textColorSelected", &UIGameSetting::textColorSelected);
 }
 
 void UIGameSetting::OnStart() { Init(); }
+
+void UIGameSetting::OnUpdate() {
+    // The focus left for nothing or for a button elsewhere: the captions show it at once.
+    if (ButtonTool::CurrentSelectedButton() != painted_) UpdateColor();
+}
 
 void UIGameSetting::Init() { UpdateColor(); }
 
@@ -79,6 +93,12 @@ void UIGameSetting::OnChangeLanguage(int index) {
     UpdateColor();
 }
 
+void UIGameSetting::OnClickHouseAds() {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    GameSetting::Instance()->houseAds = !GameSetting::Instance()->houseAds;
+    UpdateColor();
+}
+
 void UIGameSetting::OnClickExit() {
     AudioManager::Instance()->PlayUISound("Sound/press_01");
     Owner().SetActive(false);
@@ -100,7 +120,8 @@ void UIGameSetting::OnSelect(engine::Button* button) {
 void UIGameSetting::UpdateColor() {
     const bool on = GameSetting::Instance()->soundState == GameSetting::SoundState::ON;
     const engine::Color white = engine::Color::White();
-    engine::Button* focused = ButtonTool::curButton();
+    engine::Button* focused = ButtonTool::CurrentSelectedButton();
+    painted_ = focused;
     // The sound buttons away from the focus show which state is in force.
     const engine::Color onIdle = on ? textColorSelected : white;
     const engine::Color offIdle = on ? white : textColorSelected;
@@ -119,6 +140,7 @@ void UIGameSetting::UpdateColor() {
     } else {
         Paint(btn_SoundON, onIdle);
         Paint(btn_SoundOFF, offIdle);
+        Paint(btn_Exit, white);
     }
     // The language buttons the same way: the focused one, else the language in force.
     const Quillon::Library::Language lang = GameSetting::Instance()->language;
@@ -128,4 +150,10 @@ void UIGameSetting::UpdateColor() {
         {btn_LangCN, Quillon::Library::Language::SimplifiedChinese}};
     for (auto [button, l] : langs)
         if (button) Paint(button, focused && focused == button ? textColor : (l == lang ? textColorSelected : white));
+    // The house-ads switch says its state in words, in the language in force.
+    if (engine::Text* caption = Caption(btn_HouseAds)) {
+        const bool ads = GameSetting::Instance()->houseAds;
+        caption->SetText(Words(ads ? HOUSE_ADS_ON_ID : HOUSE_ADS_OFF_ID, ads ? "ADS: ON" : "ADS: OFF"));
+        caption->color = focused && focused == btn_HouseAds ? textColor : white;
+    }
 }

@@ -46,3 +46,12 @@ void UITapToStart::OnUpdate() {
     pressTime += engine::Time::DeltaTime();
     if (pressTime > PRESS_GUARD_SECONDS) hasPress = false;
 }
+
+bool UITapToStart::OnBack() {
+    if (hasPress) return true;  // the level is starting already
+    hasPress = true;
+    EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    EventManager::Notify(QnEventType::TITLE_MENU);
+    return true;
+}

@@ -23,6 +23,8 @@ public:
     void Init();
     // Bound to the tap area: closes the adverts and starts the level.
     void OnStartGame();
+    // Back (Escape, pad B) goes back to the title.
+    bool OnBack() override;
 
 protected:
     void OnUpdate() override;

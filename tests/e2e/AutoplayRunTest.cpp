@@ -110,13 +110,15 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     }
     EXPECT_EQ(at, reports.size());
 
-    // Adverts: a banner asked for at every load (each attempt, and the load the run ended in), an
-    // interstitial after every clear (the rating question was answered NO).
+    // Adverts: a banner asked for at every load (each attempt, and the load the run ended in); the
+    // desktop's house ads show an interstitial after at most one clear in three (the third clear's
+    // at the soonest), and there is no rating question without a store page.
     const std::string log = ReadFile(dir / "run.log");
     const int attempts = levels + summary["failures"].get<int>();
     EXPECT_EQ(Count(log, "[QnIronsource] OnAdOpenBannerAd"), size_t(attempts + 1));
-    EXPECT_EQ(summary["interstitials"], levels);
-    EXPECT_EQ(Count(log, "[AutoPlayer] ConfirmUI.OnCancelButton"), 1u);
+    EXPECT_GE(summary["interstitials"].get<int>(), 1);
+    EXPECT_LE(summary["interstitials"].get<int>(), levels / 3);
+    EXPECT_EQ(Count(log, "[AutoPlayer] ConfirmUI.OnCancelButton"), 0u);
     EXPECT_EQ(Count(log, "[error]"), 0u) << log;
 
     // A new start of the program goes on with the fourth random stage.

@@ -49,7 +49,7 @@ namespace {
 
 const char* const SAVE_KEY = "DATA_SLOT_0_JSON_DATA_KEY";
 const char* const NEW_GAME_KEYS[] = {"levelIndex",       "displayLevel", "albumProgress", "randomLevelIndex",
-                                     "randomColorIndex", "language",     "soundState"};
+                                     "randomColorIndex", "language",     "soundState",   "houseAds"};
 
 // The ints of the stored save document, by key (empty when there is none).
 std::map<std::string, int> StoredInts(const fs::path& saveDir) {

@@ -25,6 +25,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "game/ads_analytics/QnIronsource.h"
 #include "game/flow/MainProcessStates.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/ui/BigHeadView.h"
@@ -204,6 +205,13 @@ protected:
 
         // The title, its settings and the overlay.
         d.WaitForState("MENU");
+        // The house advert after every clear (the shipped pacing offers one in three, three minutes
+        // apart), so that the first clear shows it.
+        d.Then([](World&) {
+            Quillon::Library::QnIronsource::Instance()->interstitialEveryClears = 1;
+            Quillon::Library::QnIronsource::Instance()->interstitialMinSeconds = 0;
+            return true;
+        });
         d.Then(screen("title"));
         d.WaitFrames(10);
         d.Click(SETTINGS_OPEN);
@@ -283,7 +291,8 @@ protected:
         d.Then([&](World& w) { return !screen("album")(w); });
         d.WaitFrames(10);
 
-        Main_GameClear::askRatingAtLevelIndex = 1;  // the rating question after the first clear
+        Main_GameClear::askRatingAtLevelIndex = 1;  // the rating question after the first clear,
+        Main_GameClear::askRatingWithoutStorePage = true;  // which the desktop edition never asks
         ScopedLogCapture log;
         AppOptions o;
         o.dev = true;

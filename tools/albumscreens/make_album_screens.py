@@ -46,12 +46,15 @@ def album_cell():
     ])
     root = node("UIAlbum_Grid", [rt((0, 0), CELL), image("#00000000", raycast=True),
                                  {"type": "Button", "pressedScale": 0.95, "pressedColor": "#E0E0E0FF",
-                                  "selectedColor": WHITE, "highlightedColor": WHITE,
+                                  "selectedColor": WHITE, "highlightedColor": WHITE, "selectedLook": {"object": "Glow"},
                                   "onClick": [{"target": {"object": ""}, "component": "UIAlbum_Grid",
                                                "method": "OnClick"}]},
                                  {"type": "UIAlbum_Grid", "outFrame": {"object": "OutFrame"},
                                   "streamingImage": {"component": "OutFrame/Picture", "type": "StreamingAssetsImage"},
-                                  "image_Unknow": {"object": "OutFrame/Image_Unknow"}}], [frame])
+                                  "image_Unknow": {"object": "OutFrame/Image_Unknow"}}], [
+        # The bright ring round the frame while keys or a controller are on the cell.
+        node("Glow", [rt((0, 0), (CELL[0] + 10, CELL[1] + 10)), image(GOLD, 1, 22)]),
+        frame])
     write("UIAlbum_Grid", root)
 
 

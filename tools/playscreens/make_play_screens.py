@@ -59,6 +59,7 @@ def image(color, shape=0, radius=0, raycast=False, **extra):
 TEXT_IDS = {
     "BUILD IT!": 40201, "Walk into the wireframe to build it": 40202, "TAP TO START": 40203, "ALBUM": 40204,
     "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
+    "PAUSED": 40321, "RESUME": 40322,
     "OH NO!": 40311, "YOU BUILT": 40312, "Watch out! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
 }
 
@@ -351,8 +352,35 @@ def game_over():
     write("UIGameOver", root)
 
 
+# ------------------------------------------------------------------------------------------ Pause
+
+def game_pause():
+    """One card for both orientations: a landscape canvas is 1280 tall too, so it fits either."""
+    card = shadowed("Card", (0, 20), (600, 760), CREAM_FACE, 60)
+    texts = [
+        node("Title", [rt((0, 300), (540, 110))] + label("PAUSED", 84, CORAL_EDGE, outline=None, best_fit_min=48)),
+        node("Divider", [rt((0, 230), (480, 8)), image("#D8CCB6FF", 1, 4)]),
+    ]
+    resume = button("", "ResumeButton", "UIGamePause", "Resume", (0, 90), (460, 150), "RESUME", 72,
+                    TEAL_EDGE, TEAL_FACE)
+    restart = button("", "RestartButton", "UIGamePause", "Restart", (0, -90), (360, 110), "RESTART", 44,
+                     CREAM_EDGE, "#FFFFFFFF", TEAL_EDGE, None)
+    home = button("", "HomeButton", "UIGamePause", "ToTitle", (0, -230), (360, 110), "HOME", 44,
+                  CREAM_EDGE, "#FFFFFFFF", TEAL_EDGE, None)
+    root = node("UIGamePause", [full(), {
+        "type": "UIGamePause",
+        "resumeButton": {"component": "ResumeButton", "type": "Button"},
+        "defaultButton": {"component": "ResumeButton", "type": "Button"},
+    }], [
+        # The level stands still behind; the dim takes every tap that misses the card.
+        node("Dim", [full(), image("#0B1A2E80", raycast=True)]),
+    ] + card + texts + [resume, restart, home], active=False)
+    write("UIGamePause", root)
+
+
 if __name__ == "__main__":
     play_hud()
     tap_to_start()
     game_clear()
     game_over()
+    game_pause()

@@ -251,4 +251,9 @@ void GlContext::WindowedSize(int& w, int& h) const {
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window_, &w, &h);
 }
 
+bool GlContext::HasInputFocus() const {
+    if (kind_ != ContextKind::Window || !window_) return true;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 }  // namespace engine::detail

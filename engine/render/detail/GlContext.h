@@ -46,6 +46,9 @@ public:
     // The window's size in points while it is not fullscreen (what to remember between runs).
     void WindowedSize(int& w, int& h) const;
     SDL_Window* Window() const { return window_; }
+    // Whether the window has the keyboard focus (in the browser: the page is the one in front);
+    // true for an offscreen context.
+    bool HasInputFocus() const;
 
 private:
     bool CreateSdl(bool offscreen, int width, int height, const std::string& title, std::string& why,

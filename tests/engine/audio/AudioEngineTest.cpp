@@ -130,6 +130,30 @@ TEST(AudioEngineTest, OneShotsLayerOverThePlayingClipAndGroupsScaleThem) {
     EXPECT_TRUE(stray->IsPlaying());
 }
 
+TEST(AudioEngineTest, PausedVoicesHoldTheirPlaceWhileNewOnesPlay) {
+    World world;
+    AudioEngine audio;
+    auto* music = world.CreateObject("music")->AddComponent<AudioSource>();
+    music->clip = Level(0.1f, 0.1f);
+    music->Play();
+    audio.Mix(0.02);
+    const float before = music->Time();
+    audio.PauseVoices();
+    auto* click = world.CreateObject("click")->AddComponent<AudioSource>();
+    click->clip = Level(0.05f, 0.3f);
+    click->Play();
+    audio.Mix(0.02);
+    EXPECT_NEAR(audio.LastPeak(), 0.3f, 1e-5) << "only the sound started during the pause is heard";
+    for (int f = 0; f < 10; ++f) audio.Mix(0.02);
+    EXPECT_TRUE(music->IsPlaying()) << "held, not ended, though its length went by";
+    EXPECT_EQ(music->Time(), before);
+    EXPECT_FALSE(click->IsPlaying());
+    audio.ResumeVoices();
+    audio.Mix(0.02);
+    EXPECT_NEAR(audio.LastPeak(), 0.1f, 1e-5);
+    EXPECT_NEAR(music->Time(), before + 0.02f, 1e-4) << "going on from where it stood";
+}
+
 TEST(AudioEngineTest, HeadlessRunWritesWhatWasHeardAtTheRightGainAndTime) {
     const std::string path = (std::filesystem::temp_directory_path() / "wb-audio-out-test.wav").string();
     const int fps = 50;

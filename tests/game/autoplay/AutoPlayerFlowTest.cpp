@@ -160,8 +160,9 @@ TEST_F(AutoPlayerFlow, PressesThroughEveryScreenAndStopsAfterTheQuotaWithTheProg
     }
     EXPECT_EQ(attempts[1], 2);
     EXPECT_EQ(attempts[0], 1);
-    // An advert after every clear (the rating was answered NO, so the third gets one too).
-    EXPECT_EQ(summary["interstitials"], 5);
+    // The desktop's house ads: one advert, after the third clear (at most one in three clears);
+    // no rating question, as the desktop has no store page.
+    EXPECT_EQ(summary["interstitials"], 1);
 
     // The fifth clear's NEXT saved the progress before the run ended: the sixth level is next.
     auto progress = StoredProgress(dir / "save");
@@ -180,7 +181,7 @@ TEST_F(AutoPlayerFlow, PressesThroughEveryScreenAndStopsAfterTheQuotaWithTheProg
     }
     std::vector<std::string> expected = {"UIGameTitle.OnClick_Start", "UITapToStart.OnStartGame", "UIGameClear.ToNextLevel",
                                          "UITapToStart.OnStartGame",  "UIGameOver.Restart",       "UITapToStart.OnStartGame",
-                                         "UIGameClear.ToNextLevel",   "UITapToStart.OnStartGame", "ConfirmUI.OnCancelButton",
+                                         "UIGameClear.ToNextLevel",   "UITapToStart.OnStartGame",
                                          "UIGameClear.ToNextLevel",   "UITapToStart.OnStartGame", "UIGameClear.ToNextLevel",
                                          "UITapToStart.OnStartGame",  "UIGameClear.ToNextLevel"};
     EXPECT_EQ(presses, expected);

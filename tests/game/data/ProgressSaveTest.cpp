@@ -6,7 +6,7 @@ using namespace Quillon::Library;
 using flowtest::FlowFixture;
 using P = PlayerPrefsForJsonData;
 
-TEST_F(FlowFixture, FirstRunStoresTheSevenKeysOfANewGameInOrder) {
+TEST_F(FlowFixture, FirstRunStoresTheKeysOfANewGameInOrder) {
     MakeMainObject();
     GamePlaySaveData::LoadData(0);
     const auto& ints = P::PlayerPrefsData.listInt;
@@ -15,7 +15,7 @@ TEST_F(FlowFixture, FirstRunStoresTheSevenKeysOfANewGameInOrder) {
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"levelIndex", 0}, {"displayLevel", 1},
                                                              {"randomLevelIndex", 0}, {"randomColorIndex", 0},
                                                              {"albumProgress", 0}, {"language", 0},
-                                                             {"soundState", 1}}));
+                                                             {"soundState", 1}, {"houseAds", 1}}));
     EXPECT_TRUE(P::HasSlot(0)) << "a new game is saved at once";
     // A second load in the same run changes nothing.
     level_->levelIndex = 4;

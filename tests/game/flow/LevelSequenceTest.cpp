@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "game/data/PlayerPrefsForJsonData.h"
 #include "support/FlowFixture.h"
 
 using namespace Quillon::Library;
@@ -84,7 +85,7 @@ TEST_F(FlowFixture, RestartReloadsWithoutSavingAndGameOverIsRequestedAtOnce) {
     EXPECT_FALSE(log->Contains("[GamePlaySaveData] Save Game"));
 }
 
-TEST_F(FlowFixture, RestartFromTheClearScreenLoadsTheNextLevelWithoutSaving) {
+TEST_F(FlowFixture, TheClearIsSavedAtOnceAndRestartFromTheClearScreenPlaysThatLevelAgain) {
     GamePlayBase* g = MakeMainObject(10, 4);
     Frames(3);
     g->EnterGame();
@@ -97,18 +98,37 @@ TEST_F(FlowFixture, RestartFromTheClearScreenLoadsTheNextLevelWithoutSaving) {
     ASSERT_EQ(State(), "GAME_CLEAR");
     EXPECT_EQ(g->levelIndex, 1);
     EXPECT_EQ(g->displayLevel, 2);
+    EXPECT_TRUE(log->Contains("[GamePlaySaveData] Save Game")) << "the clear is saved when it happens";
+    EXPECT_EQ(Quillon::Library::PlayerPrefsForJsonData::GetInt("levelIndex", -1), 1);
     Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::RESTART);
     RunUntil("TAP_TO_START");
-    EXPECT_EQ(State(), "TAP_TO_START");
-    EXPECT_EQ(g->levelIndex, 1) << "the clear already advanced the sequence";
-    EXPECT_FALSE(log->Contains("[GamePlaySaveData] Save Game"));
-    EXPECT_TRUE(log->Contains("[Event] OnGameClear"));
-    // Going on with the next-level button does save (throttled to one a second).
-    Frames(40);
+    EXPECT_EQ(g->levelIndex, 0) << "the level just cleared, again";
+    EXPECT_EQ(g->displayLevel, 1);
+    // Whatever saves meanwhile keeps the clear.
+    g->SetData();
+    EXPECT_EQ(Quillon::Library::PlayerPrefsForJsonData::GetInt("levelIndex", -1), 1);
+    EXPECT_EQ(Quillon::Library::PlayerPrefsForJsonData::GetInt("displayLevel", -1), 2);
+    // Cleared again: on to the same next level as the first time, then NEXT.
+    g->StartGame();
+    Frame();
     Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::GAME_CLEAR);
     Frame();
+    EXPECT_EQ(g->levelIndex, 1);
+    EXPECT_EQ(g->displayLevel, 2);
     Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::NEXT_LEVEL);
-    EXPECT_TRUE(log->Contains("[GamePlaySaveData] Save Game"));
     RunUntil("TAP_TO_START");
+    EXPECT_EQ(g->levelIndex, 1);
+    g->StartGame();
+    Frame();
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::GAME_CLEAR);
+    Frame();
     EXPECT_EQ(g->levelIndex, 2);
+    // Leaving a level played again for the title goes on after it.
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::RESTART);
+    RunUntil("TAP_TO_START");
+    EXPECT_EQ(g->levelIndex, 1);
+    Quillon::Game::EventManager::Notify(Quillon::Game::QnEventType::TITLE_MENU);
+    RunUntil("MENU");
+    EXPECT_EQ(g->levelIndex, 2);
+    EXPECT_EQ(g->displayLevel, 3);
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/Time.h"
 #include "support/FlowFixture.h"
 #include "game/ads_analytics/QnIronsource.h"
+#include "game/data/GameSetting.h"
 #include "game/flow/MainProcessStates.h"
 #include "game/ui/UIManager.h"
 
@@ -78,7 +79,65 @@ TEST_F(FlowFixture, ClearWithoutAnAdShowsTheScreenASecondAfterTheCamera) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
-TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevel) {
+TEST_F(FlowFixture, NoRatingQuestionWhereThereIsNoStorePage) {
+    MakeMainObject();
+    QnIronsource::Instance();
+    Frames(3);
+    level_->levelIndex = 2;
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    level_->StartGame();
+    Frame();
+    EventManager::Notify(QnEventType::GAME_CLEAR);
+    Frames(3);
+    ASSERT_EQ(level_->levelIndex, 3);
+    EXPECT_FALSE(UIManager::Instance()->HasUI(UIManager::CONFIRM_UI)) << "the desktop has no store page";
+    EXPECT_TRUE(ads_.InterstitialOnScreen()) << "straight on to the interstitial step";
+}
+
+// House ads on the desktop: an interstitial after at most one clear in three, never within three
+// minutes of the last, none once the player switches them off.
+TEST_F(FlowFixture, HouseAdsArePacedByClearsAndMinutesAndCanBeSwitchedOff) {
+    MakeMainObject();
+    QnIronsource* bridge = QnIronsource::Instance();
+    bridge->interstitialEveryClears = 3;
+    bridge->interstitialMinSeconds = 180.0f;
+    Frames(3);
+    level_->EnterGame();
+    RunUntil("TAP_TO_START");
+    auto clear = [&](double secondsBefore) {
+        level_->StartGame();
+        Frames(static_cast<int>(secondsBefore) + 1, 1.0);
+        const int before = ads_.InterstitialsShown();
+        EventManager::Notify(QnEventType::GAME_CLEAR);
+        Frames(130);  // the ad (if any) runs out, the clear screen shows
+        EventManager::Notify(QnEventType::NEXT_LEVEL);
+        RunUntil("TAP_TO_START");
+        return ads_.InterstitialsShown() > before;
+    };
+    struct Step {
+        double seconds;  // played before the clear
+        bool ad;
+    } steps[] = {{5, false}, {5, false}, {5, true},     // the third clear
+                 {5, false}, {5, false}, {5, false},    // three more, but within three minutes
+                 {200, true},                           // the clears and the minutes are in
+                 {200, false}, {200, false}};           // the clears are not
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++i);
+        EXPECT_EQ(clear(s.seconds), s.ad);
+    }
+    Quillon::Library::GameSetting::Instance()->houseAds = false;
+    EXPECT_FALSE(clear(200)) << "switched off in the settings";
+    Quillon::Library::GameSetting::Instance()->houseAds = true;
+    EXPECT_TRUE(clear(200));
+}
+
+TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevelWhereThereIsAStorePage) {
+    engine::DeviceOptions phone;
+    phone.kind = engine::PlatformKind::Phone;
+    phone.system = engine::DeviceSystem::Android;
+    engine::Device::Configure(phone);
     MakeMainObject();
     QnIronsource::Instance();
     Frames(3);

@@ -123,7 +123,13 @@ TEST_F(KeyboardFixture, BackOnTheTitleAsksToQuitAndOnlyYesQuits) {
     Key(MoveDirection::None, false, true);
     ConfirmUI* ask = Confirm();
     ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(SelectedName(), "ConfirmButton");
+    EXPECT_EQ(SelectedName(), "CancelButton") << "a question starts on NO";
+    // Enter by reflex answers no.
+    Key(MoveDirection::None, true);
+    EXPECT_EQ(Confirm(), nullptr);
+    EXPECT_FALSE(world.QuitRequested());
+    Key(MoveDirection::None, false, true);
+    ASSERT_NE(Confirm(), nullptr);
     // Back on the question is "no".
     Key(MoveDirection::None, false, true);
     EXPECT_EQ(Confirm(), nullptr);
@@ -131,6 +137,8 @@ TEST_F(KeyboardFixture, BackOnTheTitleAsksToQuitAndOnlyYesQuits) {
     EXPECT_EQ(SelectedName(), "Btn_Start");
     Key(MoveDirection::None, false, true);
     ASSERT_NE(Confirm(), nullptr);
+    Key(MoveDirection::Left);
+    EXPECT_EQ(SelectedName(), "ConfirmButton");
     Key(MoveDirection::None, true);
     EXPECT_TRUE(world.QuitRequested());
 }

@@ -8,7 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Button.h"
 #include "game/ui/BigHeadView.h"
+#include "game/ui/ButtonTool.h"
 #include "game/ui/StreamingAssetsImage.h"
 #include "game/ui/UIAlbum.h"
 #include "game/ui/UIAlbum_Grid.h"
@@ -93,6 +95,25 @@ TEST_F(UIAlbumTest, TappingOpensTheLargeViewOnlyForUnlockedCells) {
     EXPECT_FALSE(album->bigheadView->Owner().ActiveSelf());
     cells[1]->OnClick();
     EXPECT_NEAR(album->bigheadView->bigHead->GetTransform().LocalEulerAngles().y, 0.0f, 0.01f);
+}
+
+TEST_F(UIAlbumTest, TheCellWithTheKeysFocusShowsItsRing) {
+    UIAlbum* album = Open(30, 4);
+    ASSERT_NE(album, nullptr);
+    auto cells = Cells(album);
+    auto ring = [](UIAlbum_Grid* g) {
+        engine::Transform* glow = g->GetTransform().Find("Glow");
+        return glow && glow->Owner().ActiveInHierarchy();
+    };
+    // An unlocked cell and a locked one alike.
+    for (int i : {1, 7}) {
+        SCOPED_TRACE(i);
+        Quillon::Library::ButtonTool::Select(cells[i]->Owner().GetComponent<engine::Button>());
+        EXPECT_TRUE(ring(cells[i]));
+        int others = 0;
+        for (UIAlbum_Grid* g : cells) others += g != cells[i] && ring(g);
+        EXPECT_EQ(others, 0);
+    }
 }
 
 TEST_F(UIAlbumTest, ReopeningUnveilsNewlyUnlockedCellsWithoutRebuilding) {

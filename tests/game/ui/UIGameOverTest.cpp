@@ -99,6 +99,12 @@ TEST_F(UIGameOverTest, RetryThenHomeSendsOnlyRestartUntilTheNextOpening) {
     over->Init();
     TapOn(home);
     EXPECT_EQ(sent[QnEventType::TITLE_MENU], 1);
+    // Back (Escape) is the default button, RETRY, under the same guard.
+    over->Init();
+    EXPECT_TRUE(over->OnBack());
+    EXPECT_TRUE(over->OnBack());
+    EXPECT_EQ(sent[QnEventType::RESTART], 2);
+    EXPECT_EQ(sent[QnEventType::TITLE_MENU], 1);
 }
 
 TEST_F(UIGameOverTest, SelectionSoundsAwayFromPhonesAndNothingIsSelectedByOpening) {

@@ -3,6 +3,7 @@
 #include "UIGameTitleFixture.h"
 
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
 #include "game/data/PlayerPrefsForJsonData.h"
@@ -68,8 +69,8 @@ TEST_F(SettingFixture, CaptionsShowTheFocusedButtonAndTheSoundStateInForce) {
         {"off focused, sound off", off, Sound::OFF, white, focus, white},
         {"exit focused, sound on", exit, Sound::ON, state, white, focus},
         {"exit focused, sound off", exit, Sound::OFF, white, state, focus},
-        {"title button focused, sound on", title->Btn_Start, Sound::ON, state, white, mark},
-        {"title button focused, sound off", title->Btn_Start, Sound::OFF, white, state, mark},
+        {"title button focused, sound on", title->Btn_Start, Sound::ON, state, white, white},
+        {"title button focused, sound off", title->Btn_Start, Sound::OFF, white, state, white},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +82,15 @@ TEST_F(SettingFixture, CaptionsShowTheFocusedButtonAndTheSoundStateInForce) {
         EXPECT_EQ(Caption(off), c.off);
         EXPECT_EQ(Caption(exit), c.exit);
     }
+    // The focus leaving for nothing repaints the captions by the next frame.
+    GameSetting::Instance()->soundState = Sound::ON;
+    ButtonTool::Select(exit);
+    panel->UpdateColor();
+    ASSERT_EQ(Caption(exit), focus);
+    EventSystem::Current()->SetSelectedGameObject(nullptr);
+    Frame();
+    EXPECT_EQ(Caption(exit), white);
+    EXPECT_EQ(Caption(on), state);
 }
 
 TEST_F(SettingFixture, TheSoundButtonsSendBothVolumesAndSetTheState) {
@@ -129,6 +139,28 @@ TEST_F(SettingFixture, ClosingSavesOnceASecondAndReenablesTheTitle) {
     Layout();
     TapOn(&panel->btn_Exit->Owner());
     EXPECT_TRUE(GamePlaySaveData::neededSave);
+}
+
+TEST_F(SettingFixture, TheHouseAdsSwitchSaysItsStateAndIsSavedWithTheSettings) {
+    ASSERT_NE(panel->btn_HouseAds, nullptr);
+    auto words = [&] { return panel->btn_HouseAds->GetTransform().Find("Text")->Owner().GetComponent<Text>()->GetText(); };
+    EXPECT_EQ(words(), "ADS: ON");
+    TapOn(&panel->btn_HouseAds->Owner());
+    EXPECT_FALSE(GameSetting::Instance()->houseAds);
+    EXPECT_EQ(words(), "ADS: OFF");
+    Frame(1.5);
+    TapOn(&panel->btn_Exit->Owner());
+    StoredSettings reread(dir.string());
+    EXPECT_NE(reread.GetString(Quillon::Library::PlayerPrefsForJsonData::SlotKey(0), "").find(
+                  R"({"key":"houseAds","value":0})"),
+              std::string::npos);
+    // Read back; and a save from before the switch existed has them on.
+    GameSetting::Instance()->houseAds = true;
+    GameSetting::Instance()->GetData();
+    EXPECT_FALSE(GameSetting::Instance()->houseAds);
+    Quillon::Library::PlayerPrefsForJsonData::PlayerPrefsData.listInt.clear();
+    GameSetting::Instance()->GetData();
+    EXPECT_TRUE(GameSetting::Instance()->houseAds);
 }
 
 TEST_F(SettingFixture, OnAPhoneMovingTheFocusRecoloursWithoutASound) {

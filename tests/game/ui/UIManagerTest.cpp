@@ -137,9 +137,13 @@ TEST_F(GameUiFixture, LandscapeScreensSelectTheirDefaultButton) {
     o.orientation = "landscape";
     Device::Configure(o);
     manager->ShowConfirmUI(ConfirmUI::UIType::TwoBtn, "T", "C", "YES", "NO", nullptr, nullptr);
-    EXPECT_EQ(events->CurrentSelectedGameObject(), dialog->confirmBtnGobj);
+    EXPECT_EQ(events->CurrentSelectedGameObject(), dialog->cancelBtnGobj) << "a question starts on NO";
     // The selected look of the button shows.
-    EXPECT_TRUE(dialog->confirmBtnGobj->GetTransform().Find("Glow")->Owner().ActiveSelf());
+    EXPECT_TRUE(dialog->cancelBtnGobj->GetTransform().Find("Glow")->Owner().ActiveSelf());
+    manager->HideConfirmUI();
+    // A notice has its one button.
+    manager->ShowConfirmUI(ConfirmUI::UIType::OneBtn, "T", "C", "OK", "", nullptr, nullptr);
+    EXPECT_EQ(events->CurrentSelectedGameObject(), dialog->confirmBtnGobj);
 }
 
 TEST_F(GameUiFixture, BrokenScreenAssetsFailWithOneError) {
