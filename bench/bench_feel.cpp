@@ -4,6 +4,7 @@
 // arrow key whose screen direction points most nearly at the nearest unbuilt block, changes key
 // (or lets go) at most twice a second, and never steers round anything, as a person new to the
 // game does. The bot presses the screens' buttons in both runs (PLAY, tap to start, RETRY, NEXT).
+// Then the same on the 1280x720 landscape screen.
 //
 // Per level it prints, each against its goal with PASS / FAIL:
 //   - the naive clear time (game seconds from the level's first tap to its clear, failed attempts
@@ -11,8 +12,9 @@
 //   - reversals of the builder's walk per minute of held keys: how often the builder, while one
 //     key stays held, turns to walk against that key's direction on the screen (the way it walks
 //     seen in the camera's ground axes, so a camera turning under a held key shows here): <= 2;
-//   - changes of direction of the camera's distance to the builder per minute of play (a swing of
-//     at least 0.1 units counts): <= 6;
+//   - changes of direction of the camera's distance to the builder (the builder's depth in the
+//     picture, which a sideways slide of the camera leaves alone) per minute of play (a swing of at
+//     least 0.1 units counts): <= 6;
 //   - the share of frames of play in which the builder is shorter than 48 pixels on the screen
 //     (feet to head, projected by the main camera): 0 %. Each attempt starts with the whole model
 //     in view, the camera then coming in to the builder; those frames until the builder first
@@ -186,7 +188,9 @@ public:
         }
         // The distance's swings: a change of direction counts once it has gone DISTANCE_SWING back
         // from the last turning point.
-        const float distance = Vector3::Distance(ct.Position(), b);
+        // How far ahead of the camera the builder stands (its depth in the picture: the distance
+        // that reads as the camera coming in or going out; a sideways slide leaves it).
+        const float distance = Vector3::Dot(b - ct.Position(), ct.Forward());
         if (readSinceStart_) {
             f.nearest = std::min(f.nearest, distance);
             f.farthest = std::max(f.farthest, distance);
@@ -194,9 +198,7 @@ public:
         if (!hasLast_) {
             extreme_ = distance;
             trend_ = 0;
-        } else if (trend_ >= 0 && distance > extreme_) {
-            extreme_ = distance;
-        } else if (trend_ <= 0 && distance < extreme_) {
+        } else if ((trend_ > 0 && distance > extreme_) || (trend_ < 0 && distance < extreme_)) {
             extreme_ = distance;
         } else if (std::fabs(distance - extreme_) >= DISTANCE_SWING) {
             const int now = distance > extreme_ ? 1 : -1;
@@ -239,7 +241,7 @@ private:
     int trend_ = 0;
 };
 
-std::map<int, LevelFigures> Play(bool naive, const fs::path& saveDir) {
+std::map<int, LevelFigures> Play(bool naive, bool landscape, const fs::path& saveDir) {
     using namespace Quillon::Library;
     GamePlaySaveData::ResetForTests();
     PlayerPrefsForJsonData::PlayerPrefsData = {};
@@ -254,9 +256,9 @@ std::map<int, LevelFigures> Play(bool naive, const fs::path& saveDir) {
     o.fixedFps = 30;
     o.frames = 30 * 60 * 60;
     o.seed = 1;
-    o.windowWidth = 720;
-    o.windowHeight = 1280;
-    o.orientation = "portrait";
+    o.windowWidth = landscape ? 1280 : 720;
+    o.windowHeight = landscape ? 720 : 1280;
+    o.orientation = landscape ? "landscape" : "portrait";
     o.saveDir = saveDir.string();
     o.dataRoot = std::string(WIREBUILD_SOURCE_DIR) + "/assets";
     o.logFile = (saveDir.parent_path() / (naive ? "naive.log" : "bot.log")).string();
@@ -288,23 +290,12 @@ bool Goal(const char* what, double value, double goal, const char* unit) {
     return pass;
 }
 
-}  // namespace
-
-int main() {
-    const fs::path dir = fs::temp_directory_path() / ("wb-bench-feel-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "xdg");
-    fs::permissions(dir / "xdg", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Log::SetConsole(true, LogLevel::Warning);
-
-    const auto bot = Play(false, dir / "bot");
-    const auto naive = Play(true, dir / "naive");
+// Prints one orientation's figures against their goals; false when one is not met.
+bool Report(const std::map<int, LevelFigures>& bot, const std::map<int, LevelFigures>& naive, const fs::path& dir) {
     bool pass = true;
     for (int level = 1; level <= LEVELS; ++level) {
-        const LevelFigures& b = bot.count(level) ? bot.at(level) : LevelFigures{};
-        const LevelFigures& n = naive.count(level) ? naive.at(level) : LevelFigures{};
+        const LevelFigures b = bot.count(level) ? bot.at(level) : LevelFigures{};
+        const LevelFigures n = naive.count(level) ? naive.at(level) : LevelFigures{};
         std::printf("level %d: bot %s in %.1f s, naive %s in %.1f s (%.1f s of keys held)\n", level,
                     b.cleared ? "cleared" : "did not clear", b.clearSeconds, n.cleared ? "cleared" : "did not clear",
                     n.clearSeconds, n.heldSeconds);
@@ -317,10 +308,32 @@ int main() {
         pass &= Goal("walk reversals per minute of held keys", n.ReversalsPerMinute(), 2.0, "");
         pass &= Goal("camera distance reversals per minute", n.DistancePerMinute(), 6.0, "");
         pass &= Goal("frames with the builder under 48 px", 100.0 * n.tooSmall / std::max(n.frames, 1L), 0.0, "%");
-        std::printf("  %-40s %8.2f s   (no goal; the longest of an attempt)\n", "come-in from the whole-model view", n.introSeconds);
+        std::printf("  %-40s %8.2f s   (no goal; the longest of an attempt)\n", "come-in from the whole-model view",
+                    n.introSeconds);
         std::printf("  %-40s %5.1f - %.1f  (no goal)\n", "camera distance to the builder", n.nearest, n.farthest);
         std::printf("  %-40s %8.2f%%  (no goal; bot %.2f%%)\n", "frames with the near block off the picture",
                     100.0 * n.blockOut / std::max(n.blockFrames, 1L), 100.0 * b.blockOut / std::max(b.blockFrames, 1L));
+    }
+    return pass;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("wb-bench-feel-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "xdg");
+    fs::permissions(dir / "xdg", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetConsole(true, LogLevel::Warning);
+
+    bool pass = true;
+    for (bool landscape : {false, true}) {
+        const auto bot = Play(false, landscape, dir / "bot");
+        const auto naive = Play(true, landscape, dir / "naive");
+        std::printf("%s\n", landscape ? "landscape, 1280x720:" : "portrait, 720x1280:");
+        pass &= Report(bot, naive, dir);
     }
     std::printf("%s\n", pass ? "PASS: every goal met" : "FAIL: a goal was not met");
     if (pass) fs::remove_all(dir);

@@ -93,6 +93,7 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("distanceSmoothTime", &CameraRotationAround::distanceSmoothTime)
         .Field("introSmoothTime", &CameraRotationAround::introSmoothTime)
         .Field("distanceHysteresis", &CameraRotationAround::distanceHysteresis)
+        .Field("distanceInDelay", &CameraRotationAround::distanceInDelay)
         .Field("minBuilderPixels", &CameraRotationAround::minBuilderPixels)
         .Field("builderHeight", &CameraRotationAround::builderHeight)
         .Field("frameBlockWithin", &CameraRotationAround::frameBlockWithin)
@@ -104,6 +105,26 @@ void CameraRotationAround::OnCreate() {
     restRotation_ = GetTransform().Rotation();
 }
 
+engine::Camera* CameraRotationAround::OwnCamera() const { return Owner().GetComponent<engine::Camera>(); }
+
+void CameraRotationAround::RestoreFieldOfView() {
+    engine::Camera* cam = OwnCamera();
+    if (cam && narrowedFrom_ > 0) cam->fieldOfView = narrowedFrom_;
+    narrowedFrom_ = 0;
+}
+
+void CameraRotationAround::FitFieldOfViewForPlay() {
+    RestoreFieldOfView();
+    engine::Camera* cam = OwnCamera();
+    const float plain = -(radius + addRadius);
+    const float readable = ReadableDistance();
+    if (!cam || !std::isfinite(readable) || readable >= plain) return;
+    // The builder's size on the screen goes as 1 / (distance tan(fov / 2)).
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * DEG) * readable / plain;
+    narrowedFrom_ = cam->fieldOfView;
+    cam->fieldOfView = 2.0f * std::atan(tanV) / DEG;
+}
+
 void CameraRotationAround::ReturnToRestPose() {
     GetTransform().SetPosition(restPosition_);
     GetTransform().SetRotation(restRotation_);
@@ -111,6 +132,7 @@ void CameraRotationAround::ReturnToRestPose() {
     addRadius = 0;
     flightUnderWay_ = false;
     following_ = false;
+    RestoreFieldOfView();
     SetPlayFootprint(nullptr);
     Init();
     KeepBuilderInSight(false);
@@ -138,7 +160,7 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder, c
     const float plain = -(radius + addRadius);
     auto* cam = Owner().GetComponent<engine::Camera>();
     // A camera placed in front of the builder (a positive radius) or without a picture keeps it.
-    if (!playFitFootprint || !hasFootprint_ || plain <= 0 || !cam || cam->orthographic || cam->PixelWidth() <= 0 ||
+    if (!playFitFootprint || (!hasFootprint_ && !alsoKeep) || plain <= 0 || !cam || cam->orthographic || cam->PixelWidth() <= 0 ||
         cam->PixelHeight() <= 0)
         return plain;
     const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
@@ -162,7 +184,8 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder, c
         if (bottom > k) need = std::max(need, -(high + bottom * depth) / (bottom - k));
     };
     const Vector3 lo = footprint_.Min(), hi = footprint_.Max();
-    for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
+    if (hasFootprint_)
+        for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
     keep(builder);
     keep(builder + Vector3{0, 1.2f, 0});  // its head
     if (alsoKeep) keep(*alsoKeep);
@@ -220,12 +243,13 @@ void CameraRotationAround::UpdatePosition() {
     Vector3 look = orbiterCenter - b;
     look.y = 0;
     heading_ = NearZero(look) ? GetTransform().EulerAngles().y : HeadingOf(look);
+    RestoreFieldOfView();
     turnRate_ = 0;
     turning_ = false;
     const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
     // The start of an attempt shows the model whole; play then eases in to the builder.
     distance_ = distanceGoal_ = PlayDistance(r, b);
-    distanceVelocity_ = 0;
+    distanceVelocity_ = nearerFor_ = nearerMost_ = 0;
     pan_ = panVelocity_ = 0;
     following_ = true;
     GetTransform().SetRotation(r);
@@ -292,16 +316,30 @@ void CameraRotationAround::UpdatePositionSlerp() {
     const Vector3 b = orbiterObject->GetTransform().Position();
     if (dt > 0) TurnTowardTheCentre(b, dt);
     const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
+    FitFieldOfViewForPlay();
 
     GamePlay* gp = GamePlay::GetCurrentInstance();
     Vector3 block;
     const bool hasBlock = gp && gp->level && frameBlockWithin > 0 && gp->level->NearestUnbuilt(b, frameBlockWithin, block);
     // Readability first: the builder never shrinks below its size, whatever else wants room.
     const float wanted = std::min(PlayDistance(r, b, hasBlock ? &block : nullptr), ReadableDistance());
-    if (wanted > distanceGoal_)
-        distanceGoal_ = wanted;
-    else if (wanted < distanceGoal_ * (1.0f - distanceHysteresis))
-        distanceGoal_ = std::min(wanted * (1.0f + distanceHysteresis * 0.5f), ReadableDistance());
+    // Out at once when more is wanted; in only once less has been wanted for a while, and then
+    // only to the most wanted meanwhile: a builder walking to and fro holds it where it is.
+    if (wanted > distanceGoal_ * (1.0f - distanceHysteresis)) {
+        distanceGoal_ = std::max(distanceGoal_, wanted);
+        nearerFor_ = 0;
+        nearerMost_ = 0;
+    } else if (dt > 0) {
+        nearerFor_ += dt;
+        nearerMost_ = std::max(nearerMost_, wanted);
+        if (nearerFor_ >= distanceInDelay) {
+            distanceGoal_ = std::min(nearerMost_ * (1.0f + distanceHysteresis * 0.5f), ReadableDistance());
+            nearerFor_ = 0;
+            nearerMost_ = 0;
+        }
+    }
+    // Coming in to where the builder reads (the start's whole-model view) does not wait.
+    distanceGoal_ = std::min(distanceGoal_, ReadableDistance());
     if (dt > 0) {
         const float smoothing = distance_ > ReadableDistance() ? introSmoothTime : distanceSmoothTime;
         distance_ = SmoothTowards(distance_, distanceGoal_, distanceVelocity_, smoothing, dt);
@@ -311,8 +349,20 @@ void CameraRotationAround::UpdatePositionSlerp() {
     tr.SetPosition(PlacementFor(r, b, distance_, pan_));
 }
 
+void CameraRotationAround::OnLateUpdate() {
+    // The builder's body moves in the physics step after the one that placed the camera, one or
+    // two steps a frame: placed again where the builder now stands, it holds still in the picture
+    // instead of shaking by a step's walk from frame to frame.
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    if (!following_ || !orbiterObject || !gp || !gp->isPlaying() || gp->isEndGame) return;
+    const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
+    GetTransform().SetRotation(r);
+    GetTransform().SetPosition(PlacementFor(r, orbiterObject->GetTransform().Position(), distance_, pan_));
+}
+
 void CameraRotationAround::StartEndCut() {
     flightUnderWay_ = true;
+    RestoreFieldOfView();
     endCutPositionFrom = GetTransform().Position();
     endCutPositionTo = endCutPositionSmall;
     GamePlay* gp = GamePlay::Instance();

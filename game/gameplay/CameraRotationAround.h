@@ -14,6 +14,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 
+namespace engine {
+class Camera;
+}
+
 class CameraRotationAround : public engine::Component {
 public:
     bool enableCameraRotation = false;
@@ -96,15 +100,20 @@ public:
     float heldTurnLimit = 45.0f;
     // The distance follows the one wanted (the footprint, the builder and the nearest unbuilt block
     // within frameBlockWithin units fitting the picture) critically damped over distanceSmoothTime
-    // seconds; it goes out as soon as more is wanted and in only once the wanted distance is
-    // distanceHysteresis (a part) nearer, so a builder walking to and fro never pumps it. Never so
+    // seconds; it goes out as soon as more is wanted, and in only once the wanted distance has been
+    // distanceHysteresis (a part) nearer for distanceInDelay seconds, then to the most wanted in
+    // that time, so a builder walking to and fro never pumps it. Never so
     // far that the builder, builderHeight tall, is shorter than minBuilderPixels on a screen whose
     // short side is 720 pixels (as many more on a bigger one).
+    // Where the builder would read only nearer than the radius (a landscape picture is only 720
+    // high), the camera keeps the radius and narrows its field of view instead (back to the
+    // scene's own for the start's view, the end flight and the title).
     float distanceSmoothTime = 0.8f;
     // Coming in from farther than the builder reads (the whole-model view an attempt starts with)
     // goes quicker, over about this long.
     float introSmoothTime = 0.25f;
     float distanceHysteresis = 0.12f;
+    float distanceInDelay = 2.5f;
     float minBuilderPixels = 54.0f;
     float builderHeight = 1.1f;
     float frameBlockWithin = 8.0f;
@@ -155,6 +164,7 @@ public:
 protected:
     void OnCreate() override;
     void OnUpdate() override;
+    void OnLateUpdate() override;
 
 private:
     // The end flight of this level has begun. It begins at the moment of completion: the clear
@@ -171,7 +181,14 @@ private:
     float heading_ = 0, turnRate_ = 0;
     bool turning_ = false;
     float distance_ = 0, distanceGoal_ = 0, distanceVelocity_ = 0;
+    float nearerFor_ = 0, nearerMost_ = 0;  // how long less has been wanted, and the most meanwhile
     float pan_ = 0, panVelocity_ = 0;
+    float narrowedFrom_ = 0;  // the camera's own field of view while play narrows it (0: not narrowed)
+
+    engine::Camera* OwnCamera() const;
+    // The scene's field of view back, or in play the narrower one the builder reads at.
+    void RestoreFieldOfView();
+    void FitFieldOfViewForPlay();
 
     engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder, float distance, float pan) const;
     void TurnTowardTheCentre(engine::Vector3 builder, float dt);
