@@ -157,6 +157,14 @@ void CameraRotationAround::SetPlayFootprint(const engine::Bounds* model) {
 }
 
 float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder, const Vector3* alsoKeep) const {
+    return FitDistance(rotation, builder, alsoKeep, false);
+}
+
+float CameraRotationAround::StartDistance(Quaternion rotation, Vector3 builder) const {
+    return FitDistance(rotation, builder, nullptr, true);
+}
+
+float CameraRotationAround::FitDistance(Quaternion rotation, Vector3 builder, const Vector3* alsoKeep, bool wholeModel) const {
     const float plain = -(radius + addRadius);
     auto* cam = Owner().GetComponent<engine::Camera>();
     // A camera placed in front of the builder (a positive radius) or without a picture keeps it.
@@ -185,7 +193,7 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder, c
     };
     const Vector3 lo = footprint_.Min(), hi = footprint_.Max();
     if (hasFootprint_)
-        for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
+        for (int i = 0; i < (wholeModel ? 8 : 4); ++i) keep({(i & 1) ? hi.x : lo.x, (i & 4) ? hi.y : lo.y, (i & 2) ? hi.z : lo.z});
     keep(builder);
     keep(builder + Vector3{0, 1.2f, 0});  // its head
     if (alsoKeep) keep(*alsoKeep);
@@ -248,7 +256,7 @@ void CameraRotationAround::UpdatePosition() {
     turning_ = false;
     const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
     // The start of an attempt shows the model whole; play then eases in to the builder.
-    distance_ = distanceGoal_ = PlayDistance(r, b);
+    distance_ = distanceGoal_ = StartDistance(r, b);
     distanceVelocity_ = nearerFor_ = nearerMost_ = 0;
     pan_ = panVelocity_ = 0;
     following_ = true;

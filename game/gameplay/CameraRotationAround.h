@@ -139,8 +139,10 @@ public:
     void SetPlayFootprint(const engine::Bounds* model);
     // How far behind the builder the camera must stand when turned to `rotation` for the model's
     // footprint, the builder and `alsoKeep` (when given) to fit the picture (at most
-    // playFitMaxDistance): the framing at the start of a level, where the whole model is seen.
+    // playFitMaxDistance).
     float PlayDistance(engine::Quaternion rotation, engine::Vector3 builder, const engine::Vector3* alsoKeep = nullptr) const;
+    // The same for the whole model (its top too) and the builder: the view an attempt starts with.
+    float StartDistance(engine::Quaternion rotation, engine::Vector3 builder) const;
     // The farthest the camera may stand in play for the builder to read at minBuilderPixels.
     float ReadableDistance() const;
     // The builder's height on the screen in pixels (feet to head), 0 without a picture.
@@ -190,6 +192,7 @@ private:
     void RestoreFieldOfView();
     void FitFieldOfViewForPlay();
 
+    float FitDistance(engine::Quaternion rotation, engine::Vector3 builder, const engine::Vector3* alsoKeep, bool wholeModel) const;
     engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder, float distance, float pan) const;
     void TurnTowardTheCentre(engine::Vector3 builder, float dt);
     // The sideways slide that keeps `block` in the picture beside the builder.

@@ -2,8 +2,9 @@
 // a steering key held for 10 s walks the builder one way on the screen however the camera turns
 // meanwhile (from the start across the model and out the far side, where the camera used to swing
 // round), the builder reads at 48 px or more, and on the widest model in portrait the nearest
-// unbuilt block stays in the picture while the bot plays. The held-key runs draw, and leave
-// pictures of the play in the build folder (e2e_steer_<orientation>_<stage>_<second>.png).
+// unbuilt block stays in the picture while the bot plays. With WIREBUILD_STEER_SHOTS=1 the held-key
+// runs draw, and leave pictures of the play in the build folder
+// (e2e_steer_<orientation>_<stage>_<start|second>.png); otherwise nothing is drawn.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,10 +12,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -76,7 +79,7 @@ protected:
     // Starts `stage` from the title (as progress up to it would) and waits until play has begun
     // and the camera has come in from the whole-model view to the builder. With `press` false the
     // bot presses the buttons.
-    static void StartStage(Driver& d, int stage, bool press = true) {
+    static void StartStage(Driver& d, int stage, bool press = true, std::function<void()> atTapToStart = nullptr) {
         d.WaitForState("MENU");
         d.WaitFrames(3);
         d.Then([stage](World&) {
@@ -90,6 +93,11 @@ protected:
             d.Click(TITLE_START);
             d.WaitForState("TAP_TO_START");
             d.WaitFrames(3);
+            if (atTapToStart)
+                d.Then([atTapToStart](World&) {
+                    atTapToStart();
+                    return true;
+                });
             d.Click(TAP_AREA);
         }
         d.WaitForState("START_GAME");
@@ -160,9 +168,26 @@ TEST_F(SteeringTest, AKeyHeldForTenSecondsNeverTurnsTheBuilderBackOnTheScreen) {
         float walked = 0, held = 0, turned = 0;
         float startHeading = 0;
         Vector3 last;
-        bool shotsDrawn = true;
+        const char* shots = std::getenv("WIREBUILD_STEER_SHOTS");
+        const bool draw = shots && *shots == '1';
+        bool shotsDrawn = draw;
+        int modelCornersSeen = 0;
+        const std::string stem = std::string(WIREBUILD_BINARY_DIR) + "/e2e_steer_" + (c.landscape ? "landscape_" : "portrait_") +
+                                 std::to_string(c.stage) + "_";
         Driver d;
-        StartStage(d, c.stage);
+        // Behind the tap-to-start screen the whole model is in the picture.
+        StartStage(d, c.stage, true, [&] {
+            Bounds model;
+            GamePlay* gp = Play();
+            if (!gp || !gp->level || !gp->level->ModelBounds(model)) return;
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 e = model.extents;
+                modelCornersSeen += gp->cameraRotationAround->InPicture(
+                    model.center + Vector3{(i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z});
+            }
+            Renderer* r = Renderer::Current();
+            if (draw) shotsDrawn = shotsDrawn && r && r->SaveScreenshot(stem + "start.png");
+        });
         d.Then([&](World&) {
             startHeading = Play()->cameraRotationAround->FollowHeading();
             last = Play()->playerController->GetTransform().Position();
@@ -184,12 +209,9 @@ TEST_F(SteeringTest, AKeyHeldForTenSecondsNeverTurnsTheBuilderBackOnTheScreen) {
             }
             smallest = std::min(smallest, gp->cameraRotationAround->BuilderPixels());
             turned = std::max(turned, std::fabs(engine::Mathf::DeltaAngle(startHeading, gp->cameraRotationAround->FollowHeading())));
-            if (frame % 90 == 45) {
+            if (draw && frame % 90 == 45) {
                 Renderer* r = Renderer::Current();
-                const std::string name = std::string(WIREBUILD_BINARY_DIR) + "/e2e_steer_" +
-                                         (c.landscape ? "landscape_" : "portrait_") + std::to_string(c.stage) + "_" +
-                                         std::to_string(frame / 30) + "s.png";
-                shotsDrawn = shotsDrawn && r && r->SaveScreenshot(name);
+                shotsDrawn = shotsDrawn && r && r->SaveScreenshot(stem + std::to_string(frame / 30) + "s.png");
             }
             return ++frame >= 300;
         });
@@ -197,15 +219,16 @@ TEST_F(SteeringTest, AKeyHeldForTenSecondsNeverTurnsTheBuilderBackOnTheScreen) {
             Input::Current()->SimulateKeyUp(c.key);
             return true;
         });
-        ASSERT_EQ(Run(d, w, h, true), 0);
+        ASSERT_EQ(Run(d, w, h, draw), 0);
         ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+        EXPECT_EQ(modelCornersSeen, 8) << "the whole model behind the tap-to-start screen";
         EXPECT_GT(held, 4.0f) << "the walk was cut short";
         EXPECT_GT(walked, 15.0f) << "the builder walked (4 units a second, until a wall of the stage)";
         EXPECT_GT(worst, 0.0f) << "the builder walked against the held key";
         EXPECT_LE(turned, 45.5f) << "the camera turned farther than a held press allows";
         EXPECT_GE(smallest, 48.0f) << "the builder read too small";
         std::printf("[ %s ] held %.1f s, walked %.1f, least along the key %.2f, camera turned %.1f deg, builder >= %.1f px%s\n",
-                    c.what, held, walked, worst, turned, smallest, shotsDrawn ? "" : " (no pictures)");
+                    c.what, held, walked, worst, turned, smallest, shotsDrawn ? " (pictures written)" : "");
     }
 }
 

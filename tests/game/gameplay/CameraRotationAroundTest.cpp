@@ -457,10 +457,11 @@ TEST_F(CameraRotationAroundTest, ABuilderRunningRoundTheModelDoesNotPullTheCamer
     engine::Device::Configure({});
 }
 
-// In a narrow portrait picture the radius alone showed a wide model's middle only: the camera
-// stands back until the ground the model covers and the builder fit the picture, and no farther
-// than it must (a small model in landscape keeps the radius).
-TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTheBuilderInThePicture) {
+// In a narrow portrait picture the radius alone showed a wide model's middle only: an attempt
+// starts with the camera standing back until the whole model and the builder fit the picture, and
+// no farther than it must (a small model in landscape keeps the radius). Play then comes in to the
+// builder (see TheDistanceDoesNotPumpAndTheBuilderAlwaysReads).
+TEST_F(CameraRotationAroundTest, AnAttemptStartsWithTheWholeModelAndTheBuilderInThePicture) {
     auto* cam = camera_->Owner().GetComponent<engine::Camera>();
     cam->fieldOfView = 50;
     camera_->radius = -12;
@@ -478,7 +479,8 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
         {"a car in portrait, from its front", false, engine::Bounds({0, 4, 0}, {17, 8, 9}), {0, 0, -6}, true},
         {"a bridge in portrait, from its side", false, engine::Bounds({0, 7.5f, 0}, {29, 15, 9}), {12, 0, -10}, true},
         {"a builder inside the model", false, engine::Bounds({0, 4, 0}, {17, 8, 17}), {2, 0, 1}, true},
-        {"a cottage in landscape", true, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), {0, 0, -6}, false},
+        {"a cottage in landscape", true, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), {0, 0, -6}, true},
+        {"a low flower bed in landscape", true, engine::Bounds({0, 0.5f, 0}, {9, 1, 8}), {0, 0, -6}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,7 +492,8 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
         camera_->SetPlayFootprint(&c.model);
         camera_->SetOrbiterObject(b);
         const engine::Transform& t = camera_->GetTransform();
-        const float distance = camera_->PlayDistance(t.Rotation(), c.builder);
+        // The view an attempt starts with: the whole model and the builder.
+        const float distance = camera_->StartDistance(t.Rotation(), c.builder);
         // Still behind the builder on its line to the centre, only farther, and higher by as much, so
         // the builder keeps its place low in the picture.
         EXPECT_LT(Vector3::Distance(t.Position(), c.builder + t.Up() * (3 * distance / 12) - t.Forward() * distance), 1e-3f);
@@ -502,9 +505,9 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
             EXPECT_NEAR(distance, 12.0f, 1e-4f);
         const Vector3 lo = c.model.Min(), hi = c.model.Max();
         float mostH = 0, mostTop = 0, mostBottom = 0;
-        for (int i = 0; i < 6; ++i) {
-            const Vector3 p = i < 4 ? Vector3{(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z}
-                                    : c.builder + Vector3{0, i == 4 ? 0.0f : 1.2f, 0};
+        for (int i = 0; i < 10; ++i) {
+            const Vector3 p = i < 8 ? Vector3{(i & 1) ? hi.x : lo.x, (i & 4) ? hi.y : lo.y, (i & 2) ? hi.z : lo.z}
+                                    : c.builder + Vector3{0, i == 8 ? 0.0f : 1.2f, 0};
             const Vector3 v = cam->WorldToViewportPoint(p);
             SCOPED_TRACE(i);
             EXPECT_GT(v.z, 0) << "in front of the camera";
