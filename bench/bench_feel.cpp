@@ -20,11 +20,13 @@
 //     in view, the camera then coming in to the builder; those frames until the builder first
 //     reads at 48 px are left out of the share and their length printed on its own.
 // It also prints, without a goal, the share of frames in which the nearest unbuilt block within
-// 8 units of the builder is outside the picture.
+// 8 units of the builder is outside the picture. The run is the same every time (a fixed frame
+// rate); `bench_feel N` plays with seed N (the game's and the bot's randomness), 1 by default.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -241,7 +243,7 @@ private:
     int trend_ = 0;
 };
 
-std::map<int, LevelFigures> Play(bool naive, bool landscape, const fs::path& saveDir) {
+std::map<int, LevelFigures> Play(bool naive, bool landscape, uint64_t seed, const fs::path& saveDir) {
     using namespace Quillon::Library;
     GamePlaySaveData::ResetForTests();
     PlayerPrefsForJsonData::PlayerPrefsData = {};
@@ -255,7 +257,7 @@ std::map<int, LevelFigures> Play(bool naive, bool landscape, const fs::path& sav
     o.levels = LEVELS;
     o.fixedFps = 30;
     o.frames = 30 * 60 * 60;
-    o.seed = 1;
+    o.seed = seed;
     o.windowWidth = landscape ? 1280 : 720;
     o.windowHeight = landscape ? 720 : 1280;
     o.orientation = landscape ? "landscape" : "portrait";
@@ -267,6 +269,7 @@ std::map<int, LevelFigures> Play(bool naive, bool landscape, const fs::path& sav
     Wirebuild::InstallGame(app);
     AutoPlayer::Settings s;
     s.steer = !naive;
+    s.seed = seed;
     AutoPlayer bot(s);
     NaivePlayer player;
     Watcher watcher(naive ? &player : nullptr);
@@ -319,7 +322,8 @@ bool Report(const std::map<int, LevelFigures>& bot, const std::map<int, LevelFig
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const fs::path dir = fs::temp_directory_path() / ("wb-bench-feel-" + std::to_string(::getpid()));
     fs::create_directories(dir / "xdg");
     fs::permissions(dir / "xdg", fs::perms::owner_all);
@@ -330,9 +334,9 @@ int main() {
 
     bool pass = true;
     for (bool landscape : {false, true}) {
-        const auto bot = Play(false, landscape, dir / "bot");
-        const auto naive = Play(true, landscape, dir / "naive");
-        std::printf("%s\n", landscape ? "landscape, 1280x720:" : "portrait, 720x1280:");
+        const auto bot = Play(false, landscape, seed, dir / "bot");
+        const auto naive = Play(true, landscape, seed, dir / "naive");
+        std::printf("%s, seed %llu:\n", landscape ? "landscape, 1280x720" : "portrait, 720x1280", (unsigned long long)seed);
         pass &= Report(bot, naive, dir);
     }
     std::printf("%s\n", pass ? "PASS: every goal met" : "FAIL: a goal was not met");
