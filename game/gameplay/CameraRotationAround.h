@@ -102,21 +102,21 @@ public:
     // within frameBlockWithin units fitting the picture) critically damped over distanceSmoothTime
     // seconds; it goes out as soon as more is wanted, and in only once the wanted distance has been
     // distanceHysteresis (a part) nearer for distanceInDelay seconds, then to the most wanted in
-    // that time, so a builder walking to and fro never pumps it. Never so
-    // far that the builder, builderHeight tall, is shorter than minBuilderPixels on a screen whose
-    // short side is 720 pixels (as many more on a bigger one).
-    // Where the builder would read only nearer than the radius (a landscape picture is only 720
-    // high), the camera keeps the radius and narrows its field of view instead (back to the
-    // scene's own for the start's view, the end flight and the title).
+    // that time, so a builder walking to and fro never pumps it. Coming in from farther than the
+    // builder reads (the whole-model view an attempt starts with) goes at once, over about
+    // introSmoothTime seconds.
     float distanceSmoothTime = 0.8f;
-    // Coming in from farther than the builder reads (the whole-model view an attempt starts with)
-    // goes quicker, over about this long.
     float introSmoothTime = 0.25f;
     float distanceHysteresis = 0.12f;
     float distanceInDelay = 2.5f;
+    float frameBlockWithin = 8.0f;
+    // Never so far that the builder, builderHeight tall, is shorter than minBuilderPixels on a
+    // screen whose short side is 720 pixels (as many more on a bigger one). Where that would be
+    // nearer than the radius (a landscape picture is only 720 high), the camera keeps the radius
+    // and narrows its field of view instead (the scene's own again for the start's view, the end
+    // flight and the title).
     float minBuilderPixels = 54.0f;
     float builderHeight = 1.1f;
-    float frameBlockWithin = 8.0f;
     // The camera slides sideways (over panSmoothTime seconds) when the nearest unbuilt block would
     // be out of the picture's side with the builder in the middle.
     float panSmoothTime = 0.6f;
