@@ -63,7 +63,7 @@ void AutoPlayer::LiftFinger() {
 
 void AutoPlayer::Play(float gameSeconds) {
     auto* level = Quillon::Library::GamePlayBase::Current();
-    if (!level || !level->isPlaying() || !source_(view_)) {
+    if (!settings_.steer || !level || !level->isPlaying() || !source_(view_)) {
         LiftFinger();
         return;
     }

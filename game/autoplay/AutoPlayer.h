@@ -30,6 +30,8 @@ public:
         float turnDegrees = 4.0f;       // direction changes smaller than this are not dragged
         float edgePixels = 40.0f;       // a finger this near the screen's edge is lifted and put back
         uint64_t seed = 1;
+        // false: it presses the screens' buttons only and leaves the builder to another player.
+        bool steer = true;
         BuilderPilot::Settings pilot;
     };
     // Fills the pilot's picture of the level; false while there is none (PlayView by default).

@@ -25,8 +25,8 @@ bool PlayView::Read(PilotView& view) {
     if (!world || !world->FindObject(gp->playerGo->GetInstanceId())) return false;
 
     view.builder = gp->playerGo->GetTransform().Position();
-    engine::Camera* camera = gp->playerController->mainCamera ? gp->playerController->mainCamera : engine::Camera::Main();
-    view.cameraHeading = camera ? camera->GetTransform().EulerAngles().y : 0.0f;
+    // The heading the builder turns a drag by: the one latched when the held drag began.
+    view.cameraHeading = gp->playerController->SteeringHeading();
     view.builtBlocks = gp->level->currentBlocks;
     view.inRange = gp->playerController->magnet ? static_cast<int>(gp->playerController->magnet->mapCollider.size()) : 0;
 

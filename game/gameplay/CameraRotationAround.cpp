@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,28 @@ bool Differs(Vector3 a, Vector3 b) {
     return std::fabs(a.x - b.x) > 1e-7f || std::fabs(a.y - b.y) > 1e-7f || std::fabs(a.z - b.z) > 1e-7f;
 }
 bool NearZero(Vector3 v) { return !Differs(v, {}); }
+constexpr float DEG = 3.14159265f / 180.0f;
+
+// Critically damped smoothing of one value toward `target` over about `smoothTime` seconds, the
+// velocity carried from step to step; it never overshoots a still target.
+float SmoothTowards(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(smoothTime, 1e-4f);
+    const float omega = 2.0f / smoothTime, x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    // No overshoot past a target it was heading for.
+    const bool up = target > current;
+    if ((up && out > target) || (!up && out < target)) {
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
+
+float HeadingOf(Vector3 look) { return Quaternion::LookRotation(look, Vector3::Up()).EulerAngles().y; }
 }  // namespace
 
 void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t) {
@@ -60,12 +83,46 @@ void CameraRotationAround::Reflect(engine::TypeBuilder<CameraRotationAround>& t)
         .Field("playFitMaxDistance", &CameraRotationAround::playFitMaxDistance)
         .Field("fallViewHeight", &CameraRotationAround::fallViewHeight)
         .Field("fallViewHeightLandscape", &CameraRotationAround::fallViewHeightLandscape)
-        .Field("fallTurnSpeed", &CameraRotationAround::fallTurnSpeed);
+        .Field("fallTurnSpeed", &CameraRotationAround::fallTurnSpeed)
+        .Field("turnDeadBand", &CameraRotationAround::turnDeadBand)
+        .Field("turnSettle", &CameraRotationAround::turnSettle)
+        .Field("turnGain", &CameraRotationAround::turnGain)
+        .Field("maxTurnRate", &CameraRotationAround::maxTurnRate)
+        .Field("turnAcceleration", &CameraRotationAround::turnAcceleration)
+        .Field("heldTurnLimit", &CameraRotationAround::heldTurnLimit)
+        .Field("distanceSmoothTime", &CameraRotationAround::distanceSmoothTime)
+        .Field("introSmoothTime", &CameraRotationAround::introSmoothTime)
+        .Field("distanceHysteresis", &CameraRotationAround::distanceHysteresis)
+        .Field("distanceInDelay", &CameraRotationAround::distanceInDelay)
+        .Field("minBuilderPixels", &CameraRotationAround::minBuilderPixels)
+        .Field("builderHeight", &CameraRotationAround::builderHeight)
+        .Field("frameBlockWithin", &CameraRotationAround::frameBlockWithin)
+        .Field("panSmoothTime", &CameraRotationAround::panSmoothTime);
 }
 
 void CameraRotationAround::OnCreate() {
     restPosition_ = GetTransform().Position();
     restRotation_ = GetTransform().Rotation();
+}
+
+engine::Camera* CameraRotationAround::OwnCamera() const { return Owner().GetComponent<engine::Camera>(); }
+
+void CameraRotationAround::RestoreFieldOfView() {
+    engine::Camera* cam = OwnCamera();
+    if (cam && narrowedFrom_ > 0) cam->fieldOfView = narrowedFrom_;
+    narrowedFrom_ = 0;
+}
+
+void CameraRotationAround::FitFieldOfViewForPlay() {
+    RestoreFieldOfView();
+    engine::Camera* cam = OwnCamera();
+    const float plain = -(radius + addRadius);
+    const float readable = ReadableDistance();
+    if (!cam || !std::isfinite(readable) || readable >= plain) return;
+    // The builder's size on the screen goes as 1 / (distance tan(fov / 2)).
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * DEG) * readable / plain;
+    narrowedFrom_ = cam->fieldOfView;
+    cam->fieldOfView = 2.0f * std::atan(tanV) / DEG;
 }
 
 void CameraRotationAround::ReturnToRestPose() {
@@ -74,6 +131,8 @@ void CameraRotationAround::ReturnToRestPose() {
     mVelocity = {};
     addRadius = 0;
     flightUnderWay_ = false;
+    following_ = false;
+    RestoreFieldOfView();
     SetPlayFootprint(nullptr);
     Init();
     KeepBuilderInSight(false);
@@ -97,11 +156,19 @@ void CameraRotationAround::SetPlayFootprint(const engine::Bounds* model) {
     if (model) footprint_ = *model;
 }
 
-float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder) const {
+float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder, const Vector3* alsoKeep) const {
+    return FitDistance(rotation, builder, alsoKeep, false);
+}
+
+float CameraRotationAround::StartDistance(Quaternion rotation, Vector3 builder) const {
+    return FitDistance(rotation, builder, nullptr, true);
+}
+
+float CameraRotationAround::FitDistance(Quaternion rotation, Vector3 builder, const Vector3* alsoKeep, bool wholeModel) const {
     const float plain = -(radius + addRadius);
     auto* cam = Owner().GetComponent<engine::Camera>();
     // A camera placed in front of the builder (a positive radius) or without a picture keeps it.
-    if (!playFitFootprint || !hasFootprint_ || plain <= 0 || !cam || cam->orthographic || cam->PixelWidth() <= 0 ||
+    if (!playFitFootprint || (!hasFootprint_ && !alsoKeep) || plain <= 0 || !cam || cam->orthographic || cam->PixelWidth() <= 0 ||
         cam->PixelHeight() <= 0)
         return plain;
     const float tanV = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
@@ -125,67 +192,185 @@ float CameraRotationAround::PlayDistance(Quaternion rotation, Vector3 builder) c
         if (bottom > k) need = std::max(need, -(high + bottom * depth) / (bottom - k));
     };
     const Vector3 lo = footprint_.Min(), hi = footprint_.Max();
-    for (int i = 0; i < 4; ++i) keep({(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z});
+    if (hasFootprint_)
+        for (int i = 0; i < (wholeModel ? 8 : 4); ++i) keep({(i & 1) ? hi.x : lo.x, (i & 4) ? hi.y : lo.y, (i & 2) ? hi.z : lo.z});
     keep(builder);
     keep(builder + Vector3{0, 1.2f, 0});  // its head
+    if (alsoKeep) keep(*alsoKeep);
     return std::min(need, std::max(plain, playFitMaxDistance));
 }
 
-Quaternion CameraRotationAround::SettledRotation(Vector3 builder) const {
-    Vector3 e = GetTransform().EulerAngles();
-    if (Vector3::Distance(orbiterCenter, builder) > startRotationRadius)
-        e = Quaternion::LookRotation(orbiterCenter - builder, Vector3::Up()).EulerAngles();
-    return Quaternion::Euler({xAngle, e.y, 0});
+float CameraRotationAround::ReadableDistance() const {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    const float plain = -(radius + addRadius);
+    if (!cam || cam->orthographic || cam->PixelWidth() <= 0 || cam->PixelHeight() <= 0 || minBuilderPixels <= 0 || plain <= 0)
+        return std::numeric_limits<float>::infinity();
+    const float h = float(cam->PixelHeight()), shortSide = float(std::min(cam->PixelWidth(), cam->PixelHeight()));
+    const float need = minBuilderPixels * shortSide / 720.0f;
+    const float tanV = std::tan(cam->fieldOfView * 0.5f * DEG);
+    // The builder stands below the picture's middle by k (its height over the builder per unit of
+    // distance): seen from there a standing height h takes h (cos p - k sin p) / distance of the
+    // picture's half-height tanV, p the pitch.
+    const float k = orbiterCenterOffset.z / plain;
+    const float seen = builderHeight * (std::cos(xAngle * DEG) - k * std::sin(xAngle * DEG));
+    return std::max(seen * h / (2.0f * tanV * need), 2.0f);
 }
 
-Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder) const {
-    // The distance the camera will want once its heading has caught up: measured from the heading
-    // it lags with, a builder running round the model pulled the camera far out and back.
-    const float distance = PlayDistance(SettledRotation(builder), builder);
+float CameraRotationAround::BuilderPixels() const {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    if (!cam || !orbiterObject || cam->PixelHeight() <= 0) return 0;
+    const Vector3 feet = orbiterObject->GetTransform().Position();
+    const Vector3 a = cam->WorldToScreenPoint(feet), b = cam->WorldToScreenPoint(feet + Vector3{0, builderHeight, 0});
+    if (a.z <= 0 || b.z <= 0) return 0;
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool CameraRotationAround::InPicture(Vector3 world) const {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    if (!cam) return false;
+    const Vector3 v = cam->WorldToViewportPoint(world);
+    return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+Vector3 CameraRotationAround::PlacementFor(Quaternion rotation, Vector3 builder, float distance, float pan) const {
     const float plain = radius + addRadius;
-    const float along = plain < 0 ? -distance : plain;
+    // A camera placed in front of the builder (a positive radius) keeps that place.
+    if (plain >= 0)
+        return builder + rotation * Vector3::Up() * orbiterCenterOffset.z + rotation * Vector3::Right() * orbiterCenterOffset.x +
+               rotation * Vector3::Forward() * plain;
     // Higher as it stands farther back (see PlayDistance).
-    const float rise = plain < 0 ? orbiterCenterOffset.z * distance / -plain : orbiterCenterOffset.z;
-    return builder + rotation * Vector3::Up() * rise + rotation * Vector3::Right() * orbiterCenterOffset.x +
-           rotation * Vector3::Forward() * along;
+    const float rise = orbiterCenterOffset.z * distance / -plain;
+    return builder + rotation * Vector3::Up() * rise + rotation * Vector3::Right() * (orbiterCenterOffset.x + pan) -
+           rotation * Vector3::Forward() * distance;
 }
 
 void CameraRotationAround::UpdatePosition() {
     flightUnderWay_ = false;  // placed behind the builder: a level (or a revived attempt) is on
     if (!orbiterObject) return;
-    Vector3 b = orbiterObject->GetTransform().Position();
+    const Vector3 b = orbiterObject->GetTransform().Position();
     Vector3 look = orbiterCenter - b;
-    Vector3 e = NearZero(look) ? GetTransform().EulerAngles() : Quaternion::LookRotation(look, Vector3::Up()).EulerAngles();
-    e.x = xAngle;
-    Quaternion r = Quaternion::Euler(e);
+    look.y = 0;
+    heading_ = NearZero(look) ? GetTransform().EulerAngles().y : HeadingOf(look);
+    RestoreFieldOfView();
+    turnRate_ = 0;
+    turning_ = false;
+    const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
+    // The start of an attempt shows the model whole; play then eases in to the builder.
+    distance_ = distanceGoal_ = StartDistance(r, b);
+    distanceVelocity_ = nearerFor_ = nearerMost_ = 0;
+    pan_ = panVelocity_ = 0;
+    following_ = true;
     GetTransform().SetRotation(r);
-    GetTransform().SetPosition(PlacementFor(r, b));
+    GetTransform().SetPosition(PlacementFor(r, b, distance_, pan_));
+}
+
+void CameraRotationAround::TurnTowardTheCentre(Vector3 b, float dt) {
+    Vector3 look = orbiterCenter - b;
+    look.y = 0;
+    float delta = 0;
+    if (look.Magnitude() > startRotationRadius) {
+        delta = engine::Mathf::DeltaAngle(heading_, HeadingOf(look));
+        // Small moves of the builder leave the camera be; once it turns it goes all the way.
+        if (std::fabs(delta) > turnDeadBand) turning_ = true;
+        if (std::fabs(delta) < turnSettle) turning_ = false;
+    } else {
+        turning_ = false;  // near the centre the way to it says nothing
+    }
+    const float wanted = turning_ ? std::clamp(delta * turnGain, -maxTurnRate, maxTurnRate) : 0.0f;
+    turnRate_ += std::clamp(wanted - turnRate_, -turnAcceleration * dt, turnAcceleration * dt);
+    heading_ += turnRate_ * dt;
+    // A held direction keeps its meaning: the camera stays near the heading it was given at the
+    // press (angles wrap, so the limit is taken on the near side).
+    auto* pc = orbiterObject->GetComponent<PlayerController>();
+    if (pc && pc->IsSteering()) {
+        const float held = pc->SteeringHeading();
+        const float off = engine::Mathf::DeltaAngle(held, heading_);
+        if (std::fabs(off) > heldTurnLimit) {
+            heading_ = held + std::copysign(heldTurnLimit, off);
+            turnRate_ = 0;
+        }
+    }
+    heading_ = engine::Mathf::Repeat(heading_, 360.0f);
+}
+
+float CameraRotationAround::PanFor(Quaternion rotation, Vector3 b, Vector3 block) const {
+    auto* cam = Owner().GetComponent<engine::Camera>();
+    if (!cam || cam->orthographic || cam->PixelWidth() <= 0 || cam->PixelHeight() <= 0) return 0;
+    const float tanH = std::tan(cam->fieldOfView * 0.5f * DEG) * cam->Aspect() * playFitWidth;
+    const Vector3 eye = PlacementFor(rotation, b, distance_, 0);
+    const Vector3 fwd = rotation * Vector3::Forward(), right = rotation * Vector3::Right();
+    // Each point allows the slides that keep it within the picture's sides at its depth.
+    float lo = -1e9f, hi = 1e9f;
+    for (const Vector3& p : {b, block}) {
+        const Vector3 v = p - eye;
+        const float depth = Vector3::Dot(v, fwd), across = Vector3::Dot(v, right);
+        if (depth <= 0.5f) continue;
+        lo = std::max(lo, across - tanH * depth);
+        hi = std::min(hi, across + tanH * depth);
+    }
+    // No slide both fit: the builder comes first (a slide of none keeps it in the middle).
+    if (lo > hi) return 0;
+    return std::clamp(0.0f, lo, hi);
 }
 
 void CameraRotationAround::UpdatePositionSlerp() {
     if (!orbiterObject) return;
+    if (!following_) {
+        UpdatePosition();
+        return;
+    }
     const float dt = engine::Time::DeltaTime();
     engine::Transform& tr = GetTransform();
-    Vector3 b = orbiterObject->GetTransform().Position();
-    if (Vector3::Distance(orbiterCenter, b) > startRotationRadius) {
-        Vector3 target = Quaternion::LookRotation(orbiterCenter - b, Vector3::Up()).EulerAngles();
-        Vector3 current = tr.EulerAngles();
-        // Angles read back lie in [0, 360). Each target is taken on the near side of the current
-        // angle: a builder stepping across the line in front of the centre wants a heading just
-        // past 0 seen from just below 360 (or the reverse), and smoothing 359 toward 1 as plain
-        // numbers swung the camera the long way round, through the model, several times a minute.
-        target = {current.x + engine::Mathf::DeltaAngle(current.x, target.x),
-                  current.y + engine::Mathf::DeltaAngle(current.y, target.y),
-                  current.z + engine::Mathf::DeltaAngle(current.z, target.z)};
-        Vector3 smoothed = Vector3::SmoothDamp(current, target, mVelocity, dt * speed, dt);
-        Vector3 wanted{xAngle, smoothed.y, smoothed.z};
-        if (Differs(current, wanted)) tr.SetRotation(Quaternion::Slerp(tr.Rotation(), Quaternion::Euler(wanted), dt * speed));
+    const Vector3 b = orbiterObject->GetTransform().Position();
+    if (dt > 0) TurnTowardTheCentre(b, dt);
+    const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
+    FitFieldOfViewForPlay();
+
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    Vector3 block;
+    const bool hasBlock = gp && gp->level && frameBlockWithin > 0 && gp->level->NearestUnbuilt(b, frameBlockWithin, block);
+    // Readability first: the builder never shrinks below its size, whatever else wants room.
+    const float wanted = std::min(PlayDistance(r, b, hasBlock ? &block : nullptr), ReadableDistance());
+    // Out at once when more is wanted; in only once less has been wanted for a while, and then
+    // only to the most wanted meanwhile: a builder walking to and fro holds it where it is.
+    if (wanted > distanceGoal_ * (1.0f - distanceHysteresis)) {
+        distanceGoal_ = std::max(distanceGoal_, wanted);
+        nearerFor_ = 0;
+        nearerMost_ = 0;
+    } else if (dt > 0) {
+        nearerFor_ += dt;
+        nearerMost_ = std::max(nearerMost_, wanted);
+        if (nearerFor_ >= distanceInDelay) {
+            distanceGoal_ = std::min(nearerMost_ * (1.0f + distanceHysteresis * 0.5f), ReadableDistance());
+            nearerFor_ = 0;
+            nearerMost_ = 0;
+        }
     }
-    tr.SetPosition(Vector3::Slerp(tr.Position(), PlacementFor(tr.Rotation(), b), dt * moveSpeed));
+    // Coming in to where the builder reads (the start's whole-model view) does not wait.
+    distanceGoal_ = std::min(distanceGoal_, ReadableDistance());
+    if (dt > 0) {
+        const float smoothing = distance_ > ReadableDistance() ? introSmoothTime : distanceSmoothTime;
+        distance_ = SmoothTowards(distance_, distanceGoal_, distanceVelocity_, smoothing, dt);
+        pan_ = SmoothTowards(pan_, hasBlock ? PanFor(r, b, block) : 0.0f, panVelocity_, panSmoothTime, dt);
+    }
+    tr.SetRotation(r);
+    tr.SetPosition(PlacementFor(r, b, distance_, pan_));
+}
+
+void CameraRotationAround::OnLateUpdate() {
+    // The builder's body moves in the physics step after the one that placed the camera, one or
+    // two steps a frame: placed again where the builder now stands, it holds still in the picture
+    // instead of shaking by a step's walk from frame to frame.
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    if (!following_ || !orbiterObject || !gp || !gp->isPlaying() || gp->isEndGame) return;
+    const Quaternion r = Quaternion::Euler({xAngle, heading_, 0});
+    GetTransform().SetRotation(r);
+    GetTransform().SetPosition(PlacementFor(r, orbiterObject->GetTransform().Position(), distance_, pan_));
 }
 
 void CameraRotationAround::StartEndCut() {
     flightUnderWay_ = true;
+    RestoreFieldOfView();
     endCutPositionFrom = GetTransform().Position();
     endCutPositionTo = endCutPositionSmall;
     GamePlay* gp = GamePlay::Instance();

@@ -1,7 +1,11 @@
-// The orbit camera on the main camera. During play it keeps the camera behind the builder on the
-// line from the builder to the level's centre, at a fixed pitch, so it swings around the level as
-// the builder walks; when the level is complete it flies to a framing shot chosen by the level's
-// scene size and may then turn slowly around the finished model (or as the player drags).
+// The orbit camera on the main camera. During play it follows the builder from behind and above, at
+// a fixed pitch, looking past it toward the level's centre; it turns round the level only slowly
+// and for a reason (the builder has gone well round the model: a dead band, a bounded turn rate),
+// and never so far while a direction is held that the held direction would turn against the
+// player. Its distance fits the model around the builder and the nearest unbuilt block, smoothed
+// and with hysteresis, but never so far that the builder reads smaller than minBuilderPixels. When
+// the level is complete it flies to a framing shot of the finished model and may then turn slowly
+// around it (or as the player drags).
 #pragma once
 
 #include "engine/core/Geometry.h"
@@ -9,6 +13,10 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
+
+namespace engine {
+class Camera;
+}
 
 class CameraRotationAround : public engine::Component {
 public:
@@ -78,6 +86,41 @@ public:
     float fallViewHeight = 0.48f;
     float fallViewHeightLandscape = 0.17f;
     float fallTurnSpeed = 5.0f;
+    // Following in play. The heading the camera wants looks from the builder toward the centre; it
+    // starts turning only once that is more than turnDeadBand degrees away and stops within
+    // turnSettle of it, easing in (turnAcceleration) at turnGain per second of the angle left, never
+    // faster than maxTurnRate degrees a second. While the builder is steered the heading stays
+    // within heldTurnLimit of the one the drag or key press took, so the held direction never turns
+    // by more than that on the screen. (speed, moveSpeed and mVelocity are the smoothing of an
+    // earlier follow; they are read from documents but no longer used in play.)
+    float turnDeadBand = 40.0f;
+    float turnSettle = 0.5f;
+    float turnGain = 1.2f;
+    float maxTurnRate = 30.0f;
+    float turnAcceleration = 60.0f;
+    float heldTurnLimit = 45.0f;
+    // The distance follows the one wanted (the footprint, the builder and the nearest unbuilt block
+    // within frameBlockWithin units fitting the picture) critically damped over distanceSmoothTime
+    // seconds; it goes out as soon as more is wanted, and in only once the wanted distance has been
+    // distanceHysteresis (a part) nearer for distanceInDelay seconds, then to the most wanted in
+    // that time, so a builder walking to and fro never pumps it. Coming in from farther than the
+    // builder reads (the whole-model view an attempt starts with) goes at once, over about
+    // introSmoothTime seconds.
+    float distanceSmoothTime = 0.8f;
+    float introSmoothTime = 0.25f;
+    float distanceHysteresis = 0.12f;
+    float distanceInDelay = 2.5f;
+    float frameBlockWithin = 8.0f;
+    // Never so far that the builder, builderHeight tall, is shorter than minBuilderPixels on a
+    // screen whose short side is 720 pixels (as many more on a bigger one). Where that would be
+    // nearer than the radius (a landscape picture is only 720 high), the camera keeps the radius
+    // and narrows its field of view instead (the scene's own again for the start's view, the end
+    // flight and the title).
+    float minBuilderPixels = 54.0f;
+    float builderHeight = 1.1f;
+    // The camera slides sideways (over panSmoothTime seconds) when the nearest unbuilt block would
+    // be out of the picture's side with the builder in the middle.
+    float panSmoothTime = 0.6f;
 
     void Init();
     void SetOrbiterObject(engine::SceneObject* orbiter);
@@ -95,8 +138,21 @@ public:
     // view during play (see playFitFootprint); none forgets it. The level controller gives the
     // level's as it places the camera; ReturnToRestPose forgets it.
     void SetPlayFootprint(const engine::Bounds* model);
-    // How far behind the builder the camera stands when turned to `rotation`.
-    float PlayDistance(engine::Quaternion rotation, engine::Vector3 builder) const;
+    // How far behind the builder the camera must stand when turned to `rotation` for the model's
+    // footprint, the builder and `alsoKeep` (when given) to fit the picture (at most
+    // playFitMaxDistance).
+    float PlayDistance(engine::Quaternion rotation, engine::Vector3 builder, const engine::Vector3* alsoKeep = nullptr) const;
+    // The same for the whole model (its top too) and the builder: the view an attempt starts with.
+    float StartDistance(engine::Quaternion rotation, engine::Vector3 builder) const;
+    // The farthest the camera may stand in play for the builder to read at minBuilderPixels.
+    float ReadableDistance() const;
+    // The builder's height on the screen in pixels (feet to head), 0 without a picture.
+    float BuilderPixels() const;
+    // Whether a world point is in front of the camera and inside the picture.
+    bool InPicture(engine::Vector3 world) const;
+    // The heading the follow has (degrees) and the distance it stands at.
+    float FollowHeading() const { return heading_; }
+    float FollowDistance() const { return distance_; }
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
     // Puts the camera back where the scene placed it, the title's framing of its showcase model,
@@ -111,6 +167,7 @@ public:
 protected:
     void OnCreate() override;
     void OnUpdate() override;
+    void OnLateUpdate() override;
 
 private:
     // The end flight of this level has begun. It begins at the moment of completion: the clear
@@ -122,9 +179,25 @@ private:
     bool hasFootprint_ = false;
     engine::Bounds footprint_;
 
-    engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder) const;
-    // The rotation the smoothing heads for with the builder at `builder`.
-    engine::Quaternion SettledRotation(engine::Vector3 builder) const;
+    // Follow state (see turnDeadBand and distanceSmoothTime).
+    bool following_ = false;
+    float heading_ = 0, turnRate_ = 0;
+    bool turning_ = false;
+    float distance_ = 0, distanceGoal_ = 0, distanceVelocity_ = 0;
+    float nearerFor_ = 0, nearerMost_ = 0;  // how long less has been wanted, and the most meanwhile
+    float pan_ = 0, panVelocity_ = 0;
+    float narrowedFrom_ = 0;  // the camera's own field of view while play narrows it (0: not narrowed)
+
+    engine::Camera* OwnCamera() const;
+    // The scene's field of view back, or in play the narrower one the builder reads at.
+    void RestoreFieldOfView();
+    void FitFieldOfViewForPlay();
+
+    float FitDistance(engine::Quaternion rotation, engine::Vector3 builder, const engine::Vector3* alsoKeep, bool wholeModel) const;
+    engine::Vector3 PlacementFor(engine::Quaternion rotation, engine::Vector3 builder, float distance, float pan) const;
+    void TurnTowardTheCentre(engine::Vector3 builder, float dt);
+    // The sideways slide that keeps `block` in the picture beside the builder.
+    float PanFor(engine::Quaternion rotation, engine::Vector3 builder, engine::Vector3 block) const;
     void EndStep();
     void TurnAround(float degrees);
     void UserTurn();

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/CameraRotationAround.h"
 #include "game/gameplay/GamePlay.h"
@@ -125,6 +126,24 @@ engine::Routine Level::AddBlocksOverFrames(std::vector<BlockObject*> blocks, std
         Register(b);
     }
     --addingRoutines_;
+}
+
+bool Level::NearestUnbuilt(engine::Vector3 from, float within, engine::Vector3& out) const {
+    float best = within * within;
+    bool any = false;
+    for (const auto& [key, data] : mapNoActionBlocks) {
+        BlockObject* b = data ? data->blockObject : nullptr;
+        if (!b || b->IsDestroyed() || !b->Owner().ActiveInHierarchy()) continue;
+        if (b->blockAction && b->blockAction->isAniPlay) continue;
+        const engine::Vector3 p = b->GetTransform().Position();
+        const float d = (p - from).SqrMagnitude();
+        if (d <= best) {
+            best = d;
+            out = p;
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool Level::ModelBounds(engine::Bounds& out) const {

@@ -64,6 +64,9 @@ public:
     // The box around every registered block where it stands now (a unit cube each, scaled as the
     // block is); false when none is registered.
     bool ModelBounds(engine::Bounds& out) const;
+    // The unbuilt block nearest `from` that the builder can take now (shown, not already building),
+    // within `within` units; false when there is none.
+    bool NearestUnbuilt(engine::Vector3 from, float within, engine::Vector3& out) const;
 
     static void Reflect(engine::TypeBuilder<Level>& t) { t.Field("lowY", &Level::lowY); }
 

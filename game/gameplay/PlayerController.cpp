@@ -36,7 +36,8 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
         .Field("shoot", &PlayerController::shoot)
         .Field("weatherVane", &PlayerController::weatherVane)
         .Field("magnet", &PlayerController::magnet)
-        .Field("enableAxisSteering", &PlayerController::enableAxisSteering);
+        .Field("enableAxisSteering", &PlayerController::enableAxisSteering)
+        .Field("reaimDegrees", &PlayerController::reaimDegrees);
 }
 
 // ---------------------------------------------------------------- creation and asset check
@@ -116,6 +117,8 @@ void PlayerController::Reset(Vector3 newPos) {
     lastTouchPos = fromTarget = toTarget = lastMoveDelta = lastMoveDIr = {};
     changeAniTime = 0.0f;
     steeredByAxes_ = false;
+    steering_ = false;
+    dragWay_ = {};
     ClearDeck();
 }
 
@@ -144,13 +147,20 @@ Vector3 PlayerController::AxisSteering() {
     if (!adaptor || !adaptor->input) return {};
     // The keyboard's part of the axes eases in and out; a released key must stop the builder as a
     // lifted finger does, so the eased part is put back to rest when the last steering key goes up.
-    bool keysHeld = false;
+    unsigned keys = 0;
     if (engine::Input* in = engine::Input::Current()) {
         using engine::KeyCode;
+        unsigned bit = 1;
         for (KeyCode k : {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::W,
-                          KeyCode::A, KeyCode::S, KeyCode::D})
-            keysHeld = keysHeld || in->GetKey(k);
+                          KeyCode::A, KeyCode::S, KeyCode::D}) {
+            if (in->GetKey(k)) keys |= bit;
+            bit <<= 1;
+        }
     }
+    const bool keysHeld = keys != 0;
+    // A key that went down is a new press: it takes the camera's heading as it is now.
+    newSteeringKey_ = (keys & ~steeringKeys_) != 0;
+    steeringKeys_ = keys;
     if (!keysHeld && steeringKeysHeld_) adaptor->ResetAxis();
     steeringKeysHeld_ = keysHeld;
     const float h = adaptor->GetAxis(Quillon::Library::AxisType::HORIZONTAL);
@@ -159,11 +169,25 @@ Vector3 PlayerController::AxisSteering() {
     return {h, 0, v};
 }
 
-void PlayerController::Steer(Vector3 d, float dt) {
+float PlayerController::CameraHeading() {
     if (!mainCamera) mainCamera = engine::Camera::Main();
-    const float heading = mainCamera ? mainCamera->GetTransform().EulerAngles().y : 0.0f;
+    return mainCamera ? mainCamera->GetTransform().EulerAngles().y : 0.0f;
+}
+
+float PlayerController::SteeringHeading() const {
+    if (steering_) return steeringHeading_;
+    engine::Camera* cam = mainCamera ? mainCamera : engine::Camera::Main();
+    return cam ? cam->GetTransform().EulerAngles().y : 0.0f;
+}
+
+void PlayerController::Steer(Vector3 d, float dt, bool fresh) {
+    // The heading is latched when the drag or press begins: the camera may turn while it is held
+    // (it turns slowly, toward where the builder goes), and re-reading it every step made a held
+    // direction swing round with the camera until the builder walked back the way it came.
+    if (fresh || !steering_) steeringHeading_ = CameraHeading();
+    steering_ = true;
     // The speed does not depend on how far the finger moved: only the direction counts.
-    Vector3 dir = Quaternion::AngleAxis(heading, Vector3::Up()) * d;
+    Vector3 dir = Quaternion::AngleAxis(steeringHeading_, Vector3::Up()) * d;
     toTarget += dir.Normalized() * moveSpeed * dt;
     neededAdjust = true;
     StartMove();
@@ -181,33 +205,44 @@ void PlayerController::OnFixedUpdate() {
             const engine::Vector2 m = input->PointerPosition();
             const Vector3 p{m.x, 0, m.y};
             Vector3 d;
+            bool fresh = !hasLastTouchPos || steeredByAxes_;
             if (hasLastTouchPos) {
                 d = p - lastTouchPos;
                 // A finger held still keeps the builder going the same way.
-                if (NearZero(d))
+                if (NearZero(d)) {
                     d = lastMoveDelta;
-                else
+                } else {
                     lastMoveDelta = d;
+                    // A finger that sets off a new way aims afresh, at the camera as it is now.
+                    const Vector3 way = d.Normalized();
+                    if (NearZero(dragWay_) || Vector3::Dot(way, dragWay_) < std::cos(reaimDegrees * 3.14159265f / 180.0f)) {
+                        fresh = true;
+                        dragWay_ = way;
+                    }
+                }
             } else {
                 lastMoveDelta = {};
             }
+            if (!hasLastTouchPos) dragWay_ = {};
             lastTouchPos = p;
             hasLastTouchPos = true;
             steeredByAxes_ = false;
-            Steer(d, dt);
+            Steer(d, dt, fresh);
         } else if (!NearZero(axes)) {
             // Keys and sticks steer as a held drag toward their screen direction would.
             hasLastTouchPos = false;
             lastTouchPos = {};
             lastMoveDelta = axes;
+            const bool fresh = !steeredByAxes_ || newSteeringKey_;
             steeredByAxes_ = true;
             changeAniTime = 0;
-            Steer(axes, dt);
+            Steer(axes, dt, fresh);
         } else {
             if (hasLastTouchPos || steeredByAxes_) changeAniTime = 0;
             lastTouchPos = {};
             hasLastTouchPos = false;
             steeredByAxes_ = false;
+            steering_ = false;
             changeAniTime += dt;
             if (changeAniTime > 0.3f) {
                 StopMove();
@@ -225,6 +260,8 @@ void PlayerController::OnFixedUpdate() {
                     GetTransform().SetRotation(next);
             }
         }
+    } else {
+        steering_ = false;
     }
     FinalStep();
 }

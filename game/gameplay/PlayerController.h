@@ -1,6 +1,8 @@
 // The builder: a small character with a rigid body that the player steers by dragging across the
 // screen (or holding the arrow keys / WASD, or a controller's left stick: the same movement as a
-// held drag in that screen direction). It walks relative to the camera's heading at moveSpeed,
+// held drag in that screen direction). It walks relative to the camera's heading at moveSpeed, the
+// heading taken when the drag or key press began (so a held direction keeps its meaning however the
+// camera turns meanwhile; a new press takes the camera as it is then),
 // turns toward where it goes, never goes below the level's lowY, rides moving platforms ("Floor"
 // objects with a BlockInteractive), couples the orbit camera's distance to its distance from the
 // level's centre and moves the camera one smoothing step per physics step while the level plays.
@@ -59,8 +61,18 @@ public:
     // Keyboard and controller steering: the adaptor's "Horizontal" / "Vertical" axes stand for a
     // drag toward screen right / up. Off for tests that drive only the pointer.
     bool enableAxisSteering = true;
+    // A finger that turns its drag by more than this many degrees aims afresh (takes the camera's
+    // heading as it is then); smaller corrections keep the heading the drag began with.
+    float reaimDegrees = 30.0f;
 
     engine::Rigidbody* rigid() const { return rigid_; }
+
+    // The camera heading (degrees) a drag or steering key press took when it began: steering walks
+    // relative to it for as long as it is held, whatever the camera does meanwhile. While nothing
+    // steers, the main camera's heading now.
+    float SteeringHeading() const;
+    // A drag or a steering key (or the stick) is held in play.
+    bool IsSteering() const { return steering_; }
 
     // Revives the builder and places it at newPos.
     void Reset(engine::Vector3 newPos);
@@ -97,12 +109,20 @@ protected:
 private:
     // The keyboard / stick steering as a screen direction (x right, z up); zero when none is held.
     engine::Vector3 AxisSteering();
-    void Steer(engine::Vector3 screenDelta, float dt);
+    // Walks along the screen direction `screenDelta` turned by the latched heading; `fresh` takes the
+    // camera's heading now (a drag or key press beginning).
+    void Steer(engine::Vector3 screenDelta, float dt, bool fresh);
+    float CameraHeading();
     void FinalStep();
     void ClearDeck();
 
     engine::Rigidbody* rigid_ = nullptr;
     bool steeredByAxes_ = false;  // the last step was steered by keys or a stick
     bool steeringKeysHeld_ = false;
+    unsigned steeringKeys_ = 0;   // which steering keys are down, one bit each
+    bool newSteeringKey_ = false; // one went down in this step
+    bool steering_ = false;       // the last step was steered (pointer, keys or stick)
+    float steeringHeading_ = 0;   // the camera heading taken when the steering began
+    engine::Vector3 dragWay_;     // the finger's direction when it last aimed (zero: not yet)
     bool dead_ = false;           // stands for the magnet's state when the asset has none
 };

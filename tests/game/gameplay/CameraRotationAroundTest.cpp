@@ -102,6 +102,173 @@ TEST_F(CameraRotationAroundTest, ABuilderCrossingTheLineInFrontOfTheCentreTurnsT
     EXPECT_LT(worstRoll, 0.01f);
 }
 
+// Small moves of the builder leave the heading be; past the dead band it turns, easing in, never
+// faster than its rate, and settles on the way to the centre; it never rolls.
+TEST_F(CameraRotationAroundTest, TheHeadingTurnsOnlyPastItsDeadBandNoFasterThanItsRateAndSettles) {
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({0, 0, -15});
+    camera_->enableCameraRotation = true;
+    camera_->SetOrbiterObject(b);
+    Play();
+    // Up to 35 degrees round the centre either way, back and forth: the camera does not turn.
+    for (int i = 0; i < 300; ++i) {
+        const float a = 0.61f * std::sin(i * 0.05f);
+        b->GetTransform().SetPosition({15 * std::sin(a), 0, -15 * std::cos(a)});
+        Frame();
+        ASSERT_LT(AngleDiff(Heading(), 0), 1e-3f) << "frame " << i;
+    }
+    // A quarter round (the wanted heading 90 away): it turns, at most maxTurnRate a second.
+    b->GetTransform().SetPosition({-15, 0, 0});
+    float last = Heading(), fastest = 0;
+    for (int i = 0; i < 500; ++i) {
+        Frame();
+        fastest = std::max(fastest, AngleDiff(Heading(), last) / STEP);
+        last = Heading();
+        ASSERT_LT(AngleDiff(camera_->GetTransform().EulerAngles().z, 0), 1e-3f) << "no roll";
+    }
+    EXPECT_LE(fastest, camera_->maxTurnRate + 0.01f);
+    EXPECT_GT(fastest, camera_->maxTurnRate * 0.9f) << "a long turn goes at its rate";
+    EXPECT_LT(AngleDiff(Heading(), 90), camera_->turnSettle + 0.1f) << Heading();
+    EXPECT_LT(AngleDiff(camera_->FollowHeading(), Heading()), 1e-3f);
+}
+
+// The builder walks with a held key from in front of the model across its middle to beyond: the
+// way to the centre turns right round, but the camera stays within heldTurnLimit of the heading
+// the press took, so up on the screen stays up the screen; let go, it turns round to the centre.
+TEST_F(CameraRotationAroundTest, WhileADirectionIsHeldTheHeadingStaysNearThePressesAndTurnsOnOnceLetGo) {
+    AddBuilder({0.3f, 0.5f, -10});
+    builder_->enableAxisSteering = true;
+    camera_->SetOrbiterObject(&builder_->Owner());
+    Play();
+    Frames(5);
+    const float pressed = Heading();
+    In().SimulateKeyDown(engine::KeyCode::UpArrow);
+    float farthest = 0;
+    for (int i = 0; i < 400; ++i) {  // 8 s at 4 units a second
+        Frame();
+        farthest = std::max(farthest, AngleDiff(Heading(), pressed));
+    }
+    EXPECT_GT(BuilderPosition().z, 15) << "it walked across the middle";
+    EXPECT_LE(farthest, camera_->heldTurnLimit + 0.01f);
+    EXPECT_GT(farthest, camera_->heldTurnLimit - 1) << "it turned as far as a held press allows";
+    In().SimulateKeyUp(engine::KeyCode::UpArrow);
+    Frames(600);
+    const Vector3 b = BuilderPosition();
+    const float toCentre = std::atan2(-b.x, -b.z) * 180 / 3.14159265f;
+    EXPECT_LT(AngleDiff(Heading(), toCentre), camera_->turnSettle + 0.1f) << "facing the centre from beyond it";
+    EXPECT_GT(AngleDiff(Heading(), 0), 170);
+}
+
+// The distance follows the wanted one smoothly and with hysteresis: a builder walking to and fro
+// at the edge of what the model's footprint needs (which made it pump) moves it a couple of times
+// at most. However much room a wide model wants, the builder reads at 48 px or more: in portrait
+// the camera comes no farther back than that allows, in landscape (a picture 720 high) it keeps
+// its radius and narrows its field of view, which the end flight gives back.
+TEST_F(CameraRotationAroundTest, TheDistanceDoesNotPumpAndTheBuilderAlwaysReads) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    camera_->radius = -12;
+    camera_->xAngle = 35;
+    camera_->orbiterCenterOffset = {0, 0, 3};
+    camera_->enableCameraRotation = true;
+    engine::SceneObject* b = world_.CreateObject("builder");
+    struct Case {
+        const char* what;
+        bool landscape;
+        engine::Bounds model;
+        float z;  // the builder walks to and fro across x = 0 at this z
+        int mostReversals;
+        bool readable = true;  // false: no limit for the builder's size, the fit alone moves it
+    };
+    const Case cases[] = {
+        {"a cottage in portrait", false, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), -7, 2},
+        {"a car in portrait, the fit alone", false, engine::Bounds({0, 3.5f, 0}, {17, 7, 9}), -6, 2, false},
+        {"a cottage in portrait, the fit alone", false, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), -7, 2, false},
+        {"a bridge in portrait", false, engine::Bounds({0, 7.5f, 0}, {29, 15, 9}), -7, 1},
+        {"a bridge in landscape", true, engine::Bounds({0, 7.5f, 0}, {29, 15, 9}), -7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::DeviceOptions o;
+        o.orientation = c.landscape ? "landscape" : "portrait";
+        engine::Device::Configure(o);
+        engine::Screen::SetSize(c.landscape ? 1280 : 720, c.landscape ? 720 : 1280);
+        camera_->SetPlayFootprint(&c.model);
+        camera_->minBuilderPixels = c.readable ? 54.0f : 0.0f;
+        b->GetTransform().SetPosition({0, 0, c.z});
+        camera_->SetOrbiterObject(b);
+        Play();
+        Frames(100);  // in from the start's whole-model view
+        float last = camera_->FollowDistance(), extreme = last, smallest = 1e9f;
+        int trend = 0, reversals = 0;
+        for (int i = 0; i < 1000; ++i) {  // 20 s, a stride of 5 units each way
+            b->GetTransform().SetPosition({5 * std::sin(i * 0.04f), 0, c.z + 2 * std::sin(i * 0.013f)});
+            Frame();
+            const float d = camera_->FollowDistance();
+            // A change of direction counts once the distance has gone 0.05 back from its last extreme.
+            if ((trend > 0 && d > extreme) || (trend < 0 && d < extreme)) {
+                extreme = d;
+            } else if (std::fabs(d - extreme) > 0.05f) {
+                reversals += trend != 0;
+                trend = d > extreme ? 1 : -1;
+                extreme = d;
+            }
+            last = d;
+            smallest = std::min(smallest, camera_->BuilderPixels());
+        }
+        EXPECT_LE(reversals, c.mostReversals);
+        if (!c.readable) continue;
+        EXPECT_GE(smallest, 48.0f);
+        EXPECT_LE(last, camera_->ReadableDistance() + 1e-3f);
+        if (c.landscape) {
+            EXPECT_NEAR(last, 12.0f, 1e-3f) << "the radius kept";
+            EXPECT_LT(cam->fieldOfView, 49.0f) << "the view narrowed instead";
+            gameplay_->isEndGame = true;
+            camera_->StartEndCut();
+            EXPECT_FLOAT_EQ(cam->fieldOfView, 50.0f) << "the end flight has the scene's own";
+            gameplay_->isEndGame = false;
+        } else {
+            EXPECT_FLOAT_EQ(cam->fieldOfView, 50.0f);
+        }
+        // Not needlessly near either: no more than a little over 48 px where the model wants room.
+        EXPECT_LT(smallest, 60.0f);
+    }
+    camera_->ReturnToRestPose();
+    engine::Device::Configure({});
+}
+
+// The nearest unbuilt block within reach of the framing, off to the side where a camera straight
+// behind the builder would leave it out of the narrow portrait picture, is brought in by sliding
+// the camera sideways; the builder stays in the picture.
+TEST_F(CameraRotationAroundTest, TheNearestUnbuiltBlockBesideTheBuilderIsBroughtIntoThePicture) {
+    auto* cam = camera_->Owner().GetComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    camera_->radius = -12;
+    camera_->xAngle = 35;
+    camera_->orbiterCenterOffset = {0, 0, 3};
+    camera_->enableCameraRotation = true;
+    engine::DeviceOptions o;
+    o.orientation = "portrait";
+    engine::Device::Configure(o);
+    engine::Screen::SetSize(720, 1280);
+    // The builder in front of the model (heading 0), a block 7.5 units to its right.
+    AddBlock({7.5f, 0.5f, -9});
+    InitLevel();
+    engine::SceneObject* b = world_.CreateObject("builder");
+    b->GetTransform().SetPosition({0, 0, -9});
+    camera_->SetOrbiterObject(b);
+    Play();
+    Frames(150);
+    EXPECT_TRUE(camera_->InPicture({7.5f, 0.5f, -9}));
+    EXPECT_TRUE(camera_->InPicture({0, 0, -9}));
+    EXPECT_TRUE(camera_->InPicture({0, 1.1f, -9}));
+    const Vector3 straight = Vector3{0, 0, -9} + camera_->GetTransform().Up() * (3 * camera_->FollowDistance() / 12) -
+                             camera_->GetTransform().Forward() * camera_->FollowDistance();
+    EXPECT_GT(Vector3::Dot(camera_->GetTransform().Position() - straight, camera_->GetTransform().Right()), 0.1f)
+        << "slid to the right";
+    engine::Device::Configure({});
+}
+
 TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsItsEnd) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());
@@ -290,10 +457,11 @@ TEST_F(CameraRotationAroundTest, ABuilderRunningRoundTheModelDoesNotPullTheCamer
     engine::Device::Configure({});
 }
 
-// In a narrow portrait picture the radius alone showed a wide model's middle only: the camera
-// stands back until the ground the model covers and the builder fit the picture, and no farther
-// than it must (a small model in landscape keeps the radius).
-TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTheBuilderInThePicture) {
+// In a narrow portrait picture the radius alone showed a wide model's middle only: an attempt
+// starts with the camera standing back until the whole model and the builder fit the picture, and
+// no farther than it must (a small model in landscape keeps the radius). Play then comes in to the
+// builder (see TheDistanceDoesNotPumpAndTheBuilderAlwaysReads).
+TEST_F(CameraRotationAroundTest, AnAttemptStartsWithTheWholeModelAndTheBuilderInThePicture) {
     auto* cam = camera_->Owner().GetComponent<engine::Camera>();
     cam->fieldOfView = 50;
     camera_->radius = -12;
@@ -311,7 +479,8 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
         {"a car in portrait, from its front", false, engine::Bounds({0, 4, 0}, {17, 8, 9}), {0, 0, -6}, true},
         {"a bridge in portrait, from its side", false, engine::Bounds({0, 7.5f, 0}, {29, 15, 9}), {12, 0, -10}, true},
         {"a builder inside the model", false, engine::Bounds({0, 4, 0}, {17, 8, 17}), {2, 0, 1}, true},
-        {"a cottage in landscape", true, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), {0, 0, -6}, false},
+        {"a cottage in landscape", true, engine::Bounds({0, 2.5f, 0}, {9, 5, 8}), {0, 0, -6}, true},
+        {"a low flower bed in landscape", true, engine::Bounds({0, 0.5f, 0}, {9, 1, 8}), {0, 0, -6}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,7 +492,8 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
         camera_->SetPlayFootprint(&c.model);
         camera_->SetOrbiterObject(b);
         const engine::Transform& t = camera_->GetTransform();
-        const float distance = camera_->PlayDistance(t.Rotation(), c.builder);
+        // The view an attempt starts with: the whole model and the builder.
+        const float distance = camera_->StartDistance(t.Rotation(), c.builder);
         // Still behind the builder on its line to the centre, only farther, and higher by as much, so
         // the builder keeps its place low in the picture.
         EXPECT_LT(Vector3::Distance(t.Position(), c.builder + t.Up() * (3 * distance / 12) - t.Forward() * distance), 1e-3f);
@@ -335,9 +505,9 @@ TEST_F(CameraRotationAroundTest, DuringPlayTheCameraKeepsTheModelsFootprintAndTh
             EXPECT_NEAR(distance, 12.0f, 1e-4f);
         const Vector3 lo = c.model.Min(), hi = c.model.Max();
         float mostH = 0, mostTop = 0, mostBottom = 0;
-        for (int i = 0; i < 6; ++i) {
-            const Vector3 p = i < 4 ? Vector3{(i & 1) ? hi.x : lo.x, lo.y, (i & 2) ? hi.z : lo.z}
-                                    : c.builder + Vector3{0, i == 4 ? 0.0f : 1.2f, 0};
+        for (int i = 0; i < 10; ++i) {
+            const Vector3 p = i < 8 ? Vector3{(i & 1) ? hi.x : lo.x, (i & 4) ? hi.y : lo.y, (i & 2) ? hi.z : lo.z}
+                                    : c.builder + Vector3{0, i == 8 ? 0.0f : 1.2f, 0};
             const Vector3 v = cam->WorldToViewportPoint(p);
             SCOPED_TRACE(i);
             EXPECT_GT(v.z, 0) << "in front of the camera";

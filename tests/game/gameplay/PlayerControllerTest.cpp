@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
@@ -27,6 +28,10 @@ protected:
         FixCamera(heading);
         Play();
         Frames(5);  // settle on the ground
+    }
+    void MoveFinger(engine::Vector2 p) {
+        In().SimulatePointerMove(p);
+        Frame();
     }
     // Frame after frame with the pointer at the given screen points (held down throughout).
     void DragThrough(std::initializer_list<engine::Vector2> points) {
@@ -156,6 +161,73 @@ TEST_F(PlayerControllerTest, KeysAndTheStickSteerLikeAHeldDragRelativeToTheCamer
     const Vector3 centred = BuilderPosition();
     Frames(5);
     EXPECT_LT(Vector3::Distance(BuilderPosition(), centred), 0.02f) << "a centred stick stops it";
+}
+
+// The camera may turn while a direction is held: the builder keeps walking the way the press
+// began with (relative to the heading the camera had then), and a new press takes the camera as it
+// is then. A finger that sets off a new way (more than reaimDegrees) is a new press; a small
+// correction is not.
+TEST_F(PlayerControllerTest, AHeldDragOrKeyKeepsTheHeadingItBeganWithAndANewPressTakesTheCameraAsItIsThen) {
+    struct Case {
+        const char* what;
+        std::function<void()> press, release;
+        std::function<void()> midway;  // done while held, after the camera has turned
+        Vector3 before, after;         // the walk's direction before and after `midway`
+    };
+    const Case cases[] = {
+        {"a held arrow key", [&] { In().SimulateKeyDown(engine::KeyCode::UpArrow); },
+         [&] { In().SimulateKeyUp(engine::KeyCode::UpArrow); }, nullptr, {0, 0, 1}, {0, 0, 1}},
+        {"a second key going down", [&] { In().SimulateKeyDown(engine::KeyCode::UpArrow); },
+         [&] {
+             In().SimulateKeyUp(engine::KeyCode::UpArrow);
+             In().SimulateKeyUp(engine::KeyCode::RightArrow);
+         },
+         // Up and right at heading 90: +x and -z.
+         [&] { In().SimulateKeyDown(engine::KeyCode::RightArrow); }, {0, 0, 1}, Vector3{1, 0, -1}.Normalized()},
+        {"a drag held still", [&] { DragThrough({{360, 300}, {360, 306}}); }, [&] { In().SimulatePointerUp(); }, nullptr,
+         {0, 0, 1}, {0, 0, 1}},
+        {"a drag corrected by 20 degrees", [&] { DragThrough({{360, 300}, {360, 306}}); }, [&] { In().SimulatePointerUp(); },
+         // Up and a little right, still against the heading the drag began with (0).
+         [&] { MoveFinger({360 + 6 * std::sin(0.349f), 306 + 6 * std::cos(0.349f)}); }, {0, 0, 1},
+         {std::sin(0.349f), 0, std::cos(0.349f)}},
+        {"a drag turned right", [&] { DragThrough({{360, 300}, {360, 306}}); }, [&] { In().SimulatePointerUp(); },
+         // Right on the screen at heading 90 is -z.
+         [&] { MoveFinger({366, 306}); }, {0, 0, 1}, {0, 0, -1}},
+    };
+    SetUpPlay(0);
+    builder_->enableAxisSteering = true;
+    auto walk = [&] {
+        const Vector3 from = BuilderPosition();
+        Frames(10);
+        Vector3 d = BuilderPosition() - from;
+        d.y = 0;
+        return d.Normalized();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixCamera(0);
+        c.press();
+        Frames(3);
+        EXPECT_LT(Vector3::Distance(walk(), c.before), 0.05f);
+        EXPECT_NEAR(builder_->SteeringHeading(), 0, 1e-3f);
+        FixCamera(90);  // the camera turns a quarter while the press is held
+        EXPECT_LT(Vector3::Distance(walk(), c.before), 0.05f) << "the held press keeps its heading";
+        if (c.midway) {
+            c.midway();
+            Frames(30);  // a key's axis eases in
+            EXPECT_LT(Vector3::Distance(walk(), c.after), 0.05f);
+        }
+        c.release();
+        Frames(20);
+        EXPECT_FALSE(builder_->IsSteering());
+        EXPECT_NEAR(builder_->SteeringHeading(), 90, 1e-3f) << "let go, it reads the camera as it is";
+        // Pressed again: relative to the camera now (up at heading 90 is +x).
+        c.press();
+        Frames(3);
+        EXPECT_LT(Vector3::Distance(walk(), Vector3{1, 0, 0}), 0.05f);
+        c.release();
+        Frames(20);
+    }
 }
 
 TEST_F(PlayerControllerTest, APlatformCarriesTheBuilderByItsMovementAndASecondOneIsIgnored) {
