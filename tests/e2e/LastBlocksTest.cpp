@@ -18,6 +18,7 @@
 #include "game/gameplay/BlockAction.h"
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/GamePlay.h"
+#include "game/gameplay/LastBlocksGuide.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/Magnet.h"
 #include "game/gameplay/PlayerController.h"
@@ -209,12 +210,13 @@ LastBlocksTest::SealedRun LastBlocksTest::WalkRoundTheSealedHouse(float reach, i
         }
         const Vector3 at = gp->playerController->GetTransform().Position();
         if (walls->Holds(at.x, at.z)) run->enteredTheHouse = true;
-        if (gp->level->InLastBlocks()) {
+        // (Frames where every block left is already flying have nothing to point at.)
+        BlockData* nearest = gp->level->NearestNoActionBlock(at, 1e9f);
+        if (gp->level->InLastBlocks() && nearest) {
             ++run->framesInLastBlocks;
             if (gp->weatherVaneGo && gp->weatherVaneGo->ActiveInHierarchy()) {
                 ++run->framesPointerUp;
-                BlockData* nearest = gp->level->NearestNoActionBlock(at, 1e9f);
-                if (nearest && gp->weatherVaneBlockData == nearest) ++run->framesPointerOnNearest;
+                if (gp->weatherVaneBlockData == nearest) ++run->framesPointerOnNearest;
             }
         }
         if (*leg < path->size() && walker->Toward((*path)[*leg])) ++*leg;
@@ -247,7 +249,37 @@ TEST_F(LastBlocksTest, TheLawnSealedInByTheWallsIsBuiltFromOutsideTheHouse) {
         EXPECT_FALSE(r.enteredTheHouse);
         EXPECT_EQ(r.cleared, c.clears);
         EXPECT_EQ(r.remainingAtEnd, c.clears ? 0 : r.sealed);
+        // All through the last blocks the hint pointer is up, not only after a pause in building,
+        // and aims at the nearest of them (but for frames where that one has just been taken).
+        ASSERT_GT(r.framesInLastBlocks, 30);
+        EXPECT_EQ(r.framesPointerUp, r.framesInLastBlocks);
+        EXPECT_GE(r.framesPointerOnNearest, r.framesInLastBlocks * 9 / 10);
     }
+}
+
+TEST(LastBlocksGuideEdgeTest, AMarkerSitsOnThePicturesEdgeTowardTheBlock) {
+    struct Case {
+        const char* what;
+        Vector3 viewport;  // where the block projects (z < 0: behind the camera)
+        float aspect;
+        Vector2 expected;
+    };
+    // 0.1 of the shorter side in from the edge: in portrait 0.1 of the width, 0.05625 of the height.
+    const Case cases[] = {
+        {"off the right", {1.6f, 0.5f, 5}, 9.0f / 16.0f, {0.9f, 0.5f}},
+        {"above", {0.5f, 2.0f, 5}, 9.0f / 16.0f, {0.5f, 1 - 0.05625f}},
+        {"below and left, the corner's way", {-0.5f, -0.5f, 5}, 1.0f, {0.1f, 0.1f}},
+        {"behind, seen mirrored above", {0.5f, 0.8f, -3}, 16.0f / 9.0f, {0.5f, 0.1f}},
+        {"off the left in landscape", {-1.0f, 0.5f, 4}, 16.0f / 9.0f, {0.05625f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector2 at = LastBlocksGuide::EdgePoint(c.viewport, 0.1f, c.aspect);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
+        EXPECT_FALSE(LastBlocksGuide::InPicture(c.viewport));
+    }
+    EXPECT_TRUE(LastBlocksGuide::InPicture({0.3f, 0.7f, 2}));
 }
 
 }  // namespace

@@ -198,6 +198,22 @@ def play_hud():
     write("UIGamePlay", root)
 
 
+def last_block_marker():
+    """The marker at the edge of the view for a last block out of the picture: a pink disc (the
+    builder's hint pointer's colour) with a white chevron that the game turns toward the block. The
+    game puts "Marker"'s anchors where the block lies along the picture's edge."""
+    pink, pink_edge = "#FF4F8EFF", "#B8285EFF"
+    chevron = [node("Bar" + str(i), [rt((-6, 11 * s), (40, 12)), image(WHITE, 1, 6)]) for i, s in ((0, 1), (1, -1))]
+    chevron[0]["euler"] = [0, 0, -45]
+    chevron[1]["euler"] = [0, 0, 45]
+    marker = node("Marker", [rt((0, 0), (112, 112)), image(WHITE, 2)], [
+        node("Edge", [rt((0, -4), (100, 100)), image(pink_edge, 2)]),
+        node("Disc", [rt((0, 0), (96, 96)), image(pink, 2)]),
+        node("Pointer", [rt((0, 0), (96, 96))], [node("Chevron", [rt((16, 0), (48, 48))], chevron)]),
+    ], active=False)
+    write("LastBlockMarker", node("LastBlockMarker", [full()], [marker]))
+
+
 # ------------------------------------------------------------------------------------------ Tap to start
 
 def touch_hint(pos, scale_text, anchor=CENTRE):
@@ -353,6 +369,7 @@ def game_over():
 
 if __name__ == "__main__":
     play_hud()
+    last_block_marker()
     tap_to_start()
     game_clear()
     game_over()
