@@ -30,6 +30,8 @@ public:
     engine::Vector3 endCutPositionFrom;
     engine::Vector3 endCutPositionTo;
     float endCutTimeSpeed = 1.0f;
+    // The end flight: from the play camera's pose, eased at both ends, this long (at endCutTimeSpeed 1).
+    float endCutFlightSeconds = 1.2f;
     float endCutDist = 0.0f;
     float endCutTime = 0.0f;
     bool hasEndCutMoveEnd = false;
@@ -54,11 +56,13 @@ public:
     // blocks, from the direction of the size's end position, at the distance where the model
     // takes at most these parts of the screen (of its half-height from the centre, and of its
     // half-width): the room the clear screen leaves between its header and its buttons, which is
-    // more in landscape. The size's fixed points alone framed a tall model under the header.
+    // more in landscape. The size's fixed points alone framed a tall model under the header. The
+    // model is shown big: in portrait it reaches a little behind the header's subtitle and the
+    // NEXT button's top edge (the clear screen's veil is light, its buttons draw over it).
     bool endCutFitModel = true;
-    float endCutFitHeight = 0.33f;
-    float endCutFitHeightLandscape = 0.48f;
-    float endCutFitWidth = 0.85f;
+    float endCutFitHeight = 0.58f;
+    float endCutFitHeightLandscape = 0.70f;
+    float endCutFitWidth = 0.92f;
     // During play the camera stands back far enough (never nearer than the radius) for the ground
     // the model covers and the builder to take at most these parts of the screen: of its
     // half-width, of its half-height above the centre (the HUD is at the top) and below it. A
@@ -116,6 +120,7 @@ private:
     // event comes a second later, and until then the end step would fly toward the last level's
     // framing (the origin before the first), diving into the model.
     bool flightUnderWay_ = false;
+    engine::Quaternion endCutRotationFrom_ = engine::Quaternion::Identity();  // the play camera's turn as the flight began
     engine::Vector3 restPosition_;
     engine::Quaternion restRotation_ = engine::Quaternion::Identity();
     bool hasFootprint_ = false;

@@ -513,7 +513,11 @@ void GamePlay::OnUpdate() {
     if (!isPlaying()) return;
     UpdateWeatherVane();
     UpdateIncCurrentBlock();
-    if (level && level->totalBlocks == level->currentBlocks) GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
+    if (level && level->totalBlocks == level->currentBlocks) {
+        GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
+        // The celebration starts with the last block, not with the screen that follows.
+        ShowFirework(true);
+    }
     PlayAudios();
     if (devBuild) DevBuildStep();
 }

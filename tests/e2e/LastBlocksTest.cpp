@@ -16,12 +16,14 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "game/gameplay/BlockAction.h"
+#include "game/gameplay/Firework.h"
 #include "game/gameplay/BlockObject.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/LastBlocksGuide.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/Magnet.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/ui/UIManager.h"
 #include "TrialPlay.h"
 
 namespace fs = std::filesystem;
@@ -283,3 +285,96 @@ TEST(LastBlocksGuideEdgeTest, AMarkerSitsOnThePicturesEdgeTowardTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the moments from the last block to the clear screen went, in frames of 1/30 s.
+struct ClearPacing {
+    int lastBlockFrame = -1, screenFrame = -1, fireworkFrame = -1;
+    float worstTurnStep = 0, worstMoveStep = 0;  // the camera's largest change in one frame of the flight
+    float firstTurnStep = -1, firstMoveStep = -1;  // its change in the first frame of the flight
+    float modelShare = 0;                        // the larger of the model's shares of the picture's width and height
+    int rocketsAtScreen = 0;
+};
+
+// The part of the picture's width and of its height the finished model's blocks take (the larger).
+float ModelShare(Camera* cam, Level* level) {
+    float x0 = 1, x1 = 0, y0 = 1, y1 = 0;
+    for (auto& [key, data] : level->mapBlocks()) {
+        const Vector3 c = data->blockObject->GetTransform().Position();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 v = cam->WorldToViewportPoint(c + Vector3{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                                                     (i & 4) ? 0.5f : -0.5f});
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+    }
+    return std::max(x1 - x0, y1 - y0);
+}
+
+float AngleBetween(Vector3 a, Vector3 b) {
+    return std::acos(std::clamp(Vector3::Dot(a.Normalized(), b.Normalized()), -1.0f, 1.0f)) * 57.2957795f;
+}
+
+}  // namespace
+
+TEST_F(LastBlocksTest, FromTheLastBlockTheEndFlightFireworksAndClearScreenFollowWithinThreeSeconds) {
+    for (const std::string orientation : {"portrait", "landscape"}) {
+        SCOPED_TRACE(orientation);
+        ClearPacing p;
+        Driver d;
+        auto lastPos = std::make_shared<Vector3>();
+        auto lastFwd = std::make_shared<Vector3>();
+        auto playing = std::make_shared<bool>(false);
+        // The bot presses the screens' buttons; the developer switch builds.
+        d.Then([&p, &d, lastPos, lastFwd, playing](World&) {
+            GamePlay* gp = Gp();
+            Camera* cam = Camera::Main();
+            if (!gp || !gp->level || !cam) return false;
+            const Vector3 pos = cam->GetTransform().Position(), fwd = cam->GetTransform().Forward();
+            const bool flying = gp->isEndGame && p.screenFrame < 0;
+            if (flying && *playing && p.firstTurnStep < 0) {
+                p.firstTurnStep = AngleBetween(*lastFwd, fwd);
+                p.firstMoveStep = Vector3::Distance(*lastPos, pos);
+            }
+            if (flying && *playing) {
+                p.worstTurnStep = std::max(p.worstTurnStep, AngleBetween(*lastFwd, fwd));
+                p.worstMoveStep = std::max(p.worstMoveStep, Vector3::Distance(*lastPos, pos));
+            }
+            *playing = trial::StateNow() == "START_GAME" || trial::StateNow() == "GAME_CLEAR";
+            *lastPos = pos, *lastFwd = fwd;
+            if (p.lastBlockFrame < 0 && gp->level->RemainingBlocks() == 0) p.lastBlockFrame = d.frames;
+            if (p.fireworkFrame < 0 && gp->firework && gp->firework->IsEnabled()) p.fireworkFrame = d.frames;
+            auto* ui = Quillon::Library::UIManager::Instance();
+            if (ui->HasUI("UIGameClear") && ui->LoadUI("UIGameClear", false)->Owner().ActiveInHierarchy()) {
+                p.screenFrame = d.frames;
+                p.modelShare = ModelShare(cam, gp->level);
+                p.rocketsAtScreen = gp->firework ? gp->firework->launched : 0;
+                return true;
+            }
+            return false;
+        });
+        AppOptions o;
+        o.devBuild = true;
+        o.autoplay = true;
+        o.orientation = orientation;
+        if (orientation == "landscape") o.windowWidth = 1280, o.windowHeight = 720;
+        o.frames = 4000;
+        ASSERT_EQ(RunWithoutAdverts(d, o), 0);
+        ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
+        ASSERT_GE(p.lastBlockFrame, 0);
+        // LEVEL COMPLETE within 3 s of the last block (no advert on a first level).
+        EXPECT_LE(p.screenFrame - p.lastBlockFrame, 90);
+        // The fireworks start with the last block: the first shells have burst when the screen shows.
+        EXPECT_LE(p.fireworkFrame - p.lastBlockFrame, 1);
+        EXPECT_GE(p.screenFrame - p.fireworkFrame, 26);
+        EXPECT_GE(p.rocketsAtScreen, 3);
+        // The flight leaves from the play camera's pose, easing out of it, and never jumps.
+        EXPECT_GE(p.firstTurnStep, 0.0f);
+        EXPECT_LT(p.firstTurnStep, 0.5f);
+        EXPECT_LT(p.firstMoveStep, 0.2f);
+        EXPECT_LT(p.worstTurnStep, 4.0f);
+        EXPECT_LT(p.worstMoveStep, 2.5f);
+        // The finished model fills most of the picture one way or the other.
+        EXPECT_GE(p.modelShare, 0.6f);
+    }
+}
