@@ -7,6 +7,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UITapToStart.h"
+#include "game/ui/WalkHelp.h"
 
 void RegisterPlayScreenComponents() {
     engine::RegisterComponentType<UITapToStart>();
@@ -15,6 +16,7 @@ void RegisterPlayScreenComponents() {
     engine::RegisterComponentType<UIGameClear>();
     engine::RegisterComponentType<UIGameOver>();
     engine::RegisterComponentType<TapHintPulse>();
+    engine::RegisterComponentType<WalkHelp>();
 
     engine::UiMethods::Register<UITapToStart>("OnStartGame", &UITapToStart::OnStartGame);
     engine::UiMethods::Register<UIGamePlay>("OnClickAlbumButton", &UIGamePlay::OnClickAlbumButton);
