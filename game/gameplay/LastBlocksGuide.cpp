@@ -31,7 +31,7 @@ bool LastBlocksGuide::MarkerShown() const {
     return marker && marker->Owner().ActiveInHierarchy();
 }
 
-engine::Vector2 LastBlocksGuide::EdgePoint(engine::Vector3 v, float margin, float aspect) {
+engine::Vector2 LastBlocksGuide::EdgePoint(engine::Vector3 v, float margin, float aspect, float top) {
     float dx = v.x - 0.5f, dy = v.y - 0.5f;
     // Behind the camera the projection comes out mirrored through the middle.
     if (v.z < 0) dx = -dx, dy = -dy;
@@ -39,7 +39,7 @@ engine::Vector2 LastBlocksGuide::EdgePoint(engine::Vector3 v, float margin, floa
     aspect = aspect > 0 ? aspect : 1.0f;
     const float mx = margin * std::min(1.0f, 1.0f / aspect), my = margin * std::min(1.0f, aspect);
     const float tx = std::fabs(dx) > 1e-6f ? (0.5f - mx) / std::fabs(dx) : 1e9f;
-    const float ty = std::fabs(dy) > 1e-6f ? (0.5f - my) / std::fabs(dy) : 1e9f;
+    const float ty = std::fabs(dy) > 1e-6f ? (0.5f - (dy > 0 ? std::max(my, top) : my)) / std::fabs(dy) : 1e9f;
     const float t = std::min(tx, ty);
     return {0.5f + dx * t, 0.5f + dy * t};
 }
@@ -92,7 +92,7 @@ void LastBlocksGuide::PlaceMarker(engine::Vector3 target) {
         return;
     }
     const float aspect = static_cast<float>(cam->PixelWidth()) / static_cast<float>(cam->PixelHeight());
-    markerAt_ = EdgePoint(v, edgeMargin, aspect);
+    markerAt_ = EdgePoint(v, edgeMargin, aspect, topClear);
     marker->Owner().SetActive(true);
     if (auto* rect = marker->Owner().GetComponent<engine::RectTransform>()) {
         rect->anchorMin = rect->anchorMax = markerAt_;

@@ -25,12 +25,14 @@ public:
     engine::Color pulseEdge{1.0f, 0.31f, 0.56f, 1.0f}; // the edges at the bright end (the pointer's pink)
     engine::Color pulseFace{1.0f, 0.85f, 0.92f, 0.55f};
     float edgeMargin = 0.07f;  // the marker's distance from the picture's edge (fraction of the shorter side)
+    float topClear = 0.24f;    // the top of the picture kept clear for the play HUD (fraction of its height)
 
     static void Reflect(engine::TypeBuilder<LastBlocksGuide>& t) {
         t.Field("pulsePeriod", &LastBlocksGuide::pulsePeriod)
             .Field("pulseEdge", &LastBlocksGuide::pulseEdge)
             .Field("pulseFace", &LastBlocksGuide::pulseFace)
-            .Field("edgeMargin", &LastBlocksGuide::edgeMargin);
+            .Field("edgeMargin", &LastBlocksGuide::edgeMargin)
+            .Field("topClear", &LastBlocksGuide::topClear);
     }
 
     // Whether the guide is on (the last blocks remain and the level plays).
@@ -44,8 +46,9 @@ public:
     void Stop();
 
     // Where the marker goes for a point at viewport `v` (z < 0: behind the camera): on the edge of
-    // the picture, `margin` in, along the way from the middle. `aspect` is width over height.
-    static engine::Vector2 EdgePoint(engine::Vector3 v, float margin, float aspect);
+    // the picture, `margin` in (at the top at least `top` of the height), along the way from the
+    // middle. `aspect` is width over height.
+    static engine::Vector2 EdgePoint(engine::Vector3 v, float margin, float aspect, float top = 0);
     // Whether a viewport point is in the picture (in front, within the edges).
     static bool InPicture(engine::Vector3 v) { return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1; }
 

@@ -265,6 +265,7 @@ TEST(LastBlocksGuideEdgeTest, AMarkerSitsOnThePicturesEdgeTowardTheBlock) {
         Vector3 viewport;  // where the block projects (z < 0: behind the camera)
         float aspect;
         Vector2 expected;
+        float top = 0;  // the top kept clear
     };
     // 0.1 of the shorter side in from the edge: in portrait 0.1 of the width, 0.05625 of the height.
     const Case cases[] = {
@@ -273,10 +274,14 @@ TEST(LastBlocksGuideEdgeTest, AMarkerSitsOnThePicturesEdgeTowardTheBlock) {
         {"below and left, the corner's way", {-0.5f, -0.5f, 5}, 1.0f, {0.1f, 0.1f}},
         {"behind, seen mirrored above", {0.5f, 0.8f, -3}, 16.0f / 9.0f, {0.5f, 0.1f}},
         {"off the left in landscape", {-1.0f, 0.5f, 4}, 16.0f / 9.0f, {0.05625f, 0.5f}},
+        // The top fifth is the play HUD's: the marker stays under it, on the same line from the middle.
+        {"above, under the HUD", {0.5f, 2.0f, 5}, 9.0f / 16.0f, {0.5f, 0.8f}, 0.2f},
+        {"up and right, under the HUD", {1.5f, 1.5f, 5}, 1.0f, {0.8f, 0.8f}, 0.2f},
+        {"below, the HUD no matter", {0.5f, -1.0f, 5}, 1.0f, {0.5f, 0.1f}, 0.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Vector2 at = LastBlocksGuide::EdgePoint(c.viewport, 0.1f, c.aspect);
+        const Vector2 at = LastBlocksGuide::EdgePoint(c.viewport, 0.1f, c.aspect, c.top);
         EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
         EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
         EXPECT_FALSE(LastBlocksGuide::InPicture(c.viewport));
