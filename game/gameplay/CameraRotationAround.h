@@ -102,6 +102,8 @@ public:
     float PlayDistance(engine::Quaternion rotation, engine::Vector3 builder) const;
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
+    // The end flight of this level has begun (at the moment of completion).
+    bool EndFlightUnderWay() const { return flightUnderWay_; }
     // Puts the camera back where the scene placed it, the title's framing of its showcase model,
     // and forgets the flight and the smoothing (a level left for the title must not leave the
     // title looking at the empty ground from the play or end pose).

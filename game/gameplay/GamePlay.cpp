@@ -478,7 +478,9 @@ void GamePlay::OnGameClear(const std::any& obj) {
     GamePlayBase::OnGameClear(obj);
     levelsCleared += 1;
     if (playerController) playerController->StopAnimation();
-    if (cameraRotationAround) cameraRotationAround->StartEndCut();
+    // The flight set off at the moment of completion, a second ago: starting it again would
+    // stop it in mid-air and ease it out once more.
+    if (cameraRotationAround && !cameraRotationAround->EndFlightUnderWay()) cameraRotationAround->StartEndCut();
     soundCount = 0;
 }
 

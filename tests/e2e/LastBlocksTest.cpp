@@ -295,7 +295,7 @@ namespace {
 
 // How the moments from the last block to the clear screen went, in frames of 1/30 s.
 struct ClearPacing {
-    int lastBlockFrame = -1, screenFrame = -1, fireworkFrame = -1;
+    int lastBlockFrame = -1, screenFrame = -1, fireworkFrame = -1, flightEndFrame = -1;
     float worstTurnStep = 0, worstMoveStep = 0;  // the camera's largest change in one frame of the flight
     float firstTurnStep = -1, firstMoveStep = -1;  // its change in the first frame of the flight
     float modelShare = 0;                        // the larger of the model's shares of the picture's width and height
@@ -349,6 +349,7 @@ TEST_F(LastBlocksTest, FromTheLastBlockTheEndFlightFireworksAndClearScreenFollow
             *lastPos = pos, *lastFwd = fwd;
             if (p.lastBlockFrame < 0 && gp->level->RemainingBlocks() == 0) p.lastBlockFrame = d.frames;
             if (p.fireworkFrame < 0 && gp->firework && gp->firework->IsEnabled()) p.fireworkFrame = d.frames;
+            if (p.flightEndFrame < 0 && gp->isEndGame && gp->EndCutFinished()) p.flightEndFrame = d.frames;
             auto* ui = Quillon::Library::UIManager::Instance();
             if (ui->HasUI("UIGameClear") && ui->LoadUI("UIGameClear", false)->Owner().ActiveInHierarchy()) {
                 p.screenFrame = d.frames;
@@ -369,6 +370,8 @@ TEST_F(LastBlocksTest, FromTheLastBlockTheEndFlightFireworksAndClearScreenFollow
         ASSERT_GE(p.lastBlockFrame, 0);
         // LEVEL COMPLETE within 3 s of the last block (no advert on a first level).
         EXPECT_LE(p.screenFrame - p.lastBlockFrame, 90);
+        // One flight of 1.2 s from the last block: the clear event a second later does not start it again.
+        EXPECT_LE(p.flightEndFrame - p.lastBlockFrame, 38);
         // The fireworks start with the last block: the first shells have burst when the screen shows.
         EXPECT_LE(p.fireworkFrame - p.lastBlockFrame, 1);
         EXPECT_GE(p.screenFrame - p.fireworkFrame, 26);
