@@ -239,7 +239,7 @@ void Main_GameClear::OnProcess() {
     }
     if (delayShowUI) {
         delayShowUITime += engine::Time::DeltaTime();
-        if (delayShowUITime > 1.0f) {
+        if (delayShowUITime > clearScreenDelaySeconds) {
             delayShowUI = false;
             ShowClearScreen();
         }

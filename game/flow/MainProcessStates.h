@@ -102,6 +102,9 @@ public:
     bool hasShowADs = false;
     bool delayShowUI = false;
     float delayShowUITime = 0.0f;
+    // Seconds between the end flight's arrival (no advert shown) and the clear screen: a beat to
+    // see the finished model, short enough that LEVEL COMPLETE comes within 3 s of the last block.
+    static inline float clearScreenDelaySeconds = 0.3f;
     // Real seconds to wait for an interstitial to close before showing the clear screen anyway.
     static inline float interstitialTimeoutSeconds = 60.0f;
     // The rating is asked at the clear that brings the level index to this (after the third level);

@@ -372,6 +372,7 @@ void CameraRotationAround::StartEndCut() {
     flightUnderWay_ = true;
     RestoreFieldOfView();
     endCutPositionFrom = GetTransform().Position();
+    endCutRotationFrom_ = GetTransform().Rotation();
     endCutPositionTo = endCutPositionSmall;
     GamePlay* gp = GamePlay::Instance();
     const std::string size = gp ? gp->sceneSize : std::string();
@@ -493,21 +494,18 @@ void CameraRotationAround::EndStep() {
     const float dt = engine::Time::DeltaTime();
     engine::Transform& tr = GetTransform();
     if (!hasEndCutMoveEnd) {
-        endCutTime += dt * endCutTimeSpeed;
-        if (endCutLerp) {
-            tr.SetPosition(endCutPositionFrom + (endCutPositionTo - endCutPositionFrom) * std::clamp(endCutTime, 0.0f, 1.0f));
-            tr.LookAt(endCutLookAtPositon);
-            if (endCutTime >= 1.0f) hasEndCutMoveEnd = true;
-        } else {
-            Vector3 p = tr.Position();
-            tr.SetPosition(p + (endCutPositionTo - p) * std::clamp(dt * endCutTimeSpeed, 0.0f, 1.0f));
-            tr.LookAt(endCutLookAtPositon);
-            if (endCutTime > 0.8f) {
-                endCutPositionFrom = tr.Position();
-                endCutLerp = true;
-                endCutTime = 0;
-            }
-        }
+        // One eased move from where the play camera stood, turning from its turn toward the model
+        // as it goes: no frame of it jumps.
+        endCutLerp = true;
+        endCutTime += dt * endCutTimeSpeed / std::max(endCutFlightSeconds, 1e-3f);
+        const float t = std::clamp(endCutTime, 0.0f, 1.0f);
+        const float s = t * t * (3.0f - 2.0f * t);
+        const Vector3 p = endCutPositionFrom + (endCutPositionTo - endCutPositionFrom) * s;
+        tr.SetPosition(p);
+        const Vector3 look = endCutLookAtPositon - p;
+        if (look.SqrMagnitude() > 1e-8f)
+            tr.SetRotation(Quaternion::Slerp(endCutRotationFrom_, Quaternion::LookRotation(look, Vector3::Up()), s));
+        if (t >= 1.0f) hasEndCutMoveEnd = true;
     } else if (enableEndAutoRotate) {
         if (enableCutAutoRotateByUser)
             UserTurn();

@@ -38,6 +38,8 @@ public:
     engine::Vector3 endCutPositionFrom;
     engine::Vector3 endCutPositionTo;
     float endCutTimeSpeed = 1.0f;
+    // The end flight: from the play camera's pose, eased at both ends, this long (at endCutTimeSpeed 1).
+    float endCutFlightSeconds = 1.2f;
     float endCutDist = 0.0f;
     float endCutTime = 0.0f;
     bool hasEndCutMoveEnd = false;
@@ -62,11 +64,13 @@ public:
     // blocks, from the direction of the size's end position, at the distance where the model
     // takes at most these parts of the screen (of its half-height from the centre, and of its
     // half-width): the room the clear screen leaves between its header and its buttons, which is
-    // more in landscape. The size's fixed points alone framed a tall model under the header.
+    // more in landscape. The size's fixed points alone framed a tall model under the header. The
+    // model is shown big: in portrait it reaches a little behind the header's subtitle and the
+    // NEXT button's top edge (the clear screen's veil is light, its buttons draw over it).
     bool endCutFitModel = true;
-    float endCutFitHeight = 0.33f;
-    float endCutFitHeightLandscape = 0.48f;
-    float endCutFitWidth = 0.85f;
+    float endCutFitHeight = 0.58f;
+    float endCutFitHeightLandscape = 0.70f;
+    float endCutFitWidth = 0.92f;
     // During play the camera stands back far enough (never nearer than the radius) for the ground
     // the model covers and the builder to take at most these parts of the screen: of its
     // half-width, of its half-height above the centre (the HUD is at the top) and below it. A
@@ -155,6 +159,8 @@ public:
     float FollowDistance() const { return distance_; }
     // The flight has reached its end (the clear screen waits for this).
     bool EndCutFinished() const { return endCutLerp && hasEndCutMoveEnd; }
+    // The end flight of this level has begun (at the moment of completion).
+    bool EndFlightUnderWay() const { return flightUnderWay_; }
     // Puts the camera back where the scene placed it, the title's framing of its showcase model,
     // and forgets the flight and the smoothing (a level left for the title must not leave the
     // title looking at the empty ground from the play or end pose).
@@ -174,6 +180,7 @@ private:
     // event comes a second later, and until then the end step would fly toward the last level's
     // framing (the origin before the first), diving into the model.
     bool flightUnderWay_ = false;
+    engine::Quaternion endCutRotationFrom_ = engine::Quaternion::Identity();  // the play camera's turn as the flight began
     engine::Vector3 restPosition_;
     engine::Quaternion restRotation_ = engine::Quaternion::Identity();
     bool hasFootprint_ = false;

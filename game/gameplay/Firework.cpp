@@ -30,6 +30,7 @@ void Firework::Reflect(engine::TypeBuilder<Firework>& t) {
         .Field("minYL", &Firework::minYL)
         .Field("maxYL", &Firework::maxYL)
         .Field("fireToOutSide", &Firework::fireToOutSide)
+        .Field("openingSalvo", &Firework::openingSalvo)
         .Field("effects", &Firework::effects);
 }
 
@@ -46,6 +47,7 @@ void Firework::OnEnable() {
     audioIndex = 0;
     launched = 0;
     nextTime = fireDeltaTime + 0.1f;
+    for (int i = 0; i < openingSalvo; ++i) Launch();
 }
 
 void Firework::OnUpdate() {

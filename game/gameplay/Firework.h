@@ -1,5 +1,6 @@
-// The rockets over a cleared level, on the level controller's object: enabled when the clear
-// screen shows, disabled on next level or restart. Launch spacing, circle and heights come from
+// The rockets over a cleared level, on the level controller's object: enabled at the moment the
+// last block is built (a salvo at once, so the sky is full when LEVEL COMPLETE shows), disabled on
+// next level or restart. Launch spacing, circle and heights come from
 // the level's scene size ("S", "M", "L").
 #pragma once
 
@@ -18,6 +19,7 @@ public:
     bool fireToOutSide = true;
     float nextTime = 0;
     std::vector<std::string> effects{"Effect_Fireworks01", "Effect_Fireworks02", "Effect_Fireworks03"};
+    int openingSalvo = 3;  // rockets launched together as the launcher is enabled
     int audioIndex = 0;
     // Rockets launched since the launcher was last enabled.
     int launched = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "engine/app/Application.h"
 #include "engine/assets/AssetArchive.h"
@@ -29,6 +30,7 @@
 #include "game/gameplay/Firework.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/LastBlocksGuide.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/LevelObjectPath.h"
 #include "game/gameplay/LevelSetting.h"
@@ -133,6 +135,7 @@ void GamePlay::OnCreate() {
     if (materialWireframe) materialWireframe->SetFloat("_SeeThrough", 1.0f);
     if (auto* physics = engine::PhysicsWorld::CurrentOrNull()) physics->SetGravity({0, gravity, 0});
     firework = GetComponent<Firework>();
+    if (!GetComponent<LastBlocksGuide>()) Owner().AddComponent<LastBlocksGuide>();
     Quillon::Library::GpuReflush::SetInstanceSource([] {
         GamePlay* gp = GetCurrentInstance();
         return gp && gp->level && gp->level->gpuInstance ? gp->level->gpuInstance.get() : nullptr;
@@ -520,7 +523,9 @@ void GamePlay::OnGameClear(const std::any& obj) {
     GamePlayBase::OnGameClear(obj);
     levelsCleared += 1;
     if (playerController) playerController->StopAnimation();
-    if (cameraRotationAround) cameraRotationAround->StartEndCut();
+    // The flight set off at the moment of completion, a second ago: starting it again would
+    // stop it in mid-air and ease it out once more.
+    if (cameraRotationAround && !cameraRotationAround->EndFlightUnderWay()) cameraRotationAround->StartEndCut();
     soundCount = 0;
 }
 
@@ -559,7 +564,11 @@ void GamePlay::OnUpdate() {
     }
     UpdateWeatherVane();
     UpdateIncCurrentBlock();
-    if (level && level->totalBlocks == level->currentBlocks) GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
+    if (level && level->totalBlocks == level->currentBlocks) {
+        GameTriggerManager::Instance()->On_GAME_CLEAR(nullptr);
+        // The celebration starts with the last block, not with the screen that follows.
+        ShowFirework(true);
+    }
     PlayAudios();
     if (devBuild) DevBuildStep();
 }
@@ -603,6 +612,19 @@ void GamePlay::UpdateWeatherVane() {
         return;
     }
     weatherVaneTime += engine::Time::DeltaTime();
+    if (level->InLastBlocks() && weatherVaneGo && playerController) {
+        // The last few blocks: the pointer stays up, whatever the player does, and aims at the
+        // nearest of them.
+        weatherVaneBlockData = level->NearestNoActionBlock(playerController->GetTransform().Position(),
+                                                           std::numeric_limits<float>::infinity());
+        if (!weatherVaneBlockData) {
+            HideWeatherVane();
+            return;
+        }
+        if (!weatherVaneGo->ActiveSelf()) weatherVaneGo->SetActive(true);
+        AimWeatherVane();
+        return;
+    }
     if (weatherVaneTime >= weatherVaneTipTime) {
         if (weatherVaneGo && !weatherVaneGo->ActiveSelf()) {
             weatherVaneGo->SetActive(true);
@@ -614,15 +636,18 @@ void GamePlay::UpdateWeatherVane() {
             }
             firstCube = true;
         }
-        if (weatherVaneGo && weatherVaneBlockData && weatherVaneBlockData->blockObject) {
-            engine::Transform& vane = weatherVaneGo->GetTransform();
-            engine::Vector3 target = weatherVaneBlockData->blockObject->GetTransform().Position();
-            target.y = vane.Position().y;
-            if ((target - vane.Position()).SqrMagnitude() > 1e-12f) vane.LookAt(target, engine::Vector3::Up());
-        }
+        AimWeatherVane();
     } else {
         HideWeatherVane();
     }
+}
+
+void GamePlay::AimWeatherVane() {
+    if (!weatherVaneGo || !weatherVaneBlockData || !weatherVaneBlockData->blockObject) return;
+    engine::Transform& vane = weatherVaneGo->GetTransform();
+    engine::Vector3 target = weatherVaneBlockData->blockObject->GetTransform().Position();
+    target.y = vane.Position().y;
+    if ((target - vane.Position()).SqrMagnitude() > 1e-12f) vane.LookAt(target, engine::Vector3::Up());
 }
 
 engine::Vector3 GamePlay::LevelCentre() const {

@@ -1,6 +1,7 @@
 // The level controller: loads a level (sounds, the scene-size bounds object, the level archive,
 // colours, the builder, the effect set) over several frames behind the loading screen, counts
-// blocks as built and detects completion, shows the hint pointer after a while without building,
+// blocks as built and detects completion, shows the hint pointer after a while without building
+// (and at all times, at the nearest, once only the last blocks remain: LastBlocksGuide),
 // throttles the building sounds, colours the level's shared materials and revives the builder in
 // revive mode. It sits on the main process's object of the main scene and is the hub through which
 // the level, the builder and the camera find each other (GamePlay::Instance()).
@@ -122,6 +123,8 @@ public:
     static void SetMaterialColor4(engine::Material* material, engine::Color colorUp, engine::Color colorLeft,
                                   engine::Color colorRihgt, engine::Color colorLow);
     void UpdateWeatherVane();
+    // Turns the hint pointer toward its target, level with itself.
+    void AimWeatherVane();
     // Takes the hint pointer down (and forgets its target) if it is up.
     void HideWeatherVane();
     // Where the builder looks when a level starts or it comes back: the middle of the model.

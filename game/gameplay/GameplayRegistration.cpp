@@ -18,6 +18,7 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/gameplay/GameTriggerManager.h"
+#include "game/gameplay/LastBlocksGuide.h"
 #include "game/gameplay/Level.h"
 #include "game/gameplay/LevelSetting.h"
 #include "game/gameplay/Magnet.h"
@@ -37,6 +38,7 @@ void RegisterGameplayComponents() {
     engine::TypeRegistry::Ensure<BlockEffect>();
     engine::TypeRegistry::Ensure<FistCubeEffect>();
     engine::TypeRegistry::Ensure<Firework>();
+    engine::TypeRegistry::Ensure<LastBlocksGuide>();
     engine::TypeRegistry::Ensure<PlayerController>();
     engine::RegisterAnimationComponents();
     engine::TypeRegistry::Ensure<AnimationController>();

@@ -1,5 +1,7 @@
 #include "game/gameplay/Level.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
@@ -88,6 +90,32 @@ BlockData* Level::GetNoActionBlocks(int32_t instanceID) const {
 }
 
 void Level::RemoveNoActionBlocks(int32_t instanceID) { mapNoActionBlocks.erase(instanceID); }
+
+bool Level::InLastBlocks() const {
+    const int remaining = RemainingBlocks();
+    const int last = std::max(LAST_BLOCKS_MIN, static_cast<int>(static_cast<float>(totalBlocks) * LAST_BLOCKS_SHARE));
+    return remaining > 0 && remaining <= last;
+}
+
+BlockData* Level::NearestNoActionBlock(engine::Vector3 from, float maxHorizontal) const {
+    BlockData* best = nullptr;
+    float bestDistance = maxHorizontal * maxHorizontal;
+    int32_t bestKey = 0;
+    for (auto& [key, data] : mapNoActionBlocks) {
+        BlockObject* b = data ? data->blockObject : nullptr;
+        if (!b || (b->blockAction && b->blockAction->isAniPlay)) continue;
+        const engine::Vector3 p = b->GetTransform().Position();
+        const float dx = p.x - from.x, dz = p.z - from.z;
+        const float d = dx * dx + dz * dz;
+        // Ties go to the lower key, so the choice does not depend on the map's order.
+        if (d < bestDistance || (d == bestDistance && best && key < bestKey)) {
+            bestDistance = d;
+            best = data;
+            bestKey = key;
+        }
+    }
+    return best;
+}
 
 BlockData* Level::GetAnyNoActionBlockData() const {
     std::vector<int32_t> keys;

@@ -56,6 +56,16 @@ public:
     void RemoveNoActionBlocks(int32_t instanceID);
     // A uniformly random unbuilt block, or none.
     BlockData* GetAnyNoActionBlockData() const;
+    // Blocks still to be built (hidden ones and those in flight included).
+    int RemainingBlocks() const { return totalBlocks - currentBlocks; }
+    // The end of the level: so few blocks remain (LAST_BLOCKS_SHARE of the level, at least
+    // LAST_BLOCKS_MIN) that the game helps the player find them.
+    bool InLastBlocks() const;
+    // The unbuilt block nearest `from` on the ground plane (height left out), not yet building,
+    // within `maxHorizontal`; none when there is none.
+    BlockData* NearestNoActionBlock(engine::Vector3 from, float maxHorizontal) const;
+    static constexpr float LAST_BLOCKS_SHARE = 0.10f;
+    static constexpr int LAST_BLOCKS_MIN = 12;
     // Registers blocks a dynamic piece revealed: drawn at once, one more per frame, buildable when
     // the last has joined.
     void AddBlockObjectsSecond(std::vector<BlockObject*> arrBlockObject);

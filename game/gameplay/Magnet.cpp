@@ -49,6 +49,14 @@ void Magnet::OnTriggerLeave(engine::Collider& other) {
     mapCollider.erase(other.GetInstanceId());
 }
 
+BlockData* Magnet::LastBlockInReach() const {
+    if (lastBlocksReach <= 0 || !GameTriggerManager::IsLevelPlaying()) return nullptr;
+    GamePlay* gp = GamePlay::GetCurrentInstance();
+    Level* level = gp ? gp->level : nullptr;
+    if (!level || !level->InLastBlocks()) return nullptr;
+    return level->NearestNoActionBlock(GetTransform().Position(), lastBlocksReach);
+}
+
 void Magnet::OnUpdate() {
     lastBuildingTime += engine::Time::DeltaTime();
     if (lastBuildingTime >= buildingSpeed) {
@@ -67,6 +75,12 @@ void Magnet::OnUpdate() {
     }
     for (int32_t key : listRemoved) mapCollider.erase(key);
     listRemoved.clear();
+    if (buildingPreCount < buildingPreCountMax && taken.empty()) {
+        if (BlockData* d = LastBlockInReach()) {
+            taken.push_back(d);
+            ++buildingPreCount;
+        }
+    }
     for (BlockData* d : taken)
         if (d && d->blockObject && d->blockObject->blockAction) d->blockObject->blockAction->PlayBuilding();
 }

@@ -2,6 +2,9 @@
 // unbuilt block whose collider enters it while the level plays is remembered; each frame the magnet
 // starts building remembered blocks, at most buildingPreCountMax per window of buildingSpeed
 // seconds. The windows are fixed, not sliding: the window clock runs all the time.
+// When only the level's last blocks remain (Level::InLastBlocks), the range also reaches the
+// unbuilt block nearest the builder within lastBlocksReach on the ground plane, whatever stands
+// between: a player who raised the walls first must not be left hunting the lawn inside them.
 //
 //   magnet->Init(1.0f);            // radius 1 at creation
 //   magnet->AddBoundsRadial(0.5f); // a larger range
@@ -27,6 +30,10 @@ public:
     float buildingSpeed = 0.5f;                    // seconds per building window
     int buildingPreCountMax = 5;                   // blocks that may start per window
     int buildingPreCount = 0;                      // blocks started in the current window
+    // Reach to the nearest of the level's last blocks on the ground plane (units): from one cell
+    // outside a wall, the middle of a room five cells across.
+    static constexpr float LAST_BLOCKS_REACH = 4.0f;
+    float lastBlocksReach = LAST_BLOCKS_REACH;
     float lastBuildingTime = 0.0f;                 // time spent in the current window
     // Blocks inside the volume waiting to be built, keyed by the instance id of the block's collider
     // (the collider's own id). The records belong to the level, which outlives the builder's frames.
@@ -48,7 +55,8 @@ public:
         t.Field("scollider", &Magnet::scollider)
             .Field("gravityLength", &Magnet::gravityLength)
             .Field("buildingSpeed", &Magnet::buildingSpeed)
-            .Field("buildingPreCountMax", &Magnet::buildingPreCountMax);
+            .Field("buildingPreCountMax", &Magnet::buildingPreCountMax)
+            .Field("lastBlocksReach", &Magnet::lastBlocksReach);
     }
 
 protected:
@@ -56,4 +64,6 @@ protected:
 
 private:
     void FindCollider();
+    // The nearest of the level's last blocks within lastBlocksReach, or none.
+    BlockData* LastBlockInReach() const;
 };

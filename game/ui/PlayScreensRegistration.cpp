@@ -8,6 +8,7 @@
 #include "game/ui/UIGamePause.h"
 #include "game/ui/UIGamePlay.h"
 #include "game/ui/UITapToStart.h"
+#include "game/ui/WalkHelp.h"
 
 void RegisterPlayScreenComponents() {
     engine::RegisterComponentType<UITapToStart>();
@@ -17,6 +18,7 @@ void RegisterPlayScreenComponents() {
     engine::RegisterComponentType<UIGameOver>();
     engine::RegisterComponentType<UIGamePause>();
     engine::RegisterComponentType<TapHintPulse>();
+    engine::RegisterComponentType<WalkHelp>();
 
     engine::UiMethods::Register<UITapToStart>("OnStartGame", &UITapToStart::OnStartGame);
     engine::UiMethods::Register<UIGamePlay>("OnClickAlbumButton", &UIGamePlay::OnClickAlbumButton);

@@ -205,22 +205,24 @@ def main():
     rise = 0.85  # seconds: the burst comes when the fastest rocket has arrived
 
     def firework(name, c1, c2, sound):
+        # Big and bright against any sky: 80 sparks in two shells, wide and slow to fade, and a
+        # flash that lights the whole burst.
         write(name, node(name, [
-            {"type": "PoolObjectParticleExtension", "isForceLifeTime": True, "forceLifeTime": 2.6},
-            {"type": "TrailRenderer", "time": 0.3, "startWidth": 0.35, "endWidth": 0.0, "startColor": "#FFF4D6FF",
+            {"type": "PoolObjectParticleExtension", "isForceLifeTime": True, "forceLifeTime": 3.1},
+            {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.45, "endWidth": 0.0, "startColor": "#FFF4D6FF",
              "endColor": "#FFD34D00", "minVertexDistance": 0.05, "material": flat},
-            particles(duration=rise, emissionRate=70, shape=0, startSpeed=0.1, startSpeedMax=0.5,
-                      gravityModifier=0.2, startLifetime=0.25, startLifetimeMax=0.45, startSize=0.3,
-                      startSizeMax=0.45, endSize=0.2, startColor=CREAM, startColor2=GOLD, material=dot),
+            particles(duration=rise, emissionRate=80, shape=0, startSpeed=0.1, startSpeedMax=0.5,
+                      gravityModifier=0.2, startLifetime=0.25, startLifetimeMax=0.45, startSize=0.4,
+                      startSizeMax=0.55, endSize=0.25, startColor=CREAM, startColor2=GOLD, material=dot),
             {"type": "SystemSoundEffect", "audioPath": "Sound/" + sound, "delayTime": 0},
             # Lifts the rocket from its launch point to its burst point (the launcher plays it).
             {"type": "MoveingTo"},
         ], [
-            node("ShellA", [sparks(36, c1, c1, at=rise, shape=0, speed=(6.5, 7.5), gravity=0.35,
-                                   life=(1.3, 1.6), size=(0.8, 1.0), endSize=0.35)]),
-            node("ShellB", [sparks(28, c2, c2, at=rise, shape=0, speed=(3.8, 4.6), gravity=0.35,
-                                   life=(1.2, 1.5), size=(0.7, 0.9), endSize=0.35)]),
-            node("Flash", [flash("#FFFFFFB0", size=4.0, life=0.25, at=rise)]),
+            node("ShellA", [sparks(46, c1, c1, at=rise, shape=0, speed=(9.0, 10.5), gravity=0.35,
+                                   life=(1.7, 2.1), size=(1.3, 1.6), endSize=0.5)]),
+            node("ShellB", [sparks(34, c2, c2, at=rise, shape=0, speed=(5.5, 6.5), gravity=0.35,
+                                   life=(1.6, 2.0), size=(1.1, 1.4), endSize=0.5)]),
+            node("Flash", [flash("#FFFFFFE0", size=7.5, life=0.3, at=rise)]),
         ]))
 
     firework("Effect_Fireworks01", CORAL, LEMON, "Fireworks01")

@@ -58,6 +58,7 @@ def image(color, shape=0, radius=0, raycast=False, **extra):
 # Fixed words of the screens and their rows in Static/LocalizedText: these labels follow the language.
 TEXT_IDS = {
     "BUILD IT!": 40201, "Walk into the wireframe to build it": 40202, "TAP TO START": 40203, "ALBUM": 40204,
+    "Drag to walk": 40205, "Drag or use the arrow keys to walk": 40206,
     "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
     "PAUSED": 40321, "RESUME": 40322,
     "OH NO!": 40311, "YOU BUILT": 40312, "Watch out! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
@@ -199,6 +200,22 @@ def play_hud():
     write("UIGamePlay", root)
 
 
+def last_block_marker():
+    """The marker at the edge of the view for a last block out of the picture: a pink disc (the
+    builder's hint pointer's colour) with a white chevron that the game turns toward the block. The
+    game puts "Marker"'s anchors where the block lies along the picture's edge."""
+    pink, pink_edge = "#FF4F8EFF", "#B8285EFF"
+    chevron = [node("Bar" + str(i), [rt((-6, 11 * s), (40, 12)), image(WHITE, 1, 6)]) for i, s in ((0, 1), (1, -1))]
+    chevron[0]["euler"] = [0, 0, -45]
+    chevron[1]["euler"] = [0, 0, 45]
+    marker = node("Marker", [rt((0, 0), (112, 112)), image(WHITE, 2)], [
+        node("Edge", [rt((0, -4), (100, 100)), image(pink_edge, 2)]),
+        node("Disc", [rt((0, 0), (96, 96)), image(pink, 2)]),
+        node("Pointer", [rt((0, 0), (96, 96))], [node("Chevron", [rt((16, 0), (48, 48))], chevron)]),
+    ], active=False)
+    write("LastBlockMarker", node("LastBlockMarker", [full()], [marker]))
+
+
 # ------------------------------------------------------------------------------------------ Tap to start
 
 def touch_hint(pos, scale_text, anchor=CENTRE):
@@ -212,6 +229,70 @@ def touch_hint(pos, scale_text, anchor=CENTRE):
     ]
 
 
+def chevron(name, size=24, thick=8, gap=7):
+    """A ">" of two rounded bars, pointing along +x; turn its node to point elsewhere."""
+    bars = [node("Bar" + str(i), [rt((-size / 6, gap * sgn), (size, thick)), image(WHITE, 1, thick / 2)])
+            for i, sgn in ((0, 1), (1, -1))]
+    bars[0]["euler"] = [0, 0, -45]
+    bars[1]["euler"] = [0, 0, 45]
+    return node(name, [rt((0, 0), (size * 2, size * 2))], bars)
+
+
+def hand():
+    """A pointing hand, its fingertip on the node's origin, in white with a navy edge; "Touch" is
+    the ring under the fingertip that shows while it presses (WalkHelp)."""
+    edge = "#0B1A2ECC"
+    parts = [("Finger", (0, -26), (26, 60), 13, 0), ("Palm", (10, -72), (62, 62), 20, 0),
+             ("Thumb", (-24, -62), (22, 42), 11, 35)]
+    edges, faces = [], []
+    for name, pos, size, r, turn in parts:
+        e = node(name + "Edge", [rt(pos, (size[0] + 8, size[1] + 8)), image(edge, 1, r + 4)])
+        f = node(name, [rt(pos, size), image(WHITE, 1, r)])
+        if turn:
+            e["euler"] = [0, 0, turn]
+            f["euler"] = [0, 0, turn]
+        edges.append(e)
+        faces.append(f)
+    touch = node("Touch", [rt((0, 0), (70, 70)), image("#FFFFFFCC", 2)])
+    return node("Hand", [rt((-90, -10), (100, 100))], [touch] + edges + faces)
+
+
+def arrow_keys():
+    """The four arrow keys, cream caps with a darker bottom edge and a white-on-teal chevron."""
+    caps = []
+    for name, pos, turn in (("Up", (0, 38), 90), ("Left", (-72, -34), 180), ("Down", (0, -34), 270),
+                            ("Right", (72, -34), 0)):
+        ch = chevron("Chevron", 20, 7, 6)
+        ch["euler"] = [0, 0, turn]
+        caps.append(node(name, [rt(pos, (64, 64))], [
+            node("Edge", [rt((0, -5), (64, 64)), image(TEAL_EDGE, 1, 16)]),
+            node("Face", [rt((0, 0), (64, 60)), image(TEAL_FACE, 1, 16)], [ch]),
+        ]))
+    return node("Keys", [rt((150, -10), (220, 150))], caps)
+
+
+def walk_help(layout, pos, anchor, scale=1.0):
+    """How to walk: the dragging hand (WalkHelp moves it), the arrow keys beside it on a desktop,
+    and a caption for each kind of device. `layout` is the layout's path from the screen root."""
+    me = layout + "/WalkHelp/"
+    n = node("WalkHelp", [rt(pos, (620, 260), anchor), {
+        "type": "WalkHelp", "hand": {"object": me + "Hand"}, "keys": {"object": me + "Keys"},
+        "touchCaption": {"object": me + "TouchCaption"}, "desktopCaption": {"object": me + "DesktopCaption"},
+        "dragFrom": [-200, 10], "dragTo": [-40, 40], "touchOffset": [120, 0], "period": 1.8}], [
+        node("CaptionBacking", [rt((0, -110), (600, 56)), image(OVER_VIEW_BACKING, 1, 28)]),
+        node("TouchCaption", [rt((0, -110), (600, 56))] + label("Drag to walk", 32, "#FFF8EBFF",
+                                                                outline=OVER_VIEW_OUTLINE, best_fit_min=22)),
+        node("DesktopCaption", [rt((0, -110), (600, 56))] + label("Drag or use the arrow keys to walk", 32,
+                                                                  "#FFF8EBFF", outline=OVER_VIEW_OUTLINE,
+                                                                  best_fit_min=22)),
+        arrow_keys(),
+        hand(),
+    ])
+    if scale != 1.0:
+        n["scale"] = [scale, scale, 1]
+    return n
+
+
 def tap_to_start():
     mobile = node("UI_Mobile", [full()], [
         node("Heading", [rt((0, -330), (640, 120), TOP)] + label("BUILD IT!", 96, outline=OVER_VIEW_OUTLINE,
@@ -219,6 +300,7 @@ def tap_to_start():
         node("HelpBacking", [rt((0, -430), (620, 60), TOP), image(OVER_VIEW_BACKING, 1, 30)]),
         node("Help", [rt((0, -430), (600, 60), TOP)] + label("Walk into the wireframe to build it", 32, "#FFF8EBFF",
                                                              outline=OVER_VIEW_OUTLINE)),
+        walk_help("UI_Mobile", (0, -610), TOP),
     ] + touch_hint((0, 240), 72, BOTTOM))
     mobile["children"][0]["name"] = "TextLevel"
     landscape = node("UI_Landscape", [full()], [
@@ -229,7 +311,8 @@ def tap_to_start():
         node("HelpBacking", [rt((400, 50), (700, 64)), image(OVER_VIEW_BACKING, 1, 32)]),
         node("Help", [rt((400, 50), (720, 60))] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF",
                                                         outline=OVER_VIEW_OUTLINE)),
-    ] + touch_hint((400, -250), 80), active=False)
+        walk_help("UI_Landscape", (400, -50), CENTRE, 0.8),
+    ] + touch_hint((400, -400), 80), active=False)
     root = node("UITapToStart", [full(), {
         "type": "UITapToStart",
         "UI_Mobile": {"object": "UI_Mobile"},
@@ -380,6 +463,7 @@ def game_pause():
 
 if __name__ == "__main__":
     play_hud()
+    last_block_marker()
     tap_to_start()
     game_clear()
     game_over()

@@ -159,10 +159,12 @@ TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevelWhereThereIsAStorePage) {
     confirm->OnConfirmButton();
     ASSERT_FALSE(engine::Device::OpenedUrls().empty());
     EXPECT_NE(engine::Device::OpenedUrls().back().find("id="), std::string::npos);
-    Frames(25);
+    // The clear screen follows the answer by the clear's short beat (at 30 frames a second).
+    const int beat = static_cast<int>(Main_GameClear::clearScreenDelaySeconds * 30);
+    Frames(beat - 2);
     EXPECT_EQ(level_->fireworks, 0);
-    Frames(10);
-    EXPECT_EQ(level_->fireworks, 1) << "YES shows the clear screen a second later";
+    Frames(4);
+    EXPECT_EQ(level_->fireworks, 1) << "YES shows the clear screen a beat later";
     EXPECT_FALSE(ads_.InterstitialOnScreen()) << "and no interstitial";
 }
 

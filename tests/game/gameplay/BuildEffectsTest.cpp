@@ -48,9 +48,14 @@ TEST_F(BuildEffectsTest, RocketsRiseOnTheSizesCircleAndTakeTheSoundChannelsInTur
     firework_->startYS = 0.5f;
     firework_->minYS = 7;
     firework_->maxYS = 9;
+    firework_->openingSalvo = 3;
     gp_->ShowFirework(true);
     EXPECT_EQ(firework_->fireDeltaTime, 0.125f);
+    // A salvo at once, so the sky is full from the first moment, on the first channels.
     std::vector<int> channels;
+    for (SceneObject* r : NewRockets()) channels.push_back(r->GetComponent<Quillon::Game::SystemSoundEffect>()->audioChannel);
+    EXPECT_EQ(channels, (std::vector<int>{0, 1, 2}));
+    channels.clear();
     for (int f = 0; f < 12; ++f) {
         Frame(0.125f);  // one launch a frame
         auto rockets = NewRockets();
@@ -67,7 +72,7 @@ TEST_F(BuildEffectsTest, RocketsRiseOnTheSizesCircleAndTakeTheSoundChannelsInTur
         EXPECT_LE(mover->timeSpeed, 1.5f);
         channels.push_back(r->GetComponent<Quillon::Game::SystemSoundEffect>()->audioChannel);
     }
-    EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(channels, (std::vector<int>{3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
     gp_->ShowFirework(false);
     Frames(4, 0.125f);
     EXPECT_TRUE(NewRockets().empty());
@@ -80,6 +85,7 @@ TEST_F(BuildEffectsTest, AnUnknownSceneSizeLaunchesWithWhatTheLauncherHolds) {
     firework_->start = 1;
     firework_->minY = 4;
     firework_->maxY = 5;
+    firework_->openingSalvo = 0;
     gp_->ShowFirework(true);
     EXPECT_EQ(firework_->fireDeltaTime, 0.25f);
     EXPECT_EQ(firework_->radius, 3.0f);

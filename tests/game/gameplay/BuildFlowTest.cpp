@@ -14,6 +14,7 @@
 #include "game/gameplay/FistCubeEffect.h"
 #include "game/gameplay/GameTrigger.h"
 #include "game/library/MoveingTo.h"
+#include "game/gameplay/LastBlocksGuide.h"
 #include "game/gameplay/LevelSetting.h"
 
 using namespace gameplaytest;
@@ -129,7 +130,8 @@ TEST_F(BuildFlowTest, ThreeBlocksStartedInOneFrameGiveOneBuildingSound) {
 }
 
 TEST_F(BuildFlowTest, TheHintShowsAfterThreeSecondsAndMarksTheNextBlockForTheTrail) {
-    auto blocks = Row(3);
+    // More blocks than a level's last ones, for which the pointer stays up all the time.
+    auto blocks = Row(20);
     SceneObject* vane = gp_->weatherVaneGo;
     ASSERT_NE(vane, nullptr);
     Frames(23, STEP);  // 2.875 s
@@ -160,6 +162,42 @@ TEST_F(BuildFlowTest, TheHintShowsAfterThreeSecondsAndMarksTheNextBlockForTheTra
     EXPECT_FALSE(vane->ActiveSelf());
     blocks[1]->GetComponent<BlockAction>()->PlayBuilding();
     EXPECT_EQ(LiveEffects("Effect_FirstCube"), 1) << "only the first block after the hint";
+}
+
+TEST_F(BuildFlowTest, WithOnlyTheLastBlocksLeftThePointerStaysOnTheNearestAndTheyPulse) {
+    auto blocks = Row(4);  // fewer than a level's last twelve from the start
+    SceneObject* vane = gp_->weatherVaneGo;
+    ASSERT_NE(vane, nullptr);
+    auto* guide = gp_->Owner().GetComponent<LastBlocksGuide>();
+    ASSERT_NE(guide, nullptr);
+    guide->Stop();  // (the frames of Play have begun the pulse already: its own colour back first)
+    const engine::Color edge = gp_->materialWireframe->GetColor();
+    Frame(STEP);
+    // Up at once, not after three idle seconds, on the block nearest the builder (at x 0).
+    EXPECT_TRUE(vane->ActiveSelf());
+    ASSERT_NE(gp_->weatherVaneBlockData, nullptr);
+    EXPECT_EQ(&gp_->weatherVaneBlockData->blockObject->Owner(), blocks[0]);
+    EXPECT_TRUE(guide->Active());
+    // The wireframe breathes toward the pointer's pink and back.
+    bool changed = false;
+    for (int f = 0; f < 20; ++f) {
+        Frame(STEP);
+        changed = changed || gp_->materialWireframe->GetColor().r != edge.r;
+    }
+    EXPECT_TRUE(changed);
+    // Building does not take it down: it moves on to the next nearest in the next frame.
+    blocks[0]->GetComponent<BlockAction>()->PlayBuilding();
+    Frame(STEP);
+    EXPECT_TRUE(vane->ActiveSelf());
+    ASSERT_NE(gp_->weatherVaneBlockData, nullptr);
+    EXPECT_EQ(&gp_->weatherVaneBlockData->blockObject->Owner(), blocks[1]);
+    // The clear ends it all: the pointer down, the wireframe's own colour back.
+    for (size_t i = 1; i < blocks.size(); ++i) blocks[i]->GetComponent<BlockAction>()->PlayBuilding();
+    RunUntil("GAME_CLEAR", 120);
+    EXPECT_FALSE(vane->ActiveSelf());
+    EXPECT_FALSE(guide->Active());
+    EXPECT_EQ(gp_->materialWireframe->GetColor().r, edge.r);
+    EXPECT_EQ(gp_->materialWireframe->GetColor().a, edge.a);
 }
 
 TEST_F(BuildFlowTest, ReviveModeBringsTheBuilderBackAtTheStartWithTheBuiltBlocksKept) {

@@ -270,6 +270,7 @@ TEST_F(CameraRotationAroundTest, TheNearestUnbuiltBlockBesideTheBuilderIsBrought
 }
 
 TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsItsEnd) {
+TEST_F(CameraRotationAroundTest, TheEndFlightEasesOutOfThePlayPoseAndReportsItsEnd) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());
     camera_->endCutPositionMid = {0, 20, -20};
@@ -277,26 +278,34 @@ TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsI
     camera_->endCutPositionSmall = {0, 9, -9};
     gameplay_->sceneSize = "M";
     Play();
+    const Vector3 fromPos = camera_->GetTransform().Position(), fromFwd = camera_->GetTransform().Forward();
     gameplay_->isEndGame = true;
     camera_->StartEndCut();
     EXPECT_EQ(camera_->endCutPositionTo, Vector3(0, 20, -20));
-    EXPECT_FALSE(camera_->endCutLerp);
-    int easing = 0, linear = 0;
-    for (int i = 0; i < 200 && !camera_->hasEndCutMoveEnd; ++i) {
+    EXPECT_FALSE(camera_->EndCutFinished());
+    int frames = 0;
+    float worstTurn = 0;
+    Vector3 lastFwd = fromFwd;
+    for (; frames < 200 && !camera_->hasEndCutMoveEnd; ++frames) {
         Frame(1.0 / 30);
-        (camera_->endCutLerp ? linear : easing)++;
-        // Always looking at the look-at point.
-        Vector3 toTarget = (Vector3{0, 2, 0} - camera_->GetTransform().Position()).Normalized();
-        EXPECT_GT(Vector3::Dot(camera_->GetTransform().Forward(), toTarget), 0.9999f);
+        const Vector3 fwd = camera_->GetTransform().Forward();
+        worstTurn = std::max(worstTurn, std::acos(std::clamp(Vector3::Dot(fwd, lastFwd), -1.0f, 1.0f)) * 57.29578f);
+        lastFwd = fwd;
+        if (frames == 0) {
+            // The first frame barely leaves the play camera's pose: no jump toward the model.
+            EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), fromPos), 0.1f);
+            EXPECT_GT(Vector3::Dot(fwd, fromFwd), 0.999f);
+        }
     }
-    // 0.8 s of easing at 30 frames a second (the 24th frame passes 0.8 and switches), then 1.0 s of
-    // linear travel.
-    EXPECT_EQ(easing + 1, 24);
-    EXPECT_NEAR(linear, 30, 1);
+    // 1.2 s at 30 frames a second, turning smoothly all the way.
+    EXPECT_NEAR(frames, 36, 1);
+    EXPECT_LT(worstTurn, 5.0f);
     EXPECT_TRUE(camera_->hasEndCutMoveEnd);
-    EXPECT_TRUE(camera_->endCutLerp);
     EXPECT_TRUE(gameplay_->EndCutFinished());
     EXPECT_LT(Vector3::Distance(camera_->GetTransform().Position(), {0, 20, -20}), 1e-3f);
+    // Arrived, it looks at the look-at point.
+    const Vector3 toTarget = (Vector3{0, 2, 0} - camera_->GetTransform().Position()).Normalized();
+    EXPECT_GT(Vector3::Dot(camera_->GetTransform().Forward(), toTarget), 0.9999f);
 
     // Any other size flies to the Small position with the look-at point left as it was.
     gameplay_->sceneSize = "XL";
@@ -401,11 +410,11 @@ TEST_F(CameraRotationAroundTest, TheEndFramingFitsTheFinishedModelBetweenTheClea
         EXPECT_GT(std::max(mostV / fitV, mostH / camera_->endCutFitWidth), 0.97f) << "as large as it may be";
     }
     // Inside the stage's backdrop (from outside, its far side would cover the whole picture): a
-    // tall model in portrait wants the camera some 70 units away; the small stage's backdrop is 60
-    // across its middle.
+    // tall model in portrait wants the camera some 38 units away; this backdrop is 30 across its
+    // middle.
     engine::Device::Configure({});
     engine::Screen::SetSize(720, 1280);
-    const engine::Bounds tall({0, 8, 0}, {9, 16, 9}), room({0, 4, 0}, {120, 84, 120});
+    const engine::Bounds tall({0, 8, 0}, {9, 16, 9}), room({0, 4, 0}, {60, 84, 60});
     camera_->endCutLookAtPositon = {0, 4, 0};
     camera_->endCutPositionTo = {18, 23.2f, -30};
     camera_->FitEndCutTo(tall);
@@ -414,8 +423,8 @@ TEST_F(CameraRotationAroundTest, TheEndFramingFitsTheFinishedModelBetweenTheClea
     camera_->endCutPositionTo = {18, 23.2f, -30};
     camera_->FitEndCutTo(tall, &room);
     const Vector3 eye = camera_->endCutPositionTo;
-    EXPECT_LE(Vector3(eye.x, 0, eye.z).Magnitude(), 60 * 0.88f + 1e-3f);
-    EXPECT_GT(Vector3(eye.x, 0, eye.z).Magnitude(), 60 * 0.8f) << "no nearer than it must";
+    EXPECT_LE(Vector3(eye.x, 0, eye.z).Magnitude(), 30 * 0.88f + 1e-3f);
+    EXPECT_GT(Vector3(eye.x, 0, eye.z).Magnitude(), 30 * 0.8f) << "no nearer than it must";
     EXPECT_LT(Vector3::Distance(eye, tall.center), free);
 }
 

@@ -5,6 +5,8 @@
 #include "game/ui/QuillonText.h"
 #include "game/ui/TapHintPulse.h"
 #include "game/ui/UITapToStart.h"
+#include "game/ui/WalkHelp.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace gameuitest;
 
@@ -94,4 +96,44 @@ TEST_F(UITapToStartTest, TheCaptionPulsesGentlyInRealTime) {
     EXPECT_LE(hi, 1.0f + pulse->scaleAmount + 1e-4f);
     EXPECT_GE(lo, 1.0f - pulse->scaleAmount - 1e-4f);
     EXPECT_NEAR(pulse->ScaleAt(pulse->period / 4), 1.0f + pulse->scaleAmount, 1e-5f);
+}
+
+TEST_F(UITapToStartTest, TheHandDragsAcrossAgainAndAgainWithTheArrowKeysOnADesktop) {
+    UITapToStart* tap = Open();
+    ASSERT_NE(tap, nullptr);
+    auto* help = tap->UI_Mobile->GetComponentInChildren<WalkHelp>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->hand, nullptr);
+    // Not a phone: the keys and the caption naming them, not the touch one.
+    ASSERT_FALSE(WalkHelp::TouchOnly());
+    ASSERT_NE(help->keys, nullptr);
+    EXPECT_TRUE(help->keys->ActiveSelf());
+    EXPECT_TRUE(help->desktopCaption->ActiveSelf());
+    EXPECT_FALSE(help->touchCaption->ActiveSelf());
+
+    // Down at the start, across while pressed, up at the end, a moment's rest back at the start
+    // (unseen), and round again.
+    struct Case {
+        float share;  // of the loop
+        engine::Vector2 at;
+        float press;
+    };
+    const engine::Vector2 a = help->dragFrom, b = help->dragTo;
+    for (const Case& c : {Case{0.0f, a, 0}, Case{0.15f, a, 1}, Case{0.45f, (a + b) * 0.5f, 1}, Case{0.75f, b, 1},
+                          Case{0.95f, a, 0}, Case{1.15f, a, 1}}) {
+        SCOPED_TRACE(c.share);
+        const WalkHelp::Pose p = help->PoseAt(c.share * help->period);
+        EXPECT_NEAR(p.at.x, c.at.x, 1e-3f);
+        EXPECT_NEAR(p.at.y, c.at.y, 1e-3f);
+        EXPECT_NEAR(p.press, c.press, 1e-3f);
+    }
+    // It moves while the game's time stands still (the screen waits in real time).
+    engine::Time::SetTimeScale(0.0f);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        const float x = help->hand->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+        lo = std::min(lo, x), hi = std::max(hi, x);
+    }
+    EXPECT_GT(hi - lo, (b.x - a.x) * 0.9f);
 }
