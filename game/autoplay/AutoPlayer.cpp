@@ -121,6 +121,8 @@ void AutoPlayer::BeginFrame() {
         pauseLeft_ = 0;
         lookingAt_ = 0;
         adUpFor_ = 0;
+        if (state == State::GAME_OVER) pilot_.NoteDeath();
+        if (state == State::GAME_CLEAR) pilot_.NoteClear();
         if (state == State::START_GAME) pilot_.Reset();
     }
     if (state != State::START_GAME) LiftFinger();

@@ -22,8 +22,19 @@ Vector3 Turn(Vector3 v, float degrees) { return engine::Quaternion::Euler(0.0f, 
 
 BuilderPilot::BuilderPilot(uint64_t seed, Settings settings) : settings_(settings), seed_(seed), random_(seed) {}
 
+void BuilderPilot::NoteDeath() { ++deathsHere_; }
+
+void BuilderPilot::NoteClear() { deathsHere_ = 0; }
+
+float BuilderPilot::Margin() const {
+    return settings_.hazardMargin * (1.0f + 0.35f * float(std::min(deathsHere_, 4)));
+}
+
 void BuilderPilot::Reset() {
-    random_.Seed(seed_ + uint64_t(giveUps_) * 7919u);
+    // Another attempt at a level it died on goes another way: its own random draws, and a wider
+    // berth round the deadly objects for each death there (a retry that repeats the last attempt
+    // exactly would die the same way for ever).
+    random_.Seed(seed_ + uint64_t(giveUps_) * 7919u + uint64_t(deathsHere_) * 104729u);
     time_ = 0;
     target_ = 0;
     bestDistance_ = 0;
@@ -73,7 +84,7 @@ const PilotView::Block* BuilderPilot::ChooseTarget(const PilotView& view, bool r
         auto avoided = avoidUntil_.find(b.key);
         if (avoided != avoidUntil_.end() && avoided->second > time_) continue;
         float c = cost(b);
-        bool risky = InDanger(view, b.position, settings_.hazardMargin * 0.5f);
+        bool risky = InDanger(view, b.position, Margin() * 0.5f);
         // Ties go to the lower key, so the choice never depends on the order blocks are listed in.
         if (risky) {
             if (c < riskyCost || (c == riskyCost && b.key < nearestRisky->key)) riskyCost = c, nearestRisky = &b;
@@ -99,7 +110,7 @@ float BuilderPilot::DangerScore(const PilotView& view, Vector3 direction) const 
     for (int i = 1; i <= SAMPLES; ++i) {
         Vector3 p = view.builder + direction * (settings_.lookAhead * float(i) / SAMPLES);
         // The nearer the danger along this way, the worse.
-        if (InDanger(view, p, settings_.hazardMargin)) danger += float(SAMPLES + 1 - i);
+        if (InDanger(view, p, Margin())) danger += float(SAMPLES + 1 - i);
     }
     return danger;
 }

@@ -55,6 +55,9 @@ public:
     // The horizontal unit direction to walk now, or none to stand (nothing left to walk to).
     // `seconds` is the game time since the previous call.
     std::optional<engine::Vector3> Steer(const PilotView& view, float seconds);
+    // A death on this level, and its clear: the attempts after a death keep a wider berth.
+    void NoteDeath();
+    void NoteClear();
     // Forgets targets and timers (a new attempt or a new level).
     void Reset();
 
@@ -92,6 +95,8 @@ private:
     float escapeLeft_ = 0;
     engine::Vector3 escapeDirection_;
     engine::Vector3 lastDirection_;
+    int deathsHere_ = 0;  // deaths since the last clear
+    float Margin() const;  // the berth kept round deadly objects now
     int detourSide_ = 0;  // walking round danger: +1 turning right of the target's way, -1 left
     double detourSince_ = 0;
     std::unordered_map<int32_t, double> avoidUntil_;  // block key -> game time

@@ -269,7 +269,6 @@ TEST_F(CameraRotationAroundTest, TheNearestUnbuiltBlockBesideTheBuilderIsBrought
     engine::Device::Configure({});
 }
 
-TEST_F(CameraRotationAroundTest, TheEndFlightEasesThenTravelsLinearlyAndReportsItsEnd) {
 TEST_F(CameraRotationAroundTest, TheEndFlightEasesOutOfThePlayPoseAndReportsItsEnd) {
     AddBuilder({10, 0.5f, 0});
     camera_->SetOrbiterObject(&builder_->Owner());
