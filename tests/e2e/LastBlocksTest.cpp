@@ -25,6 +25,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "TrialPlay.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -38,14 +39,7 @@ const std::string TAP_AREA = "UICanvas/UITapToStart/TapArea";
 class LastBlocksTest : public ::testing::Test {
 protected:
     LastBlocksTest() {
-        dir = fs::temp_directory_path() / ("wb-last-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-last");
     }
     ~LastBlocksTest() override {
         std::error_code ec;

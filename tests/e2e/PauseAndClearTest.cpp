@@ -34,6 +34,7 @@
 #include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -114,14 +115,7 @@ Moment Now() {
 class PauseAndClearTest : public ::testing::Test {
 protected:
     PauseAndClearTest() {
-        dir = fs::temp_directory_path() / ("wb-pause-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-pause");
     }
     ~PauseAndClearTest() override {
         std::error_code ec;

@@ -36,6 +36,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -75,14 +76,7 @@ bool Shown(const std::string& screen) {
 class PlayLevelTest : public ::testing::Test {
 protected:
     PlayLevelTest() {
-        dir = fs::temp_directory_path() / ("wb-play-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-play");
     }
     ~PlayLevelTest() override {
         std::error_code ec;

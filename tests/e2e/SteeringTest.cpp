@@ -32,6 +32,7 @@
 #include "game/gameplay/Level.h"
 #include "game/gameplay/PlayerController.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -62,14 +63,7 @@ bool Alive() {
 class SteeringTest : public ::testing::Test {
 protected:
     SteeringTest() {
-        dir = fs::temp_directory_path() / ("wb-steer-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "xdg");
-        fs::permissions(dir / "xdg", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir / "xdg").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = runfiles::HeadlessFolder("wb-steer");
     }
     ~SteeringTest() override {
         std::error_code ec;
