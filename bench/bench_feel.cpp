@@ -6,7 +6,7 @@
 // game does. The bot presses the screens' buttons in both runs (PLAY, tap to start, RETRY, NEXT).
 // Then the same on the 1280x720 landscape screen.
 //
-// Per level it prints, each against its goal with PASS / FAIL:
+// Per level it prints, each against its goal with PASS / FAIL (the last tenth's share too):
 //   - the naive clear time (game seconds from the level's first tap to its clear, failed attempts
 //     included) against the bot's: <= 2.5 x;
 //   - reversals of the builder's walk per minute of held keys: how often the builder, while one
@@ -129,6 +129,10 @@ struct LevelFigures {
     int reversals = 0, distanceReversals = 0;
     long frames = 0, tooSmall = 0, blockOut = 0, blockFrames = 0;
     double introSeconds = 0;  // the longest come-in of an attempt
+    // Play seconds from the first tap to 90% of the blocks built in the attempt that cleared, and to
+    // its last block: the last tenth of a level should not be a hunt.
+    double ninetyAt = -1, doneAt = -1;
+    double LastTenthShare() const { return doneAt > 0 && ninetyAt >= 0 ? (doneAt - ninetyAt) / doneAt : 1; }
     float nearest = 1e9f, farthest = 0;  // the camera's distance to the builder
     bool cleared = false;
     double ReversalsPerMinute() const { return heldSeconds > 0 ? reversals * 60.0 / heldSeconds : 0; }
@@ -158,6 +162,7 @@ public:
             started_ = false;
         }
         // Play: from the tap to the last block (the end flight, which frames the whole model, sets off there).
+        if (*s == State::START_GAME && gp->isEndGame && started_ && f.doneAt < 0) f.doneAt = clock.time - startTime_;
         if (*s != State::START_GAME || gp->isEndGame || !gp->playerController || gp->playerController->IsDead() ||
             !gp->cameraRotationAround) {
             hasLast_ = false;
@@ -168,6 +173,11 @@ public:
         if (!started_) {
             started_ = true;
             startTime_ = clock.time;
+        }
+        if (gp->level && gp->level->totalBlocks > 0) {
+            const bool ninety = gp->level->currentBlocks * 10 >= gp->level->totalBlocks * 9;
+            if (!ninety) f.ninetyAt = -1;  // a failed attempt started again from nothing
+            else if (f.ninetyAt < 0) f.ninetyAt = clock.time - startTime_;
         }
         CameraRotationAround* cam = gp->cameraRotationAround;
         const Transform& ct = cam->GetTransform();
@@ -311,6 +321,7 @@ bool Report(const std::map<int, LevelFigures>& bot, const std::map<int, LevelFig
         pass &= Goal("walk reversals per minute of held keys", n.ReversalsPerMinute(), 2.0, "");
         pass &= Goal("camera distance reversals per minute", n.DistancePerMinute(), 6.0, "");
         pass &= Goal("frames with the builder under 48 px", 100.0 * n.tooSmall / std::max(n.frames, 1L), 0.0, "%");
+        pass &= Goal("the last 10% of the blocks / the level's time", n.LastTenthShare(), 0.3, "x");
         std::printf("  %-40s %8.2f s   (no goal; the longest of an attempt)\n", "come-in from the whole-model view",
                     n.introSeconds);
         std::printf("  %-40s %5.1f - %.1f  (no goal)\n", "camera distance to the builder", n.nearest, n.farthest);
