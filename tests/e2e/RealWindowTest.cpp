@@ -288,7 +288,7 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     // way the hint arrow points, or down the screen); then hold it still while the builder walks.
     // A designed level of several hundred blocks takes the bot about a minute of play; a hand, a
     // few; the game's frame cap (eight minutes of play) ends a run that never gets there.
-    int x = W / 2, y = H * 6 / 10;
+    int x = W / 2, y = H * 6 / 10, pressX = x, pressY = y;
     MoveTo(x, y);
     X("mousedown 1");
     int looks = 0, steered = 0, stuck = 0;
@@ -312,16 +312,22 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
         const double dx = seen->wire.first - seen->builder.first, dy = seen->wire.second - seen->builder.second;
         const double len = std::sqrt(dx * dx + dy * dy);
         if (len < 1) continue;
-        if (x < 40 || y < 40 || x > W - 40 || y > H - 40) {
-            // The finger has wandered to the edge: lift it and put it down in the middle again.
+        // The drag so far points well away from where the player now wants to go (the builder
+        // keeps the way a held drag set off in), or the finger has wandered to the edge: lift it
+        // and put it down in the middle again, then drag straight the new way.
+        const double vx = x - pressX, vy = y - pressY, vlen = std::hypot(vx, vy);
+        const bool turned = vlen > 8 && (vx * dx + vy * dy) / (vlen * len) < std::cos(50 * 3.14159265 / 180);
+        int stride = 4;
+        if (turned || x < 40 || y < 40 || x > W - 40 || y > H - 40) {
             X("mouseup 1");
-            x = W / 2, y = H * 6 / 10;
+            x = pressX = W / 2, y = pressY = H * 6 / 10;
             MoveTo(x, y);
             X("mousedown 1");
             WaitFrames(SHOT_EVERY);
+            stride = 12;
         }
-        x += int(std::lround(4 * dx / len));
-        y += int(std::lround(4 * dy / len));
+        x += int(std::lround(stride * dx / len));
+        y += int(std::lround(stride * dy / len));
         MoveTo(x, y);
         ++steered;
     }
