@@ -1,7 +1,8 @@
 // The play HUD: the current and the next level number, the building progress as a bar and a
 // percentage, and the album button, which shows only while a level is being played. In landscape
-// the HUD is its portrait column, a little smaller, in the screen's top-left corner: at half size
-// in the middle of the wide screen (where the model is) its numbers were too small to read.
+// the HUD is its portrait column, enlarged, in the screen's top-left corner: the wide canvas is as
+// tall as the portrait one, so at the authored size its numbers read at about half their portrait
+// size against the screen's short side; at one and a half they read close to portrait's.
 #pragma once
 
 #include "engine/core/Vector.h"
@@ -14,7 +15,7 @@ class Text;
 
 class UIGamePlay : public Quillon::Library::BaseUI {
 public:
-    static constexpr engine::Vector3 LANDSCAPE_SCALE{0.85f, 0.85f, 1.0f};
+    static constexpr engine::Vector3 LANDSCAPE_SCALE{1.5f, 1.5f, 1.0f};
     // The portrait canvas: the column the HUD is laid out in, pinned to the top-left corner.
     static constexpr engine::Vector2 LANDSCAPE_COLUMN{720.0f, 1280.0f};
 

@@ -1,7 +1,8 @@
 // The title screen: the game's name, the start button (loading screen first, then the level
 // controller enters the game), the settings button that opens the settings panel fitting the
 // orientation, and the advert button. In landscape the background picture is swapped and the
-// buttons move to the right at half size.
+// buttons stand a little smaller under the picture: the wide canvas is as tall as the portrait one,
+// so at half size PLAY was a twentieth of the screen's height, too small for a thumb.
 #pragma once
 
 #include <memory>
@@ -20,8 +21,8 @@ class UIGameSetting;
 class UIGameTitle : public Quillon::Library::BaseUI {
 public:
     // Where the buttons go in landscape, and how big they are there.
-    static constexpr engine::Vector3 LANDSCAPE_BUTTONS_POSITION{215.0f, -58.5f, 0.0f};
-    static constexpr engine::Vector3 LANDSCAPE_BUTTONS_SCALE{0.5f, 0.5f, 1.0f};
+    static constexpr engine::Vector3 LANDSCAPE_BUTTONS_POSITION{215.0f, 93.0f, 0.0f};
+    static constexpr engine::Vector3 LANDSCAPE_BUTTONS_SCALE{0.85f, 0.85f, 1.0f};
     static constexpr int LANDSCAPE_CAPTION_SIZE = 72;
 
     engine::Image* BG = nullptr;

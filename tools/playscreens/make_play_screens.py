@@ -29,6 +29,9 @@ OVER_VIEW_BACKING = "#0B1A2E59"
 CENTRE = (0.5, 0.5)
 TOP = (0.5, 1)
 BOTTOM = (0.5, 0)
+RIGHT = (1, 0.5)
+# How far the centre of tap-to-start's landscape column sits from the right edge.
+LANDSCAPE_COLUMN_FROM_RIGHT = 370
 
 
 def rt(pos=(0, 0), size=(100, 100), anchor=CENTRE, pivot=(0.5, 0.5), stretch=False, anchor_max=None):
@@ -303,16 +306,19 @@ def tap_to_start():
         walk_help("UI_Mobile", (0, -610), TOP),
     ] + touch_hint((0, 240), 72, BOTTOM))
     mobile["children"][0]["name"] = "TextLevel"
+    # A column along the right edge: the play camera keeps the model in the middle of the wide
+    # view, so the card, the help and the tap caption stand beside it, not over the wireframe.
+    x = -LANDSCAPE_COLUMN_FROM_RIGHT
     landscape = node("UI_Landscape", [full()], [
-        node("NameCard", [rt((400, 170), (720, 170)), image("#0B1A2E40", 1, 60)], [
-            node("TextLevel_Landscape", [rt((0, 0), (680, 150))] + label("LEVEL 1", 110, outline=OVER_VIEW_OUTLINE,
+        node("NameCard", [rt((x, 170), (640, 170), RIGHT), image("#0B1A2E40", 1, 60)], [
+            node("TextLevel_Landscape", [rt((0, 0), (600, 150))] + label("LEVEL 1", 110, outline=OVER_VIEW_OUTLINE,
                                                                           best_fit_min=60)),
         ]),
-        node("HelpBacking", [rt((400, 50), (700, 64)), image(OVER_VIEW_BACKING, 1, 32)]),
-        node("Help", [rt((400, 50), (720, 60))] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF",
-                                                        outline=OVER_VIEW_OUTLINE)),
-        walk_help("UI_Landscape", (400, -50), CENTRE, 0.8),
-    ] + touch_hint((400, -400), 80), active=False)
+        node("HelpBacking", [rt((x, 50), (640, 64), RIGHT), image(OVER_VIEW_BACKING, 1, 32)]),
+        node("Help", [rt((x, 50), (620, 60), RIGHT)] + label("Walk into the wireframe to build it", 36, "#FFF8EBFF",
+                                                             outline=OVER_VIEW_OUTLINE, best_fit_min=24)),
+        walk_help("UI_Landscape", (x, -50), RIGHT, 0.8),
+    ] + touch_hint((x, -400), 80, RIGHT), active=False)
     root = node("UITapToStart", [full(), {
         "type": "UITapToStart",
         "UI_Mobile": {"object": "UI_Mobile"},

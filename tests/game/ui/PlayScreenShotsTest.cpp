@@ -93,17 +93,18 @@ TEST_P(PlayScreenShots, HudBarFillsFromTheLeftBetweenTheLevelCircles) {
     EXPECT_TRUE(IsSky(At({width * 0.5f, height * 0.35f}))) << "the level stays in view";
     if (landscape) {
         // Out of the model's way in the top-left corner, and big enough to read on a 1280 x 720
-        // window (at half size in the middle its circles were 35 pixels across).
+        // window (at half size in the middle its circles were 35 pixels across; at 0.85 in the
+        // corner 59, half their portrait size against the short side).
         Rect all = bar;
         for (Rect r : {cur, next, RectOf(hud->albumGo), RectOf(hud->textCurrentProcess)}) {
             const float x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
             all = Rect{x0, y0, std::max(all.XMax(), r.XMax()) - x0, std::max(all.YMax(), r.YMax()) - y0};
         }
-        EXPECT_LT(all.XMax(), width * 0.33f);
-        EXPECT_GT(all.y, height * 0.55f);
+        EXPECT_LT(all.XMax(), width * 0.5f);
+        EXPECT_GT(all.y, height * 0.5f);
         EXPECT_LT(all.x, width * 0.05f);
-        EXPECT_GT(all.YMax(), height * 0.9f);
-        EXPECT_GE(RectOf(hud->textCurrentLevel->Owner().GetTransform().Parent()->Owner().GetComponent<Image>()).width, 56.0f);
+        EXPECT_GT(all.YMax(), height * 0.85f);
+        EXPECT_GE(RectOf(hud->textCurrentLevel->Owner().GetTransform().Parent()->Owner().GetComponent<Image>()).width, 96.0f);
         EXPECT_TRUE(IsSky(At({width * 0.5f, height * 0.5f}))) << "the middle of the screen is the model's";
     }
     EXPECT_EQ(hud->textCurrentProcess->GetText(), "45%");

@@ -33,8 +33,8 @@ TEST_F(TitleFixture, EachOrientationGetsItsLayoutBeforeTheFirstFrame) {
         Layout();
         if (c.landscape) {
             EXPECT_EQ(title->BG->texture, title->spSwitchBG);
-            EXPECT_EQ(LocalPos(title->buttons), Vector3(215.0f, -58.5f, 0.0f));
-            EXPECT_EQ(title->buttons->GetTransform().LocalScale(), Vector3(0.5f, 0.5f, 1.0f));
+            EXPECT_EQ(LocalPos(title->buttons), Vector3(215.0f, 93.0f, 0.0f));
+            EXPECT_EQ(title->buttons->GetTransform().LocalScale(), Vector3(0.85f, 0.85f, 1.0f));
             EXPECT_EQ(title->textStart->fontSize, 72);
             EXPECT_EQ(title->textSetting->fontSize, 72);
         } else {
