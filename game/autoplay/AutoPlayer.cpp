@@ -134,7 +134,10 @@ void AutoPlayer::BeginFrame() {
         case State::MENU: PressWhenReady("UIGameTitle", "OnClick_Start"); break;
         case State::TAP_TO_START: PressWhenReady("UITapToStart", "OnStartGame"); break;
         case State::START_GAME: Play(clock.deltaTime); break;
-        case State::GAME_OVER: PressWhenReady("UIGameOver", "Restart"); break;
+        case State::GAME_OVER:
+            // CONTINUE when the failure screen offers it, else RETRY.
+            if (!PressWhenReady("UIGameOver", "Continue")) PressWhenReady("UIGameOver", "Restart");
+            break;
         case State::GAME_CLEAR: {
             // The rating question comes first; then an advert may run before the clear screen.
             if (PressWhenReady("ConfirmUI", "OnCancelButton")) break;

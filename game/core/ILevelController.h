@@ -27,6 +27,12 @@ public:
     virtual int BuiltBlockCount() const = 0;
     virtual int LevelBlockCount() const = 0;
 
+    // The checkpoint on the failure screen: whether CONTINUE is offered (a death with at least half
+    // the level built, once per attempt), and taking it (the builder back at the start, the built
+    // blocks kept); false when it is not on offer.
+    virtual bool CanContinue() const { return false; }
+    virtual bool ContinueLevel() { return false; }
+
     // The title screen's button enters the level; tap-to-start begins play.
     virtual void EnterLevel() = 0;
     virtual void BeginLevel() = 0;

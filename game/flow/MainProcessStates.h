@@ -90,7 +90,7 @@ public:
 class Main_GameOver : public MainState {
 public:
     using MainState::MainState;
-    std::string UIGameOverName = "UIGameOver";
+    static inline const std::string UIGameOverName = "UIGameOver";
     void OnEnter() override;
     void OnExit() override;
 };

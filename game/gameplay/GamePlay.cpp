@@ -198,6 +198,7 @@ void GamePlay::PushIncCurrentBlock(int32_t blockInstanceID) { listIncCurrentBloc
 // ---------------------------------------------------------------- loading
 
 void GamePlay::Load(std::function<void()> doneCallback) {
+    continueUsed_ = false;
     engine::Camera* cam = engine::Camera::Main();
     cameraRotationAround = cam ? cam->GetComponent<CameraRotationAround>() : nullptr;
     if (cameraRotationAround) {
@@ -490,11 +491,28 @@ void GamePlay::OnGameOver(const std::any& obj) {
         return;
     }
     PauseGame();
-    StartRoutine(RebornRoutine());
+    StartRoutine(RebornRoutine(1.0f));
 }
 
-engine::Routine GamePlay::RebornRoutine() {
-    co_await engine::WaitSeconds{1.0f};
+bool GamePlay::CanContinue() const {
+    if (rebornMode || continueUsed_ || !isEndGame || !level || !playerController) return false;
+    return level->totalBlocks > 0 && level->currentBlocks * 2 >= level->totalBlocks;
+}
+
+bool GamePlay::ContinueLevel() {
+    if (!CanContinue()) return false;
+    continueUsed_ = true;
+    engine::Log::Info("[GamePlay] Continue from {0}/{1} blocks", level->currentBlocks, level->totalBlocks);
+    UIManager* ui = UIManager::Instance();
+    ui->HideUI(Quillon::Library::Main_GameOver::UIGameOverName);
+    ui->ShowUI(Quillon::Library::Main_PlayGame::UIGamePlayName);
+    // The failure screen has shown the fall already: the revive starts at once.
+    StartRoutine(RebornRoutine(0.0f));
+    return true;
+}
+
+engine::Routine GamePlay::RebornRoutine(float settle) {
+    if (settle > 0.0f) co_await engine::WaitSeconds{settle};
     if (!level || !playerController) co_return;
     engine::Vector3 p = level->GetStartPositon();
     playerController->Reset(p);

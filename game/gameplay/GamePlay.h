@@ -113,6 +113,10 @@ public:
     bool EndCutFinished() const override;
     int CurrentBlocks() const override;
     int TotalBlocks() const override;
+    // CONTINUE after a death once at least half the level is built, once per attempt (a load of
+    // the level, RETRY included, is a new attempt); never in revive mode, which revives every time.
+    bool CanContinue() const override;
+    bool ContinueLevel() override;
 
     int GetModelIndex(const engine::Mesh* mesh) const;
     void AddBlockGroupToFastMap(int32_t blockObjectInstanceID, BlockGroup* blockGroup);
@@ -158,7 +162,8 @@ protected:
 
 private:
     engine::Routine LoadRoutine(std::function<void()> doneCallback);
-    engine::Routine RebornRoutine();
+    // Brings the builder back at the start after `settle` seconds of the fallen builder.
+    engine::Routine RebornRoutine(float settle);
     void PlayAudios();
     void DevBuildStep();
     // A level that could not be placed: tell the player and go on with the next stage (a fixed
@@ -178,7 +183,8 @@ private:
 
     bool loading_ = false;
     int devFrames_ = 0;
-    int skippedInARow_ = 0;  // levels that failed to load since the last one that loaded
+    int skippedInARow_ = 0;
+    bool continueUsed_ = false;  // CONTINUE taken in this attempt  // levels that failed to load since the last one that loaded
     std::vector<engine::InstanceId> frozenHazards_;
     engine::RoutineHandle loadRoutine_;
     static inline GamePlay* _instance = nullptr;

@@ -25,6 +25,7 @@ void RegisterPlayScreenComponents() {
     engine::UiMethods::Register<UIGameClear>("ToNextLevel", &UIGameClear::ToNextLevel);
     engine::UiMethods::Register<UIGameClear>("Restart", &UIGameClear::Restart);
     engine::UiMethods::Register<UIGameOver>("Restart", &UIGameOver::Restart);
+    engine::UiMethods::Register<UIGameOver>("Continue", &UIGameOver::Continue);
     engine::UiMethods::Register<UIGameOver>("ToTitle", &UIGameOver::ToTitle);
     engine::UiMethods::Register<UIGameOver>("DefaultSelect", &UIGameOver::DefaultSelect);
     engine::UiMethods::Register<UIGamePause>("Resume", &UIGamePause::Resume);

@@ -27,7 +27,9 @@ void UIGameOver::Reflect(engine::TypeBuilder<UIGameOver>& t) {
         .Field("textLevelProgress_NS", &UIGameOver::textLevelProgress_NS)
         .Field("UI_Mobile", &UIGameOver::UI_Mobile)
         .Field("UI_NS", &UIGameOver::UI_NS)
-        .Field("DefaultButton", &UIGameOver::DefaultButton);
+        .Field("DefaultButton", &UIGameOver::DefaultButton)
+        .Field("ContinueButton", &UIGameOver::ContinueButton)
+        .Field("ContinueButton_NS", &UIGameOver::ContinueButton_NS);
 }
 
 std::string UIGameOver::FormatProgress(float fraction) {
@@ -48,6 +50,17 @@ void UIGameOver::Init() {
     if (UI_NS) UI_NS->SetActive(landscape);
     if (UI_Mobile) UI_Mobile->SetActive(!landscape);
     if (QuillonText* label = landscape ? textLevelProgress_NS : textLevelProgress) label->SetText(text);
+    continueOffered_ = level && level->CanContinue();
+    for (engine::Button* b : {ContinueButton, ContinueButton_NS})
+        if (b && !b->IsDestroyed()) b->Owner().SetActive(continueOffered_);
+}
+
+engine::Button* UIGameOver::DefaultFocus() const {
+    if (continueOffered_) {
+        engine::Button* b = PlatformUtility::IsLandscape() ? ContinueButton_NS : ContinueButton;
+        if (b && !b->IsDestroyed()) return b;
+    }
+    return DefaultButton;
 }
 
 bool UIGameOver::AcceptPress() {
@@ -61,13 +74,20 @@ void UIGameOver::Restart() {
     if (AcceptPress()) EventManager::Notify(QnEventType::RESTART);
 }
 
+void UIGameOver::Continue() {
+    if (!continueOffered_) return;
+    ILevelController* level = ILevelController::Current();
+    if (!level || !level->CanContinue()) return;
+    if (AcceptPress()) level->ContinueLevel();
+}
+
 void UIGameOver::ToTitle() {
     if (AcceptPress()) EventManager::Notify(QnEventType::TITLE_MENU);
 }
 
 void UIGameOver::DefaultSelect() {
-    if (DefaultButton && !DefaultButton->IsDestroyed() && DefaultButton->Owner().ActiveSelf())
-        ButtonTool::Select(DefaultButton);
+    engine::Button* b = DefaultFocus();
+    if (b && !b->IsDestroyed() && b->Owner().ActiveSelf()) ButtonTool::Select(b);
 }
 
 void UIGameOver::OnSelect(engine::Button* button) {
@@ -76,6 +96,7 @@ void UIGameOver::OnSelect(engine::Button* button) {
 }
 
 bool UIGameOver::OnBack() {
-    Restart();
+    if (continueOffered_) Continue();
+    else Restart();
     return true;
 }

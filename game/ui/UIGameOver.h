@@ -1,5 +1,7 @@
 // The failure screen: how much of the level was built, with one decimal, and a retry or a return
-// to the title. One press is taken per opening; every later press waits for the next Init.
+// to the title; after half the level, once per attempt, CONTINUE as well (the builder back at the
+// start with the built blocks kept), focused first. One press is taken per opening; every later
+// press waits for the next Init.
 #pragma once
 
 #include <string>
@@ -16,17 +18,23 @@ public:
     engine::SceneObject* UI_NS = nullptr;
     bool hasPress = false;
     engine::Button* DefaultButton = nullptr;
+    engine::Button* ContinueButton = nullptr;     // portrait
+    engine::Button* ContinueButton_NS = nullptr;  // landscape
 
     static void Reflect(engine::TypeBuilder<UIGameOver>& t);
 
     // Hides the play HUD, writes the built percentage into the layout fitting the orientation.
     void Init();
     void Restart();
+    void Continue();
+    // Whether this opening offers CONTINUE.
+    bool ContinueOffered() const { return continueOffered_; }
     void ToTitle();
     void DefaultSelect() override;
-    engine::Button* DefaultFocus() const override { return DefaultButton; }
+    // CONTINUE of the layout on screen when offered, else RETRY.
+    engine::Button* DefaultFocus() const override;
     void OnSelect(engine::Button* button) override;
-    // Back presses the default button, RETRY.
+    // Back presses the default button: CONTINUE when offered, else RETRY.
     bool OnBack() override;
 
     // The built fraction as "45.7%": times 100, one decimal, a point as separator.
@@ -38,4 +46,5 @@ protected:
 
 private:
     bool AcceptPress();
+    bool continueOffered_ = false;
 };
