@@ -229,7 +229,7 @@ const std::vector<std::vector<std::string>> GROUPS_APART = {
 
 }  // namespace
 
-TEST_F(LandscapeLayoutTest, TheWideScreensAreSizedForTheShortSideAndKeepTheirPartsApart) {
+TEST_F(LandscapeLayoutTest, TheWideScreensAreSizedForTheShortSideAndKeepTheirPartsApartWithAStandInDeath) {
     const Layout portrait = Measure("portrait", 702, 1248);
     const Layout wide = Measure("landscape", 1248, 702);
     ASSERT_FALSE(HasFailure());
