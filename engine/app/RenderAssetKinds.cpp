@@ -18,7 +18,8 @@ std::shared_ptr<Texture> LoadPicture(std::string& bytes, AssetLoadContext& ctx) 
         ctx.FailAlreadyReported();
         return nullptr;
     }
-    t->SetName(ctx.Path());
+    // Over the decoded-picture budget the shared placeholder stands in; it keeps its own name.
+    if (t != Texture::Placeholder()) t->SetName(ctx.Path());
     return t;
 }
 

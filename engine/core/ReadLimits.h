@@ -19,6 +19,9 @@ struct TextLimits {
     size_t maxBytes = 16u << 20;
     int maxDepth = 64;              // nesting of [ and {
     int64_t maxValues = 2'000'000;  // values of any kind in one document (parsed JSON costs ~40 bytes each)
+    // One label's text: far more than any label can show; a longer text is cut there (one warning),
+    // since shaping and laying out costs about a hundred bytes a character.
+    size_t maxLabelBytes = 16u << 10;
 };
 
 // Prefab and scene documents (their own limits: they nest two JSON levels per level of objects).
@@ -43,6 +46,10 @@ struct ArchiveLimits {
 struct PictureLimits {
     int maxSide = 4096;                          // width or height in pixels
     uint64_t maxPixels = uint64_t(4096) * 4096;  // width * height (4 bytes each once decoded)
+    // All decoded pictures alive at once share this many bytes. A picture that would go over it is
+    // kept at a smaller size (halved until it fits) or, when even a small one does not fit, drawn
+    // as the placeholder; one warning each time.
+    uint64_t decodedBudgetBytes = uint64_t(256) << 20;
 };
 
 struct AudioLimits {

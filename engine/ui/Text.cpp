@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/detail/FontFace.h"
@@ -51,7 +53,23 @@ TextSettings Text::CurrentSettings() const {
     return s;
 }
 
+void Text::CutOverlongText() {
+    const size_t limit = ReadLimits::Current().text.maxLabelBytes;
+    if (text.size() <= limit) return;
+    size_t cut = limit;
+    // Never in the middle of a character: step back over UTF-8 continuation bytes.
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    const size_t full = text.size();
+    text.resize(cut);
+    text.shrink_to_fit();
+    if (!cutLogged_)
+        Log::Warning("Label {0}: its text of {1} bytes is cut to the {2} a label can hold", Owner().Name(), full,
+                     limit);
+    cutLogged_ = true;
+}
+
 void Text::EnsureShaped() {
+    CutOverlongText();
     const Font& f = UsedFont();
     if (shaped_ && shapedFont_ == &f && shapedFontRevision_ == f.Revision() && shapedDirection_ == direction &&
         shapedText_ == text)

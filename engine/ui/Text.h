@@ -49,6 +49,9 @@ protected:
 private:
     TextSettings CurrentSettings() const;
     void EnsureShaped();
+    // A text longer than ReadLimits' label limit is cut there before it is shaped (one warning a
+    // label), so a huge localized text costs no more than a long one.
+    void CutOverlongText();
 
     std::unique_ptr<TextShaper> shaper_;
     TextLayout layout_;
@@ -61,6 +64,7 @@ private:
     bool shaped_ = false;
     TextSettings laidSettings_;
     bool laid_ = false;
+    bool cutLogged_ = false;
 };
 
 }  // namespace engine

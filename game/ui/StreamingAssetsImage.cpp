@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReadLimits.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "game/library/PlatformUtility.h"
@@ -53,8 +54,9 @@ engine::Routine StreamingAssetsImage::LoadRoutine(std::string location, int forL
         engine::Log::Error("{0}", request->Error());
     } else {
         const std::string& bytes = request->Bytes();
-        auto texture = engine::Texture::FromPngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                     url);
+        auto texture = engine::Texture::FromPictureBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                         bytes.size(), url, PICTURE_SIDE,
+                                                         engine::ReadLimits::Current().picture);
         // An undecodable file has been reported by the decoder; the cell stays empty like a missing one.
         if (texture) {
             if (image) {

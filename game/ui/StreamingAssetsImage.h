@@ -1,6 +1,7 @@
 // Fills a raw image with one album picture read from the read-only data folder, in the background.
 // Loaded pictures go into the shared album texture map, so a cell that scrolls back finds its
-// picture there instead of reading the file again.
+// picture there instead of reading the file again. Pictures count toward the run's decoded-picture
+// budget (engine::Texture::FromPictureBytes).
 #pragma once
 
 #include <string>
@@ -16,6 +17,10 @@ class RawImage;
 class StreamingAssetsImage : public engine::Component {
 public:
     static constexpr const char* JAR_SCHEME = "jar:file://";
+    // The most pixels a side of an album picture is ever drawn at: the big view shows the cell's
+    // texture 540 units wide on the 720-unit canvas, so about 1024 pixels on a 1440-pixel-wide
+    // screen. A larger picture is scaled down right after it is decoded, never kept at full size.
+    static constexpr int PICTURE_SIDE = 1024;
 
     std::string url;                     // path relative to the data folder ("Album/Level_007.png")
     engine::RawImage* image = nullptr;   // the raw image it fills

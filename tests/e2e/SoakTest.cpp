@@ -9,6 +9,9 @@
 // the software renderer is what takes the time). Long form, by hand:
 //   WIREBUILD_SOAK_LEVELS=1000 WIREBUILD_SOAK_RENDER=1 build/release/tests/test_e2e --gtest_filter='Soak*'
 // draws every frame of 1000 levels offscreen (about an hour on this machine at 180x320).
+//
+// The designed levels, drawn: the whole stage table played once with every frame drawn offscreen,
+// resident memory at each clear under 400 MB (about 320 MB on this machine).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -48,6 +51,8 @@ constexpr bool RESIDENT_MEMORY_MEANS_SOMETHING = true;
 constexpr int WARM_UP_LEVELS = 50;
 constexpr int64_t MEMORY_BOUND_KB = 8 * 1024;  // the most memory may grow after the warm-up
 constexpr int64_t CREEP_BOUND_KB = 4 * 1024;   // the most the last quarter may sit above the second
+constexpr int DESIGNED_LEVELS = 13;              // the shipped stage table
+constexpr int64_t DRAWN_RESIDENT_BOUND_KB = 400 * 1024;
 
 }  // namespace
 
@@ -103,6 +108,33 @@ TEST(Soak, HundredsOfLevelsKeepMemoryPoolsAndObjectsFlat) {
             steps += counts[i] != counts[i - 1];
         }
         EXPECT_LE(steps, 1) << "model " << model << " starts with more objects each time it comes";
+    }
+    EXPECT_EQ(Count(ReadFile(dir / "soak.log"), "[error]"), 0u);
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+TEST(Soak, TheDesignedLevelsDrawnStayUnderFourHundredMegabytes) {
+    const fs::path dir = HeadlessFolder("wb-soak-drawn");
+    std::string out;
+    ASSERT_EQ(RunProgram(dir,
+                         "--headless --autoplay --fixed-fps 30 --window 180x320 --seed 9 --levels " +
+                             std::to_string(DESIGNED_LEVELS) + " --frames " + std::to_string(DESIGNED_LEVELS * 3000) +
+                             " --save-dir save --summary soak.json --log soak.log",
+                         &out),
+              0)
+        << out;
+    nlohmann::json summary = ReadJson(dir / "soak.json");
+    ASSERT_TRUE(summary.is_object()) << out;
+    ASSERT_EQ(summary["levels_cleared"], DESIGNED_LEVELS);
+    const nlohmann::json& played = summary["levels"];
+    ASSERT_EQ(played.size(), size_t(DESIGNED_LEVELS));
+    EXPECT_EQ(played.back()["random"], false) << "more levels than the stage table holds";
+    int64_t peak = 0;
+    for (const auto& l : played) peak = std::max(peak, l["resident_kb"].get<int64_t>());
+    std::printf("designed levels drawn: %lld KiB resident at the most\n", static_cast<long long>(peak));
+    if (RESIDENT_MEMORY_MEANS_SOMETHING) {
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, DRAWN_RESIDENT_BOUND_KB) << "resident memory reached " << peak << " KiB";
     }
     EXPECT_EQ(Count(ReadFile(dir / "soak.log"), "[error]"), 0u);
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);

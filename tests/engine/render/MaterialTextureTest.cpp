@@ -250,3 +250,69 @@ TEST(Texture, DecodesPngBytesAndRefusesGarbage) {
     EXPECT_EQ(bad->GetPixel(0, 0), Color(1, 0, 1, 1));
     EXPECT_EQ(log->Count(LogLevel::Error), 1);
 }
+
+// A picture larger than its caller needs is kept at the needed size, averaged (a half-red,
+// half-blue picture stays so, with no seam of other colours), and whatever is decoded stays inside
+// the decoded-picture budget: smaller when only that fits, the placeholder when not even a small one.
+TEST(Texture, PicturesAreKeptAtTheirNeededSizeAndInsideTheDecodedBudget) {
+    const int w = 600, h = 400;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = x < w / 2 ? 255 : 0;
+            p[2] = x < w / 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(stbi_write_png_to_func(AppendBytes, &png, w, h, 4, px.data(), w * 4));
+    const uint64_t unlimited = uint64_t(1) << 40;
+    struct Case {
+        const char* name;
+        int maxSide;
+        uint64_t room;  // budget bytes left over what is held now
+        int width, height;
+        bool placeholder;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"no side bound, room enough", 0, unlimited, 600, 400, false, 0},
+        {"smaller than the bound", 1024, unlimited, 600, 400, false, 0},
+        {"scaled to the bound", 150, unlimited, 150, 100, false, 0},
+        {"the budget leaves room for 300 pixels a side", 0, 300u * 300 * 4, 300, 200, false, 1},
+        {"the bound, then the budget", 200, 60u * 60 * 4, 50, 33, false, 1},
+        {"not even 16 pixels a side fit", 0, 15u * 15 * 4, 8, 8, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureLimits limits;
+        limits.decodedBudgetBytes = Texture::HeldBytes() + c.room;
+        ScopedLogCapture log;
+        auto t = Texture::FromPictureBytes(png.data(), png.size(), "Album/Level_001", c.maxSide, limits);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t == Texture::Placeholder(), c.placeholder);
+        EXPECT_EQ(t->Width(), c.width);
+        EXPECT_EQ(t->Height(), c.height);
+        EXPECT_EQ(log->Count(LogLevel::Warning), c.warnings);
+        EXPECT_EQ(log->Count(LogLevel::Error), 0);
+        if (c.warnings) EXPECT_NE(log->Entries().front().message.find("Album/Level_001"), std::string::npos);
+        if (c.placeholder) continue;
+        EXPECT_LE(uint64_t(t->Pixels().size()), c.room);
+        EXPECT_EQ(t->GetPixel(0, 0), Color::Red());
+        EXPECT_EQ(t->GetPixel(t->Width() / 2 - 1, t->Height() - 1), Color::Red());
+        EXPECT_EQ(t->GetPixel(t->Width() - 1, 0), Color::Blue());
+        if (t->Width() % 2 == 0) EXPECT_EQ(t->GetPixel(t->Width() / 2, 1), Color::Blue());
+    }
+}
+
+// Every texture's pixels are counted while it lives, and no longer.
+TEST(Texture, HeldBytesFollowTheTexturesAlive) {
+    const uint64_t before = Texture::HeldBytes();
+    {
+        auto t = Texture::FromPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 7));
+        EXPECT_EQ(Texture::HeldBytes(), before + 64 * 32 * 4);
+        t->SetPixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 1));
+        EXPECT_EQ(Texture::HeldBytes(), before + 8 * 8 * 4);
+    }
+    EXPECT_EQ(Texture::HeldBytes(), before);
+}
