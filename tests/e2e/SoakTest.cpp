@@ -114,6 +114,9 @@ TEST(Soak, HundredsOfLevelsKeepMemoryPoolsAndObjectsFlat) {
 }
 
 TEST(Soak, TheDesignedLevelsDrawnStayUnderFourHundredMegabytes) {
+    // Its one figure is resident memory, which says nothing under the sanitizers; their pass has
+    // the drawn levels in the other end-to-end tests.
+    if (!RESIDENT_MEMORY_MEANS_SOMETHING) GTEST_SKIP() << "resident memory is the sanitizer's here";
     const fs::path dir = HeadlessFolder("wb-soak-drawn");
     std::string out;
     ASSERT_EQ(RunProgram(dir,
@@ -132,10 +135,8 @@ TEST(Soak, TheDesignedLevelsDrawnStayUnderFourHundredMegabytes) {
     int64_t peak = 0;
     for (const auto& l : played) peak = std::max(peak, l["resident_kb"].get<int64_t>());
     std::printf("designed levels drawn: %lld KiB resident at the most\n", static_cast<long long>(peak));
-    if (RESIDENT_MEMORY_MEANS_SOMETHING) {
-        EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, DRAWN_RESIDENT_BOUND_KB) << "resident memory reached " << peak << " KiB";
-    }
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, DRAWN_RESIDENT_BOUND_KB) << "resident memory reached " << peak << " KiB";
     EXPECT_EQ(Count(ReadFile(dir / "soak.log"), "[error]"), 0u);
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
