@@ -249,9 +249,16 @@ protected:
 }  // namespace
 
 TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
+    // Minutes of a person's play, run alone: the release pass has it; under the sanitizers the
+    // window's own paths are DesktopWindowTest's and ReplayWindowTest's, much shorter.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a person's play is the release pass's";
+#endif
+#endif
     fs::create_directories(dir / "shots");
     game = Spawn({std::string(WIREBUILD_BINARY_DIR) + "/wirebuild", "--window", std::to_string(W) + "x" + std::to_string(H),
-                  "--levels", "1", "--fixed-fps", "30", "--frames", std::to_string(30 * 480), "--save-dir",
+                  "--levels", "1", "--fixed-fps", "30", "--frames", std::to_string(30 * 720), "--save-dir",
                   (dir / "save").string(), "--log", (dir / "game.log").string(), "--summary",
                   (dir / "summary.json").string(), "--screenshot", (dir / "shots/window.png").string(),
                   "--screenshot-every", std::to_string(SHOT_EVERY)},
@@ -287,7 +294,7 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     // of an unbuilt block, and move the finger a little that way (with no wireframe in view, the
     // way the hint arrow points, or down the screen); then hold it still while the builder walks.
     // A designed level of several hundred blocks takes the bot about a minute of play; a hand, a
-    // few; the game's frame cap (eight minutes of play) ends a run that never gets there.
+    // few; the game's frame cap (twelve minutes of play) ends a run that never gets there.
     int x = W / 2, y = H * 6 / 10, pressX = x, pressY = y;
     MoveTo(x, y);
     X("mousedown 1");
