@@ -40,37 +40,17 @@
 #include "game/ui/UIManager.h"
 #include "support/FlowFixture.h"
 #include "support/GameDriver.h"
+#include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 using e2etest::Driver;
+using runfiles::ReadFile;
 
 namespace {
 
-const char* const SAVE_KEY = "DATA_SLOT_0_JSON_DATA_KEY";
 const char* const NEW_GAME_KEYS[] = {"levelIndex",       "displayLevel", "albumProgress", "randomLevelIndex",
                                      "randomColorIndex", "language",     "soundState",   "houseAds"};
-
-// The ints of the stored save document, by key (empty when there is none).
-std::map<std::string, int> StoredInts(const fs::path& saveDir) {
-    std::map<std::string, int> out;
-    std::ifstream in(saveDir / "settings.json");
-    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded()) return out;
-    auto entry = settings["values"][SAVE_KEY];
-    if (!entry.is_object() || !entry["value"].is_string()) return out;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    if (doc.is_discarded()) return out;
-    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
-    return out;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // ---------------------------------------------------------------- the game in this process
 
@@ -192,7 +172,7 @@ TEST_F(BootTest, TheBinaryBootsThroughTheThreeScenesToTheTitle) {
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 
     // The first save holds the seven keys of a new game: the progress and the settings.
-    auto ints = StoredInts(dir / "D");
+    auto ints = runfiles::StoredProgress(dir / "D");
     for (const char* key : NEW_GAME_KEYS) EXPECT_TRUE(ints.count(key)) << key;
     EXPECT_EQ(ints["levelIndex"], 0);
     EXPECT_EQ(ints["displayLevel"], 1);
@@ -286,7 +266,7 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
         }
     }
     // Switching alone stores nothing: the setting is written when the panel closes.
-    EXPECT_EQ(StoredInts(save)["soundState"], 1);
+    EXPECT_EQ(runfiles::StoredProgress(save)["soundState"], 1);
     {
         Driver d;
         d.WaitForState("MENU");
@@ -297,7 +277,7 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
         ASSERT_EQ(RunInProcess(d, {}), 0);
         ASSERT_TRUE(d.Finished()) << "the script stopped at step " << d.next;
     }
-    auto ints = StoredInts(save);
+    auto ints = runfiles::StoredProgress(save);
     // The new game's seven keys are all there, and the sound is off.
     for (const char* key : NEW_GAME_KEYS) EXPECT_TRUE(ints.count(key)) << key;
     EXPECT_EQ(ints.size(), std::size(NEW_GAME_KEYS));
@@ -340,7 +320,7 @@ TEST_F(BootTest, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
     std::string out;
     ASSERT_EQ(RunBinary("--headless --frames 60 --fixed-fps 30 --save-dir '" + save.string() + "' --log L2", &out), 0) << out;
     EXPECT_EQ(ReadFile(dir / "L2").find("Create New Game"), std::string::npos);
-    EXPECT_EQ(StoredInts(save)["soundState"], 0);
+    EXPECT_EQ(runfiles::StoredProgress(save)["soundState"], 0);
 }
 
 TEST_F(BootTest, TheLandscapeSettingsPanelIsAWideCardOpenedByAClick) {

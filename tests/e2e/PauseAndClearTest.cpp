@@ -50,26 +50,6 @@ const std::string CLEAR_NEXT = "UICanvas/UIGameClear/UI_Mobile/NextButton";
 const std::string PAUSE_RESUME = "UICanvas/UIGamePause/ResumeButton";
 const std::string PAUSE_HOME = "UICanvas/UIGamePause/HomeButton";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The ints of the stored save document on disk, by key.
-std::map<std::string, int> StoredInts(const fs::path& saveDir) {
-    std::map<std::string, int> out;
-    nlohmann::json settings = nlohmann::json::parse(ReadFile(saveDir / "settings.json"), nullptr, false);
-    if (settings.is_discarded()) return out;
-    auto entry = settings["values"]["DATA_SLOT_0_JSON_DATA_KEY"];
-    if (!entry.is_object() || !entry["value"].is_string()) return out;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    if (doc.is_discarded()) return out;
-    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
-    return out;
-}
-
 bool Shown(const std::string& screen) {
     auto* ui = Quillon::Library::UIManager::Instance();
     return ui->HasUI(screen) && ui->LoadUI(screen, false)->Owner().ActiveInHierarchy();
@@ -394,14 +374,14 @@ TEST_F(PauseAndClearTest, AQuitOnTheClearScreenKeepsTheClearInTheSave) {
     PlayUntilBuilt(d, 0);
     d.Then([](World&) { return Shown("UIGameClear"); });
     d.Then([&](World& w) {
-        onClearScreen = StoredInts(dir / "save");
+        onClearScreen = runfiles::StoredProgress(dir / "save");
         w.RequestQuit();
         return true;
     });
     Run(d);
     EXPECT_EQ(onClearScreen["levelIndex"], 1) << "on disk while LEVEL COMPLETE shows";
     EXPECT_EQ(onClearScreen["displayLevel"], 2);
-    auto afterQuit = StoredInts(dir / "save");
+    auto afterQuit = runfiles::StoredProgress(dir / "save");
     EXPECT_EQ(afterQuit["levelIndex"], 1);
     EXPECT_EQ(afterQuit["displayLevel"], 2);
 }
@@ -426,7 +406,7 @@ TEST_F(PauseAndClearTest, RestartOnTheClearScreenReloadsTheLevelJustCleared) {
         replayed = LevelAsset();
         replayBuilt = CurrentLevel() ? CurrentLevel()->currentBlocks : -1;
         replayShown = GamePlay::GetCurrentInstance()->displayLevel;
-        duringReplay = StoredInts(dir / "save");
+        duringReplay = runfiles::StoredProgress(dir / "save");
         return true;
     });
     d.Click(TAP_AREA);
@@ -449,7 +429,7 @@ TEST_F(PauseAndClearTest, RestartOnTheClearScreenReloadsTheLevelJustCleared) {
     EXPECT_EQ(duringReplay["levelIndex"], 1) << "the clear stays saved while it is played again";
     EXPECT_NE(after, cleared);
     EXPECT_EQ(shownAfter, 2);
-    auto ints = StoredInts(dir / "save");
+    auto ints = runfiles::StoredProgress(dir / "save");
     EXPECT_EQ(ints["levelIndex"], 1);
     EXPECT_EQ(ints["displayLevel"], 2);
 }

@@ -48,26 +48,6 @@ const std::string TITLE_START = "UICanvas/UIGameTitle/uiGameTitle/ButtonsHolder/
 const std::string TAP_AREA = "UICanvas/UITapToStart/TapArea";
 const std::string NEXT_BUTTON = "UICanvas/UIGameClear/UI_Mobile/NextButton";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The ints of the stored save document, by key.
-std::map<std::string, int> StoredInts(const fs::path& saveDir) {
-    std::map<std::string, int> out;
-    nlohmann::json settings = nlohmann::json::parse(ReadFile(saveDir / "settings.json"), nullptr, false);
-    if (settings.is_discarded()) return out;
-    auto entry = settings["values"]["DATA_SLOT_0_JSON_DATA_KEY"];
-    if (!entry.is_object() || !entry["value"].is_string()) return out;
-    nlohmann::json doc = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-    if (doc.is_discarded()) return out;
-    for (auto& e : doc["listInt"]) out[e["key"].get<std::string>()] = e["value"].get<int>();
-    return out;
-}
-
 bool Shown(const std::string& screen) {
     auto* ui = Quillon::Library::UIManager::Instance();
     return ui->HasUI(screen) && ui->LoadUI(screen, screen.rfind("Common/", 0) == 0)->Owner().ActiveInHierarchy();
@@ -258,7 +238,7 @@ TEST_F(PlayLevelTest, TheShippedSceneLoadsBuildsClearsAndMovesOnToTheNextLevel) 
     EXPECT_EQ(GamePlay::totalBlocksBuilt, atTap.total);
 
     // The progress was saved on the way: the second level is next.
-    auto ints = StoredInts(dir / "save");
+    auto ints = runfiles::StoredProgress(dir / "save");
     EXPECT_EQ(ints["levelIndex"], 1);
     EXPECT_EQ(ints["displayLevel"], 2);
 }
