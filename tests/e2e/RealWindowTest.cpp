@@ -3,10 +3,11 @@
 // mouse's do). The game runs with a fixed step (a frame is 1/30 s of game time, shown for 1/30 s),
 // and the player is paced by the frames the game shows, not by the clock: it looks at each picture
 // the game writes (one every fifth frame, numbered) and answers it, so a slow or busy machine only
-// makes the run longer. It presses PLAY, clicks to start, drags the builder toward the nearest
-// wireframe it sees on the screen (or where the hint arrow points when none is in view) until the
-// level is built, closes the advert with
-// its X, presses NEXT, and the run (quota one level) ends with the progress saved. Where the
+// makes the run longer. It presses PLAY, clicks to start, drags the builder where the hint arrow
+// points when it is up, else toward the nearest wireframe it sees on the screen, and walks off
+// another way when the progress bar has not moved for a while, until the level is built; closes
+// the advert with its X, presses NEXT, and the run (quota one level) ends with the progress saved.
+// The run's input is recorded, so that a failed run can be replayed headless. Where the
 // buttons are comes from the portrait layout (PLAY at 69% of the height, NEXT 330 of 1280 units
 // above the bottom, the advert's X in its top right corner); when the game has got to a screen is
 // read from its log, and what is on the screen from the screenshots it writes, as a person would
@@ -162,6 +163,7 @@ protected:
     // nearest to it, in window pixels (y down). Read from the newest screenshot the game wrote.
     struct Sight {
         std::pair<double, double> builder, wire;
+        double progress = 0;  // how much of the HUD's bar is filled, 0 to 1
     };
     std::optional<Sight> Look() {
         const int frame = ShownFrame();
@@ -189,6 +191,14 @@ protected:
             }
         if (hat < 4) return std::nullopt;
         Sight s;
+        // The progress bar across the top: its filled part is salmon, the rest a pale blue.
+        int filled = 0, bar = 0;
+        for (int px = int(0.22 * W); px < int(0.78 * W); ++px) {
+            engine::Color c = t->GetPixel(px, int(H * 65.0 / 640.0));
+            if (c.r > 0.9f && c.g > 0.45f && c.g < 0.62f && c.b > 0.3f && c.b < 0.5f) ++filled, ++bar;
+            else if (c.b > 0.78f && c.g > 0.72f && c.r < 0.8f) ++bar;
+        }
+        s.progress = bar > 0 ? double(filled) / bar : 0;
         s.builder = {hx / hat, hy / hat};
         // The builder's own blue trousers and shoes (below its hat) are not a block.
         auto onBuilder = [&](int px, int py) {
@@ -208,7 +218,9 @@ protected:
         wire.erase(std::remove_if(wire.begin(), wire.end(),
                                   [&](auto p) { return onBuilder(p.first, p.second) || givenUp(p.first, p.second); }),
                    wire.end());
-        if (wire.size() < 6 && pink.size() >= 12) {
+        // The arrow is the game pointing at a block still to build: when it is up, the player goes
+        // that way rather than toward a blue edge that may be a built window.
+        if (pink.size() >= 12) {
             double cx = 0, cy = 0;
             for (auto [px, py] : pink) cx += px, cy += py;
             cx /= double(pink.size()), cy /= double(pink.size());
@@ -223,6 +235,7 @@ protected:
             }
             if (ahead < 0) ax = -ax, ay = -ay;
             s.wire = {s.builder.first + 100 * ax, s.builder.second + 100 * ay};
+            return s;
         }
         if (wire.size() < 6) return s;
         double best = 1e18;
@@ -261,7 +274,7 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
                   "--levels", "1", "--fixed-fps", "30", "--frames", std::to_string(30 * 720), "--save-dir",
                   (dir / "save").string(), "--log", (dir / "game.log").string(), "--summary",
                   (dir / "summary.json").string(), "--screenshot", (dir / "shots/window.png").string(),
-                  "--screenshot-every", std::to_string(SHOT_EVERY)},
+                  "--screenshot-every", std::to_string(SHOT_EVERY), "--record", (dir / "tape.txt").string()},
                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, dir / "game.txt");
     ASSERT_GT(game, 0);
     // The window, found by its title.
@@ -301,10 +314,38 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
     int looks = 0, steered = 0, stuck = 0;
     std::pair<double, double> target{-1000, -1000};
     double closest = 1e9;
+    // The bar not filling for fifteen seconds of play: the player is lost (under a roof, say, with
+    // nothing to see) and walks off a few seconds another way before looking again; each time a
+    // different way, so that in a while the builder has been round the whole model.
+    double bestProgress = -1;
+    int stalled = 0, excursion = 0, excursions = 0;
+    auto pressAtMiddle = [&] {
+        X("mouseup 1");
+        x = pressX = W / 2, y = pressY = H * 6 / 10;
+        MoveTo(x, y);
+        X("mousedown 1");
+        WaitFrames(SHOT_EVERY);
+    };
     while (!Logged("[MainProcessManager] GAME_CLEAR") && WaitFrames(2 * SHOT_EVERY)) {
         ++looks;
         std::optional<Sight> seen = Look();
+        if (excursion > 0) {
+            --excursion;
+            if (excursion == 0) pressAtMiddle();
+            continue;
+        }
         if (!seen) continue;
+        if (seen->progress > bestProgress + 0.004) bestProgress = seen->progress, stalled = 0;
+        else if (++stalled >= 45) {
+            stalled = 0;
+            const double angle = ++excursions * 137.5 * 3.14159265 / 180;
+            pressAtMiddle();
+            x += int(std::lround(60 * std::cos(angle))), y += int(std::lround(60 * std::sin(angle)));
+            MoveTo(x, y);
+            excursion = 12;
+            ++steered;
+            continue;
+        }
         // Ten seconds of play walking at one spot without getting any closer to it: give that spot
         // up (and after a while give the given-up spots another chance: the camera has moved).
         const double away = std::hypot(seen->wire.first - seen->builder.first, seen->wire.second - seen->builder.second);
@@ -326,11 +367,7 @@ TEST_F(RealWindowTest, APersonWithAMouseClearsALevelInARealWindow) {
         const bool turned = vlen > 8 && (vx * dx + vy * dy) / (vlen * len) < std::cos(50 * 3.14159265 / 180);
         int stride = 4;
         if (turned || x < 40 || y < 40 || x > W - 40 || y > H - 40) {
-            X("mouseup 1");
-            x = pressX = W / 2, y = pressY = H * 6 / 10;
-            MoveTo(x, y);
-            X("mousedown 1");
-            WaitFrames(SHOT_EVERY);
+            pressAtMiddle();
             stride = 12;
         }
         x += int(std::lround(stride * dx / len));
