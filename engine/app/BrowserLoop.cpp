@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/FramePacer.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -34,7 +35,14 @@ void Application::BrowserFrame(void* arg) {
         if (fixed) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     }
-    if (!fixed && !pacer.Due(DisplayFrameMs(), app->GetWorld().GetClock().targetFrameRate)) return;
+    const int target = app->GetWorld().GetClock().targetFrameRate;
+    static int pacedAt = -1;
+    if (!fixed && target != pacedAt && target > 0) {
+        pacedAt = target;
+        Log::Info("[Browser] From frame {0} on the game runs at {1} frames a second, paced by the display's frames",
+                  app->GetWorld().GetClock().frameCount, target);
+    }
+    if (!fixed && !pacer.Due(DisplayFrameMs(), target)) return;
     if (app->StepFrame()) return;
     emscripten_cancel_main_loop();
     const int code = app->EndRun();

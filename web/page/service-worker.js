@@ -14,8 +14,9 @@ const FILES = ['./', 'index.html', 'wirebuild-page.js', 'wirebuild.data.js', 'wi
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the browser's own cache: the files of this build, not whatever it kept.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    // Checked with the server (the files the page has just loaded come back as "not modified"),
+    // so the cache holds this build's files, not an older copy the browser kept.
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });

@@ -231,6 +231,35 @@
     }
   }
 
+  // The loading bar counts both big downloads, the program and the data, by their sizes (written in
+  // by `./wirebuild.sh web`); the program compiles while it streams in.
+  const SIZES = { wasm: Number('@WIREBUILD_WASM_BYTES@') || 1, data: Number('@WIREBUILD_DATA_BYTES@') || 1 };
+  const loading = { wasmBytes: 0, dataShare: 0 };
+  function showLoading() {
+    const share = Math.min(1, (Math.min(loading.wasmBytes, SIZES.wasm) + loading.dataShare * SIZES.data) /
+                              (SIZES.wasm + SIZES.data));
+    loadingFill.style.width = `${(share * 100).toFixed(1)}%`;
+    loadingText.textContent = `Loading ${Math.floor(share * 100)}%`;
+  }
+  function instantiateCounted(imports, receive) {
+    fetch('wirebuild.wasm', { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) throw new Error(`the program could not be fetched (HTTP ${response.status})`);
+      const counting = new TransformStream({
+        transform(chunk, out) {
+          loading.wasmBytes += chunk.byteLength;
+          showLoading();
+          out.enqueue(chunk);
+        },
+      });
+      const counted = new Response(response.body.pipeThrough(counting), { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(counted, imports);
+    }).then((result) => receive(result.instance, result.module)).catch((e) => {
+      state.errors.push(String(e.message || e));
+      ended(-1);
+    });
+    return {};  // the exports come later, through receive
+  }
+
   const { args, saveDir } = commandLine(window.location.search);
   state.saveDir = saveDir;
   let started = false;  // the game's first frame has run
@@ -255,13 +284,13 @@
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
       if (m && Number(m[2]) > 0) {
-        const share = Math.min(1, Number(m[1]) / Number(m[2]));
-        loadingFill.style.width = `${(share * 100).toFixed(1)}%`;
-        loadingText.textContent = `Loading ${Math.round(share * 100)}%`;
+        loading.dataShare = Math.min(1, Number(m[1]) / Number(m[2]));
+        showLoading();
       } else if (text) {
         loadingText.textContent = text.replace(/\.\.\.$/, '…');
       }
     },
+    instantiateWasm: instantiateCounted,
     persistSaves: persistSaves,
     loadLateFont: loadLateFont,
     onGameExit: ended,  // the frame loop ended, or never began (BrowserLoop.cpp)

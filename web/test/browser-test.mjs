@@ -3,8 +3,8 @@
 //   node web/test/browser-test.mjs build/web/site [--shots DIR]
 // It serves the site on 127.0.0.1, then, as a person would, on a phone held upright (390x844 CSS
 // pixels, 3 device pixels to one, touch):
-//   1. opens the page, waits for the title and checks it at sample points; the canvas draws at
-//      twice its CSS size; Escape on the title asks nothing (a page is not quit);
+//   1. opens the page, waits for the title and checks it at sample points; the first load took
+//      at most 4.0 MB; the canvas draws at twice its CSS size; Escape on the title asks nothing;
 //   2. clicks PLAY with the mouse (which also lets the sound start) and taps the screen with a
 //      finger: the level loads and starts; the page is hidden (a stand-in for another tab: the
 //      page is told it is hidden, as the browser would) and the level pauses and its sound stops;
@@ -13,7 +13,8 @@
 //      lost and given back (WEBGL_lose_context) to its clear screen, which is checked at sample
 //      points, and the page shows the run's summary, which is read and checked;
 //   4. reloads once more: the bot's progress is kept in a save of its own, and the player's save
-//      is still the one of the first two steps (both in the browser's storage);
+//      is still the one of the first two steps (both in the browser's storage); on a display of
+//      120 Hz (emulated) the game runs 30 frames a second;
 //   5. opens the page with refused options: each shows what was refused and how to fix the address;
 //   6. opens the page for a first run in a browser whose language is Chinese: the CJK font, which
 //      the English runs never fetched, is fetched and reaches the game;
@@ -27,7 +28,8 @@ import { launch, runEnd, serve } from './browser.mjs';
 import { checkSamples, CLEAR_SAMPLES, TITLE_SAMPLES } from './samples.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };  // a phone held upright, in CSS pixels
-const PHONE_PIXELS = 3;  // the phone's device pixels to a CSS pixel (the game draws at 2 of them)
+const PHONE_PIXELS = 3;
+const FIRST_LOAD_BYTES = 4.0e6;  // what a phone on a slow line fetches before the title  // the phone's device pixels to a CSS pixel (the game draws at 2 of them)
 const TIMEOUT_MS = 240000;
 
 const args = process.argv.slice(2);
@@ -92,6 +94,12 @@ async function openPage(address, query, context = browser, language = null, prep
       Object.defineProperty(navigator, 'language', { get: () => l });
     }, language);
   page.on('request', (r) => requested.push(new URL(r.url()).pathname));
+  // The bytes that came over the network, as the browser counts them (compressed, headers too).
+  const network = await page.createCDPSession();
+  await network.send('Network.enable');
+  let received = 0;
+  network.on('Network.loadingFinished', (e) => { received += e.encodedDataLength; });
+  page.bytesReceived = () => received;
   await page.setViewport({ ...VIEWPORT, deviceScaleFactor: pixelRatio, hasTouch: true, isMobile: false });
   page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
   page.on('pageerror', (e) => consoleLines.push(`[pageerror] ${e.message}`));
@@ -107,6 +115,33 @@ async function still(page, name) {
   await page.evaluate(() => { if (window.wirebuild.status !== 'ended') window.Module.resumeMainLoop(); });
   if (shotsDir) writeFileSync(path.join(shotsDir, `${name}.png`), png);
   return png;
+}
+
+// A display of 120 Hz: animation frames are called back with timestamps 1/120 s apart, as fast as
+// the page takes them (the game paces itself by the timestamps, not by the clock).
+function DISPLAY_AT_120_HZ() {
+  let time = 1000;
+  let queue = [];
+  window.displayFramesShown = 0;
+  // Where the game's pacing starts (its log line names the game frame).
+  const log = console.log;
+  console.log = function (...args) {
+    log.apply(this, args);
+    const m = /\[Browser\] From frame (\d+) on the game runs at (\d+)/.exec(String(args[0]));
+    if (m) window.pacedFrom = { frame: Number(m[1]), fps: Number(m[2]), display: window.displayFramesShown };
+  };
+  const tick = () => {
+    time += 1000 / 120;
+    window.displayFramesShown++;
+    const due = queue;
+    queue = [];
+    for (const callback of due) callback(time);
+  };
+  window.requestAnimationFrame = (callback) => {
+    queue.push(callback);
+    if (queue.length === 1) setTimeout(tick, 1);
+    return queue.length;
+  };
 }
 
 // Waits for `n` of the browser's display frames.
@@ -148,6 +183,9 @@ async function main() {
   await new Promise((r) => setTimeout(r, 1500));  // the title's buttons ease in
   const bad = checkSamples(await still(page, 'title-portrait'), TITLE_SAMPLES);
   if (bad) fail(`the title does not look right: ${bad}`);
+  const firstLoad = page.bytesReceived();
+  console.log(`wirebuild browser test: the first load to the title took ${(firstLoad / 1e6).toFixed(2)} MB from the network`);
+  if (firstLoad > FIRST_LOAD_BYTES) fail(`the first load took ${firstLoad} bytes, more than ${FIRST_LOAD_BYTES}`);
   const drawn = await page.$eval('#canvas', (c) => ({ w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }));
   if (drawn.w < 2 * drawn.cssW || drawn.h < 2 * drawn.cssH)
     fail(`at ${PHONE_PIXELS} device pixels to one the canvas draws ${drawn.w}x${drawn.h} for ${drawn.cssW}x${drawn.cssH} CSS pixels`);
@@ -250,6 +288,20 @@ async function main() {
     fail(`the player's progress after the bot's clear is ${JSON.stringify(playerSaved)}, not level 1 next`);
   console.log('wirebuild browser test: after a reload the bot\'s save says level 2 is next, the player\'s level 1');
   if (requested.some((f) => f.includes('cjk'))) fail('the English runs fetched the CJK font');
+
+  // 4b. On a 120 Hz display the game keeps its 30 frames a second: four display frames to a game
+  //     frame, from the frame where the game sets its rate to the end of the run.
+  page = await openPage(address, '?frames=200', browser, null, DISPLAY_AT_120_HZ);
+  const paced = await waitForEnd(page);
+  const { pacedFrom, displayed } = await page.evaluate(() => ({ pacedFrom: window.pacedFrom, displayed: window.displayFramesShown }));
+  if (!pacedFrom || pacedFrom.fps !== 30) fail(`the game never said it paces itself at 30 frames a second (${JSON.stringify(pacedFrom)})`);
+  const gameFrames = JSON.parse(paced.summary).frames - pacedFrom.frame;
+  const perGameFrame = (displayed - pacedFrom.display) / gameFrames;
+  console.log(`wirebuild browser test: at 120 Hz, ${displayed - pacedFrom.display} display frames for ${gameFrames} game frames ` +
+              `(${(120 / perGameFrame).toFixed(1)} game frames a second)`);
+  if (gameFrames < 100 || Math.abs(perGameFrame - 4) > 0.1)
+    fail(`at 120 Hz the game ran ${gameFrames} frames, one every ${perGameFrame.toFixed(2)} display frames, not every 4`);
+  await page.close();
 
   // 5. Refused options: the page says what was refused and which address to open instead.
   for (const [query, named] of [['?frames=abc', 'frames=abc'], ['?levels=-5&seed=7', 'levels=-5'], ['?fixed-fps=0', 'fixed-fps=0']]) {
