@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/FramePacer.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -43,7 +44,16 @@ void Application::BrowserFrame(void* arg) {
                   app->GetWorld().GetClock().frameCount, target);
     }
     if (!fixed && !pacer.Due(DisplayFrameMs(), target)) return;
-    if (app->StepFrame()) return;
+    if (app->StepFrame()) {
+        // The page keeps its loading bar up until the game has drawn something: no blank canvas
+        // between the bar and the title.
+        static bool drawn = false;
+        if (Renderer* r = Renderer::Current(); !drawn && r && r->LastFrame().drawCalls > 0) {
+            drawn = true;
+            EM_ASM({ if (Module.onFirstPicture) Module.onFirstPicture(); });
+        }
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = app->EndRun();
     app->Shutdown();

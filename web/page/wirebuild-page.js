@@ -272,8 +272,11 @@
         state.status = 'running';
         started = true;
       }
-      document.getElementById('loading').style.display = 'none';
+      loadingFill.style.width = '100%';
+      loadingText.textContent = 'Starting…';
     }],
+    // The game's first frame that drew something (BrowserLoop.cpp): the bar gives way to it.
+    onFirstPicture: () => { document.getElementById('loading').style.display = 'none'; },
     print: (text) => console.log(text),
     printErr: (text) => {
       console.error(text);
