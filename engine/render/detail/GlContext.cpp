@@ -264,13 +264,15 @@ void GlContext::WindowedSize(int& w, int& h) const {
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window_, &w, &h);
 }
 
+void GlContext::StartNewEpoch() { ++g_contextEpoch; }
+
 bool GlContext::PollLost() {
 #ifdef __EMSCRIPTEN__
     if (kind_ != ContextKind::Window) return false;
     const bool lost = EM_ASM_INT({ return typeof GLctx !== 'undefined' && GLctx && GLctx.isContextLost() ? 1 : 0; }) != 0;
     if (lost && !g_contextLost) Log::Warning("The browser took the drawing context away; nothing is drawn until it is back");
     if (!lost && g_contextLost) {
-        ++g_contextEpoch;
+        StartNewEpoch();
         Log::Info("The drawing context is back; the game's meshes, textures and shaders are made again");
     }
     g_contextLost = lost;
