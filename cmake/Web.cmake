@@ -9,7 +9,10 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # wirebuild.js and wirebuild.wasm; the page (web/page/index.html) is our own, and the assets are
 # packed beside them by file_packager into wirebuild.data with its loader wirebuild.data.js.
-file(WRITE ${PROJECT_BINARY_DIR}/sdl2-page-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# SDL2's audio calls autoResumeAudioContext when it opens; emscripten's would wake the sound on the
+# start of a touch, which is not yet a gesture the browser lets sound start on. It is left out: the
+# page has its own (web/page/wirebuild-page.js), which wakes it on the end of a touch, a click or a key.
+file(WRITE ${PROJECT_BINARY_DIR}/sdl2-page-functions.json "[\"$dynCall\"]\n")
 
 function(wb_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")

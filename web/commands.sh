@@ -64,8 +64,8 @@ web_build() {
   web_pack
 }
 
-# The site: our page, the program, the assets packed into wirebuild.data with its loader, and the
-# CJK font in wirebuild-cjk.data.
+# The site: our page (with its manifest, icons and service worker), the program, the assets packed
+# into wirebuild.data with its loader, and the CJK font in wirebuild-cjk.data.
 web_pack() {
   local site="$WEB_SITE" stage="$ROOT/build/web/pack"
   rm -rf "$stage" "$site.new"
@@ -82,6 +82,19 @@ web_pack() {
   cp "$ROOT/build/web/wirebuild.js" "$ROOT/build/web/wirebuild.wasm" "$site.new/"
   cp "$ROOT"/web/page/* "$site.new/"
   cp "$ROOT/assets/Resources/Icon/Wirebuild_64.png" "$site.new/icon.png"
+  # The loading bar's sizes of the program and the data.
+  sed -i -e "s/@WIREBUILD_WASM_BYTES@/$(stat -c %s "$site.new/wirebuild.wasm")/" \
+         -e "s/@WIREBUILD_DATA_BYTES@/$(stat -c %s "$site.new/wirebuild.data")/" "$site.new/wirebuild-page.js"
+  # The offline cache is named by the build's files: a new build replaces the old cache.
+  local build
+  build=$(cd "$site.new" && find . -type f ! -name service-worker.js | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+  sed -i "s/@WIREBUILD_BUILD@/$build/" "$site.new/service-worker.js"
+  # Gzip copies beside the files, for a server that sends them to browsers that take them (the
+  # program and the data shrink to less than half; `./wirebuild.sh web serve` does).
+  local f
+  for f in "$site.new"/*.wasm "$site.new"/*.data "$site.new"/*.js "$site.new"/*.html "$site.new"/*.webmanifest; do
+    gzip -9 -k -n "$f"
+  done
   rm -rf "$site" "$stage"
   mv "$site.new" "$site"
   echo "wirebuild: the web edition is in $site ($(du -sh "$site" | cut -f1)); ./wirebuild.sh web serve serves it"

@@ -1,6 +1,8 @@
 // Serves the web edition's folder on this machine only (127.0.0.1), for `./wirebuild.sh web serve`
 // and the browser test:  node web/serve.mjs FOLDER [--port N]   (N = 0 picks a free port)
-// Prints "wirebuild: serving FOLDER at http://127.0.0.1:PORT/" once it listens.
+// Prints "wirebuild: serving FOLDER at http://127.0.0.1:PORT/" once it listens. A file with a gzip
+// copy beside it (FILE.gz, written by `./wirebuild.sh web`) is sent as that copy to a browser that
+// takes gzip.
 import { createReadStream, promises as fs } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
@@ -11,6 +13,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
 };
@@ -61,13 +64,32 @@ const server = createServer(async (req, res) => {
     res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
     return;
   }
-  res.writeHead(200, {
+  // Every use asks again (no-cache); an unchanged file is answered with 304 and no body.
+  const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  if (!Number.isNaN(since) && since >= modified.getTime()) {
+    res.writeHead(304, { 'Cache-Control': 'no-cache', 'Last-Modified': modified.toUTCString(), Vary: 'Accept-Encoding' }).end();
+    return;
+  }
+  const headers = {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Content-Length': stat.size,
     'Cache-Control': 'no-cache',
-  });
+    'Last-Modified': modified.toUTCString(),
+    Vary: 'Accept-Encoding',
+  };
+  let sent = file;
+  if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    const gz = await fs.stat(file + '.gz').catch(() => null);
+    if (gz && gz.isFile()) {
+      sent = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+      headers['Content-Length'] = gz.size;
+    }
+  }
+  res.writeHead(200, headers);
   if (req.method === 'HEAD') res.end();
-  else createReadStream(file).pipe(res);
+  else createReadStream(sent).pipe(res);
 });
 
 server.on('error', (e) => {

@@ -51,6 +51,15 @@ void Application::Shutdown() {
 Application* Application::Current() { return g_app; }
 
 std::optional<int> Application::Configure(int argc, char** argv) {
+    std::optional<int> code = ConfigureFromCommandLine(argc, argv);
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the page alive after main returns: the page is told, and shows the refusal.
+    if (code && *code != 0) TellPageTheRunEnded(*code);
+#endif
+    return code;
+}
+
+std::optional<int> Application::ConfigureFromCommandLine(int argc, char** argv) {
     AppOptions o;
     if (auto code = ParseCommandLine(argc, argv, o)) return code;
     Prepare(o);
@@ -304,6 +313,9 @@ void Application::CreateServices() {
         po.saveDir = SaveDir();
         po.device.orientation = options_.orientation;
         po.device.openUrls = !options_.headless;
+#ifdef __EMSCRIPTEN__
+        po.device.canQuit = false;  // a page is closed by its browser, not by the game
+#endif
         AddService(std::make_unique<PlatformServices>(po));
     }
 }
@@ -324,10 +336,21 @@ std::string Application::SaveDir() const {
 }
 
 int Application::Run() {
-    if (!BeginRun()) return 2;
 #ifdef __EMSCRIPTEN__
+    // Nothing on the page would show a start that failed: the page is told, and shows why.
+    bool begun = false;
+    try {
+        begun = BeginRun();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wirebuild: the game could not start: %s\n", e.what());
+    }
+    if (!begun) {
+        TellPageTheRunEnded(2);
+        return 2;
+    }
     RunInBrowser();  // hands the frames to the page; does not come back
 #endif
+    if (!BeginRun()) return 2;
     while (StepFrame()) PaceFrame();
     return EndRun();
 }

@@ -85,6 +85,9 @@ private:
     int EndRun();      // the quit hooks, the window's memory and the summary; the exit code
     void RunInBrowser();
     static void BrowserFrame(void* app);
+    // The page is told the run is over (or never began), with its exit code.
+    static void TellPageTheRunEnded(int code);
+    std::optional<int> ConfigureFromCommandLine(int argc, char** argv);
     struct RunClock {
         std::chrono::steady_clock::time_point start, last;
         int frame = 0;

@@ -33,6 +33,7 @@ void Device::Configure(const DeviceOptions& options) { State().options = options
 
 PlatformKind Device::Kind() { return State().options.kind; }
 DeviceSystem Device::System() { return State().options.system; }
+bool Device::CanQuit() { return State().options.canQuit; }
 
 Orientation Device::GetOrientation() {
     const std::string& o = State().options.orientation;

@@ -34,6 +34,7 @@ struct VibrationRequest {
 struct DeviceOptions {
     std::string orientation;  // "", "portrait" or "landscape"
     bool openUrls = false;    // hand addresses to the desktop's browser
+    bool canQuit = true;      // a program can be quit; a page in a browser cannot
     PlatformKind kind = PlatformKind::Desktop;
     DeviceSystem system = DeviceSystem::Desktop;
 };
@@ -46,6 +47,8 @@ public:
     static DeviceSystem System();
     static bool IsMobile() { return Kind() == PlatformKind::Phone; }
     static bool IsDesktop() { return Kind() == PlatformKind::Desktop; }
+    // Whether the game may offer to quit (not in a browser, where the page stays).
+    static bool CanQuit();
     static Orientation GetOrientation();
     static bool IsLandscape() { return GetOrientation() == Orientation::Landscape; }
     static int ScreenWidth();

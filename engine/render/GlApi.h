@@ -20,6 +20,11 @@ inline bool GlIsDesktop() {
 #endif
 }
 
+// How many times the drawing context has come back after the browser took it away (a phone does
+// for background tabs and low memory; always 0 on the desktop). Every GL object made before the
+// latest return is gone: whoever keeps GL objects makes them again when this moves.
+unsigned GlContextEpoch();
+
 // The context's version times ten (30 for OpenGL ES 3.0 / WebGL 2).
 inline int GlVersion() {
 #ifdef __EMSCRIPTEN__

@@ -209,11 +209,13 @@ void Renderer::Render() {
     for (RenderComponent* rc : RenderComponent::AllEnabled())
         if (!world || &rc->Owner().GetWorld() == world)
             if (rc->IsActiveAndEnabled()) rc->SubmitDraws(*this);
-    DrawFrame();
+    // While the browser has taken the drawing context away, nothing is drawn (the game goes on).
+    const bool lost = gl_ && gl_->ContextLost();
+    if (!lost) DrawFrame();
     ++frames_;
     if (!options_.screenshot.empty() && options_.screenshotEvery > 0 && frames_ % options_.screenshotEvery == 0)
         SaveScreenshot(NumberedPath(options_.screenshot, frames_));
-    if (gl_) gl_->Present();
+    if (gl_ && !lost) gl_->Present();
     items_.clear();
     matrices_.clear();
     colors_.clear();

@@ -177,6 +177,13 @@ void UiSystem::DrawImmediate(int width, int height) {
             return;
         }
         imguiReady_ = true;
+        imguiEpoch_ = GlContextEpoch();
+    }
+    if (imguiEpoch_ != GlContextEpoch()) {
+        // The context came back without its objects; they are made again on the next NewFrame.
+        // (Only the browser loses a context, and its GL names are never handed out twice.)
+        imguiEpoch_ = GlContextEpoch();
+        ImGui_ImplOpenGL3_DestroyDeviceObjects();
     }
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};

@@ -64,6 +64,7 @@ private:
     float heldTime_ = 0, nextRepeat_ = 0;
     int lastDrawCalls_ = 0;
     bool imguiReady_ = false;
+    unsigned imguiEpoch_ = 0;  // the drawing context's epoch its GL objects were made in
     bool imguiWantsMouse_ = false;
     UiSystem* previous_ = nullptr;
     AssetStore* loadersFor_ = nullptr;

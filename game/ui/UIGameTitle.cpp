@@ -103,6 +103,8 @@ std::string Text(int id, const char* english) {
 }  // namespace
 
 bool UIGameTitle::OnBack() {
+    // A page can't be quit: in the browser Back on the title asks nothing.
+    if (!engine::Device::CanQuit()) return true;
     AudioManager::Instance()->PlayUISound("Sound/press_01");
     UIManager::Instance()->ShowConfirmUI(
         ConfirmUI::UIType::TwoBtn, Text(QUIT_TITLE_ID, "LEAVING?"), Text(QUIT_TEXT_ID, "Do you want to\nquit the game?"),

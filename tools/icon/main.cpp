@@ -1,6 +1,9 @@
 // icon: draws the game's icon, a small stack of blocks on a sky-blue tile (one block still a
 // wireframe, the way every block starts), at every size a desktop asks for.
 //   icon OUT_DIR          writes OUT_DIR/Wirebuild_<N>.png for N = 16 24 32 48 64 128 256 512
+//   icon --web OUT_DIR    writes the web edition's icons: icon-192.png, icon-512.png and
+//                         icon-maskable-512.png (the sky to every edge, the blocks inside the
+//                         middle 80% circle a phone's mask keeps)
 // (the shipped icons live in assets/Resources/Icon). Drawn on the CPU with 8x8 samples a pixel, so
 // small sizes stay crisp and the same program writes the same bytes.
 #include <stb_image_write.h>
@@ -139,7 +142,11 @@ void Over(Rgba& dst, const Rgba& src) {
     dst.a = a;
 }
 
-std::vector<uint8_t> Draw(const Scene& sc, int size) {
+// The share of the picture a maskable icon's blocks fit in: its mask may keep only the middle circle
+// of 80% of the side.
+constexpr double MASKABLE_SCALE = 0.8;
+
+std::vector<uint8_t> Draw(const Scene& sc, int size, bool maskable = false) {
     constexpr int SS = 8;
     std::vector<uint8_t> px(size_t(size) * size * 4);
     for (int y = 0; y < size; ++y)
@@ -148,10 +155,11 @@ std::vector<uint8_t> Draw(const Scene& sc, int size) {
             for (int sy = 0; sy < SS; ++sy)
                 for (int sx = 0; sx < SS; ++sx) {
                     V2 p{(x + (sx + 0.5) / SS) / size, (y + (sy + 0.5) / SS) / size};
-                    if (!InTile(p)) continue;
+                    if (!maskable && !InTile(p)) continue;
                     Rgba c = Sky(p.y);
+                    const V2 q = maskable ? V2{0.5, 0.5} + (p - V2{0.5, 0.5}) * (1.0 / MASKABLE_SCALE) : p;
                     for (const Shape& s : sc.shapes)
-                        if (s.Covers(p)) Over(c, s.color);
+                        if (s.Covers(q)) Over(c, s.color);
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
             const double n = SS * SS;
@@ -169,18 +177,29 @@ std::vector<uint8_t> Draw(const Scene& sc, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: icon OUT_DIR\n");
+    const bool web = argc == 3 && std::string(argv[1]) == "--web";
+    if (argc != 2 && !web) {
+        std::fprintf(stderr, "usage: icon [--web] OUT_DIR\n");
         return 2;
     }
-    const std::filesystem::path out(argv[1]);
+    const std::filesystem::path out(argv[web ? 2 : 1]);
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     const Scene scene = Compose();
-    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
-        std::vector<uint8_t> px = Draw(scene, size);
-        const std::string path = (out / ("Wirebuild_" + std::to_string(size) + ".png")).string();
-        if (!stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4)) {
+    struct Picture {
+        std::string name;
+        int size;
+        bool maskable;
+    };
+    std::vector<Picture> pictures;
+    if (web) pictures = {{"icon-192.png", 192, false}, {"icon-512.png", 512, false}, {"icon-maskable-512.png", 512, true}};
+    else
+        for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+            pictures.push_back({"Wirebuild_" + std::to_string(size) + ".png", size, false});
+    for (const Picture& pic : pictures) {
+        std::vector<uint8_t> px = Draw(scene, pic.size, pic.maskable);
+        const std::string path = (out / pic.name).string();
+        if (!stbi_write_png(path.c_str(), pic.size, pic.size, 4, px.data(), pic.size * 4)) {
             std::fprintf(stderr, "icon: %s couldn't be written\n", path.c_str());
             return 1;
         }

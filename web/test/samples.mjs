@@ -2,21 +2,21 @@
 // names a place as a share of the picture's width and height and the colour expected there.
 import { inflateSync } from 'node:zlib';
 
-// The title: the sky above the logo and beside the model, both sides of the orange PLAY button,
-// the blue settings button.
+// The title on a phone held upright (390x844): the sky above the logo and beside the model, both
+// sides of the orange PLAY button, the blue settings button beside its gear.
 export const TITLE_SAMPLES = [
   { what: 'the sky above the logo', x: 0.5, y: 0.04, rgb: [73, 174, 227], tolerance: 40 },
   { what: 'the sky left of the model', x: 0.05, y: 0.5, rgb: [158, 216, 245], tolerance: 40 },
-  { what: 'the PLAY button (left)', x: 0.3, y: 0.72, rgb: [255, 138, 80], tolerance: 40 },
-  { what: 'the PLAY button (right)', x: 0.7, y: 0.72, rgb: [255, 138, 80], tolerance: 40 },
-  { what: 'the settings button', x: 0.5, y: 0.85, rgb: [79, 179, 232], tolerance: 40 },
+  { what: 'the PLAY button (left)', x: 0.3, y: 0.68, rgb: [255, 138, 80], tolerance: 40 },
+  { what: 'the PLAY button (right)', x: 0.7, y: 0.68, rgb: [255, 138, 80], tolerance: 40 },
+  { what: 'the settings button', x: 0.42, y: 0.788, rgb: [79, 179, 232], tolerance: 40 },
 ];
 
-// The clear screen (portrait): the orange LEVEL COMPLETE header above the model and the teal NEXT
+// The clear screen (upright, 390x844): the orange LEVEL COMPLETE header above the model and the teal NEXT
 // button below it.
 export const CLEAR_SAMPLES = [
   { what: 'the LEVEL COMPLETE header', x: 0.5, y: 0.19, rgb: [255, 138, 101], tolerance: 40 },
-  { what: 'the NEXT button', x: 0.3, y: 0.735, rgb: [77, 182, 172], tolerance: 40 },
+  { what: 'the NEXT button', x: 0.25, y: 0.77, rgb: [77, 182, 172], tolerance: 40 },
 ];
 
 // Decodes an 8-bit RGB or RGBA, non-interlaced PNG (what the browser's screenshots are).

@@ -83,6 +83,32 @@ void GlBackend::ReleaseDead() {
     g.programs.clear();
 }
 
+bool GlBackend::ContextLost() {
+    if (context_.PollLost()) return true;
+    if (epoch_ != GlContextEpoch()) {
+        epoch_ = GlContextEpoch();
+        ForgetObjects();
+    }
+    return false;
+}
+
+// After the context came back: the old names died with it and none is deleted (the new context
+// may hand out the same ones). A new generation makes every asset upload its objects again.
+void GlBackend::ForgetObjects() {
+    grave_ = std::make_shared<GlGraveyard>();  // the old objects' graves expire with the old one
+    generation_ = g_generation.fetch_add(1);
+    hiddenProgram_.reset();
+    hiddenProgramTried_ = false;
+    fbo_ = colorRb_ = depthRb_ = 0;
+    targetW_ = targetH_ = 0;
+    expandVao_ = 0;
+    streamPool_.clear();
+    streamNext_ = 0;
+    instanceCap_ = colorCap_ = 0;
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &colorVbo_);
+}
+
 void GlBackend::EnsureTarget(int w, int h) {
     if (direct_) {  // the canvas's buffer follows the canvas
         targetW_ = w;

@@ -59,6 +59,9 @@ public:
         return n;
     }
     GlContext& Context() { return context_; }
+    // True while the context is lost (nothing may be drawn); once it is back, every GL object is
+    // forgotten first, and meshes, textures, shaders and buffers are made again as they are drawn.
+    bool ContextLost();
 
     // Binds the frame's target at the drawable's size (resizing it when the window changed).
     void BeginFrame(int& width, int& height);
@@ -94,10 +97,12 @@ private:
     unsigned ExpandedIndexBuffer(GpuMesh& gm, const Mesh& mesh, int key, int copies);
     void EnsureTarget(int width, int height);
     void ReleaseDead();
+    void ForgetObjects();
 
     GlContext context_;
     std::shared_ptr<GlGraveyard> grave_;
     int generation_;
+    unsigned epoch_ = 0;  // the context's epoch the objects below were made in
     std::string description_;
     // The frame's target: an offscreen framebuffer, presented by a blit to the window. In the
     // browser the canvas's own buffer is drawn into instead (`direct_`): the page composites it,

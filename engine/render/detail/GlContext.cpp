@@ -20,6 +20,15 @@ namespace {
 // Room kept free around a fitted window for the window manager's frame.
 constexpr int WINDOW_TITLE_ROOM = 48;
 constexpr int WINDOW_SIDE_ROOM = 16;
+#ifdef __EMSCRIPTEN__
+// The page's visibility as the page tells it (web/page/). A hidden page draws no frames, so a hide
+// is also kept until the first frame after it has been shown: the game sees that the player looked
+// away even when the page was shown again before any frame ran.
+bool g_pageHidden = false;
+bool g_hiddenSinceLastFrame = false;
+bool g_contextLost = false;
+#endif
+unsigned g_contextEpoch = 0;
 }  // namespace
 
 bool GlContext::Create(bool headless, int width, int height, const std::string& title, std::string& why,
@@ -51,9 +60,10 @@ bool GlContext::CreateSdl(bool offscreen, int width, int height, const std::stri
         ownsVideo_ = true;
     }
 #ifdef __EMSCRIPTEN__
-    // The browser's canvas: WebGL 2 is OpenGL ES 3.0, and the canvas is drawn at its CSS size (the
-    // pointer's positions are measured in CSS pixels, and a phone's 3x pixels cost too much).
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    // The browser's canvas: WebGL 2 is OpenGL ES 3.0, drawn at the device's pixels (SDL follows the
+    // page's devicePixelRatio, which the page holds at 2 at most: a phone's 3x pixels cost too much).
+    // The pointer's positions come in CSS pixels and are scaled to the drawn ones, as on a HiDPI desktop.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int firstAttempt = 1;
 #else
     const Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -203,6 +213,9 @@ void GlContext::MakeCurrent() {
 
 void GlContext::Swap() {
     if (kind_ == ContextKind::Window) SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    g_hiddenSinceLastFrame = g_pageHidden;
+#endif
 }
 
 void GlContext::DrawableSize(int& w, int& h) const {
@@ -251,9 +264,42 @@ void GlContext::WindowedSize(int& w, int& h) const {
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window_, &w, &h);
 }
 
+void GlContext::StartNewEpoch() { ++g_contextEpoch; }
+
+bool GlContext::PollLost() {
+#ifdef __EMSCRIPTEN__
+    if (kind_ != ContextKind::Window) return false;
+    const bool lost = EM_ASM_INT({ return typeof GLctx !== 'undefined' && GLctx && GLctx.isContextLost() ? 1 : 0; }) != 0;
+    if (lost && !g_contextLost) Log::Warning("The browser took the drawing context away; nothing is drawn until it is back");
+    if (!lost && g_contextLost) {
+        StartNewEpoch();
+        Log::Info("The drawing context is back; the game's meshes, textures and shaders are made again");
+    }
+    g_contextLost = lost;
+    return lost;
+#else
+    return false;
+#endif
+}
+
 bool GlContext::HasInputFocus() const {
     if (kind_ != ContextKind::Window || !window_) return true;
+#ifdef __EMSCRIPTEN__
+    if (g_pageHidden || g_hiddenSinceLastFrame) return false;
+#endif
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+unsigned GlContextEpoch() { return detail::g_contextEpoch; }
+}  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// Called by the page on visibilitychange, pagehide and pageshow.
+extern "C" EMSCRIPTEN_KEEPALIVE void wirebuild_page_visibility(int visible) {
+    engine::detail::g_pageHidden = visible == 0;
+    if (!visible) engine::detail::g_hiddenSinceLastFrame = true;
+}
+#endif

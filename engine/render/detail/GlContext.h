@@ -46,6 +46,13 @@ public:
     // The window's size in points while it is not fullscreen (what to remember between runs).
     void WindowedSize(int& w, int& h) const;
     SDL_Window* Window() const { return window_; }
+    // Whether the context is lost now (the browser took it back; never on the desktop). The first
+    // call that finds it back starts a new epoch (GlContextEpoch): nothing may be drawn while it
+    // is lost, and its GL objects are made again once it is back.
+    bool PollLost();
+    // Starts a new epoch as a context given back does (PollLost in the browser); a desktop context
+    // is never lost, so tests call this to take the same path.
+    static void StartNewEpoch();
     // Whether the window has the keyboard focus (in the browser: the page is the one in front);
     // true for an offscreen context.
     bool HasInputFocus() const;

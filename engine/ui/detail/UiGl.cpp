@@ -99,7 +99,18 @@ UiGl::~UiGl() {
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
 }
 
+void UiGl::ForgetObjects() {
+    program_ = vao_ = vbo_ = ibo_ = atlasTex_ = 0;
+    atlasSize_ = 0;
+    textures_.clear();
+    failed_ = false;
+}
+
 bool UiGl::Init() {
+    if (epoch_ != GlContextEpoch()) {
+        epoch_ = GlContextEpoch();
+        ForgetObjects();
+    }
     if (program_) return true;
     if (failed_) return false;
     const bool desktop = GlIsDesktop();

@@ -29,6 +29,8 @@ public:
 
 private:
     unsigned TextureFor(const Texture& t);
+    // After the context came back: every object is made again (the old names are gone with it).
+    void ForgetObjects();
     void UploadAtlas(GlyphAtlas& atlas);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlasTex_ = 0;
@@ -41,6 +43,7 @@ private:
     };
     std::unordered_map<int32_t, CachedTexture> textures_;
     bool failed_ = false;
+    unsigned epoch_ = 0;
 };
 
 }  // namespace engine::detail

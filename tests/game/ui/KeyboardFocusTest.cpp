@@ -143,6 +143,22 @@ TEST_F(KeyboardFixture, BackOnTheTitleAsksToQuitAndOnlyYesQuits) {
     EXPECT_TRUE(world.QuitRequested());
 }
 
+TEST_F(KeyboardFixture, BackOnTheTitleOfAPageThatCannotQuitAsksNothing) {
+    UseOrientation(false);
+    DeviceOptions d;
+    d.orientation = "portrait";
+    d.canQuit = false;  // the browser's page
+    Device::Configure(d);
+    OpenTitle();
+    Frame();
+    for (int i = 0; i < 2; ++i) {
+        Key(MoveDirection::None, false, true);
+        EXPECT_EQ(Confirm(), nullptr);
+    }
+    EXPECT_FALSE(world.QuitRequested());
+    EXPECT_EQ(SelectedName(), "Btn_Start") << "the title keeps its focus";
+}
+
 TEST_F(KeyboardFixture, APhoneInPortraitKeepsNoFocusButInLandscapeItDoes) {
     for (bool landscape : {false, true}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
