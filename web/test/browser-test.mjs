@@ -28,8 +28,8 @@ import { launch, runEnd, serve } from './browser.mjs';
 import { checkSamples, CLEAR_SAMPLES, TITLE_SAMPLES } from './samples.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };  // a phone held upright, in CSS pixels
-const PHONE_PIXELS = 3;
-const FIRST_LOAD_BYTES = 4.0e6;  // what a phone on a slow line fetches before the title  // the phone's device pixels to a CSS pixel (the game draws at 2 of them)
+const PHONE_PIXELS = 3;  // the phone's device pixels to a CSS pixel (the game draws at 2 of them)
+const FIRST_LOAD_BYTES = 4.0e6;  // what a phone on a slow line fetches before the title
 const TIMEOUT_MS = 240000;
 
 const args = process.argv.slice(2);
