@@ -1,9 +1,9 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cassert>
 #include <typeindex>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 
@@ -83,7 +83,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(g_current && "no World exists: create an engine::World first");
+    WB_ASSERT(g_current, "create an engine::World first (the application makes one; tests make their own)");
     return *g_current;
 }
 
