@@ -1,26 +1,8 @@
 #include "engine/anim/Anim.h"
 #include "engine/assets/AssetStore.h"
-#include "engine/core/LimitedRead.h"
+#include "engine/assets/JsonAssetFile.h"
 
 namespace engine {
-
-namespace {
-
-std::optional<Json> ParseDocument(const std::string& bytes, AssetLoadContext& ctx) {
-    std::string problem;
-    std::optional<Json> doc = ParseJsonWithin<Json>(bytes, ctx.Settings().text, &problem);
-    if (!doc) {
-        ctx.Fail(problem);
-        return std::nullopt;
-    }
-    if (!doc->is_object()) {
-        ctx.Fail("not a JSON object");
-        return std::nullopt;
-    }
-    return doc;
-}
-
-}  // namespace
 
 void RegisterAnimationComponents() { TypeRegistry::Ensure<Animator>(); }
 
@@ -32,7 +14,7 @@ void RegisterAnimationAssetKinds(AssetStore& store) {
     store.RegisterLoader<AnimationClip>(
         ".anim.json",
         [](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<AnimationClip> {
-            auto doc = ParseDocument(bytes, ctx);
+            auto doc = ParseJsonObject(bytes, ctx);
             if (!doc) return nullptr;
             std::string problem, place;
             auto clip = AnimationClip::FromJson(*doc, ctx.Path(), problem, place);
@@ -44,7 +26,7 @@ void RegisterAnimationAssetKinds(AssetStore& store) {
     // Controllers load their clips through the store, so they are finished on the main thread.
     store.RegisterLoader<AnimatorController>(
         ".controller.json", [](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<AnimatorController> {
-            auto doc = ParseDocument(bytes, ctx);
+            auto doc = ParseJsonObject(bytes, ctx);
             if (!doc) return nullptr;
             AssetStore* s = ctx.Store();
             std::string problem, place;

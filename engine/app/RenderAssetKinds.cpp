@@ -1,7 +1,7 @@
 #include "engine/app/RenderAssetKinds.h"
 
 #include "engine/assets/AssetStore.h"
-#include "engine/core/LimitedRead.h"
+#include "engine/assets/JsonAssetFile.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -23,20 +23,6 @@ std::shared_ptr<Texture> LoadPicture(std::string& bytes, AssetLoadContext& ctx) 
     return t;
 }
 
-std::optional<Json> ParseObject(const std::string& bytes, AssetLoadContext& ctx) {
-    std::string problem;
-    std::optional<Json> doc = ParseJsonWithin<Json>(bytes, ctx.Settings().text, &problem);
-    if (!doc) {
-        ctx.Fail(problem);
-        return std::nullopt;
-    }
-    if (!doc->is_object()) {
-        ctx.Fail("not a JSON object");
-        return std::nullopt;
-    }
-    return doc;
-}
-
 }  // namespace
 
 void RegisterRenderAssetKinds(AssetStore& store) {
@@ -47,14 +33,14 @@ void RegisterRenderAssetKinds(AssetStore& store) {
     store.SetOptional(".png");
     store.SetOptional(".jpg");
     store.RegisterLoader<Material>(".mat.json", [&store](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<Material> {
-        auto doc = ParseObject(bytes, ctx);
+        auto doc = ParseJsonObject(bytes, ctx);
         if (!doc) return nullptr;
         auto m = Material::FromJson(*doc, ctx.Path(), [&store](const std::string& path) { return store.Load<Texture>(path); });
         if (!m) ctx.FailAlreadyReported();
         return m;
     });
     store.RegisterLoader<Mesh>(".mesh.json", [](std::string& bytes, AssetLoadContext& ctx) -> std::shared_ptr<Mesh> {
-        auto doc = ParseObject(bytes, ctx);
+        auto doc = ParseJsonObject(bytes, ctx);
         if (!doc) return nullptr;
         auto m = Mesh::FromJson(*doc, ctx.Path());
         if (!m) ctx.FailAlreadyReported();

@@ -107,10 +107,15 @@ struct Found {
     btVector3 normal;
 };
 
-struct ClosestCallback : btCollisionWorld::RayResultCallback {
+// What both ray queries collect their hits with: the filter, and the hit along a triangle mesh
+// found as for convex shapes.
+struct RayCallback : btCollisionWorld::RayResultCallback {
     RayFilter filter;
-    Found best{nullptr, 1, {0, 1, 0}};
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayAccept(proxy); }
+};
+
+struct ClosestCallback : RayCallback {
+    Found best{nullptr, 1, {0, 1, 0}};
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         ColliderProxy* p = ColliderOf(r.m_collisionObject, r.m_localShapeInfo);
         if (!filter.Accepts(p) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -123,10 +128,8 @@ struct ClosestCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct AllCallback : btCollisionWorld::RayResultCallback {
-    RayFilter filter;
+struct AllCallback : RayCallback {
     std::vector<Found> hits;
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayAccept(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         ColliderProxy* p = ColliderOf(r.m_collisionObject, r.m_localShapeInfo);
         if (!filter.Accepts(p)) return m_closestHitFraction;
@@ -185,7 +188,29 @@ struct LineForwarder : btIDebugDraw {
     int getDebugMode() const override { return mode; }
 };
 
+// Walks the ray from `origin` along `ray` (its whole length) through the world into `cb`.
+void CastRay(detail::PhysicsState& s, RayCallback& cb, Vector3 origin, Vector3 ray, uint32_t layerMask,
+             QueryTriggers triggers) {
+    cb.filter = {layerMask, triggers == QueryTriggers::Collide};
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    RayWalk walk(ToBt(origin), ToBt(origin + ray), cb);
+    walk.Run(s, cb.filter, layerMask);
+}
+
 }  // namespace
+
+bool PhysicsWorld::PrepareRay(Vector3 origin, Vector3 direction, float maxDistance, Vector3& dir, float& length) {
+    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-20f || !(maxDistance > 0)) return false;
+    if (s_->autoSync) SyncTransforms();
+    FlushStatics();
+    dir = direction.Normalized();
+    // An unlimited ray is cut where it leaves the box around every collider, which keeps the hit
+    // distance exact however far the ray could go.
+    btVector3 lo, hi;
+    EverythingBox(lo, hi);
+    length = std::min(maxDistance, ExitDistance(origin, dir, lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1)));
+    return length > 0;
+}
 
 void PhysicsWorld::EverythingBox(btVector3& lo, btVector3& hi) const {
     s_->broadphase.getBroadphaseAabb(lo, hi);
@@ -203,21 +228,11 @@ void PhysicsWorld::EverythingBox(btVector3& lo, btVector3& hi) const {
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                            QueryTriggers triggers) {
     hit = RaycastHit{};
-    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-20f || !(maxDistance > 0)) return false;
-    if (s_->autoSync) SyncTransforms();
-    FlushStatics();
-    const Vector3 dir = direction.Normalized();
-    // An unlimited ray is cut where it leaves the box around every collider, which keeps the hit
-    // distance exact however far the ray could go.
-    btVector3 lo, hi;
-    EverythingBox(lo, hi);
-    float length = std::min(maxDistance, ExitDistance(origin, dir, lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1)));
-    if (!(length > 0)) return false;
+    Vector3 dir;
+    float length = 0;
+    if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
     ClosestCallback cb;
-    cb.filter = {layerMask, triggers == QueryTriggers::Collide};
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb);
-    walk.Run(*s_, cb.filter, layerMask);
+    CastRay(*s_, cb, origin, dir * length, layerMask, triggers);
     if (!cb.best.proxy) return false;
     hit = MakeHit(cb.best, origin, dir, length);
     return true;
@@ -226,19 +241,11 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) {
     std::vector<RaycastHit> out;
-    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-20f || !(maxDistance > 0)) return out;
-    if (s_->autoSync) SyncTransforms();
-    FlushStatics();
-    const Vector3 dir = direction.Normalized();
-    btVector3 lo, hi;
-    EverythingBox(lo, hi);
-    float length = std::min(maxDistance, ExitDistance(origin, dir, lo - btVector3(1, 1, 1), hi + btVector3(1, 1, 1)));
-    if (!(length > 0)) return out;
+    Vector3 dir;
+    float length = 0;
+    if (!PrepareRay(origin, direction, maxDistance, dir, length)) return out;
     AllCallback cb;
-    cb.filter = {layerMask, triggers == QueryTriggers::Collide};
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayWalk walk(ToBt(origin), ToBt(origin + dir * length), cb);
-    walk.Run(*s_, cb.filter, layerMask);
+    CastRay(*s_, cb, origin, dir * length, layerMask, triggers);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     for (const Found& f : cb.hits) out.push_back(MakeHit(f, origin, dir, length));
     return out;

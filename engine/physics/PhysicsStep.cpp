@@ -480,23 +480,12 @@ void PhysicsWorld::SyncTransforms() {
     FlushStatics();
 }
 
-void PhysicsWorld::SyncForStep() {
-    detail::PhysicsState& s = *s_;
-    s.anySleeping = false;
-    for (BodyProxy* b : s.bodies)
-        if (b->inWorld && b->body->getActivationState() == ISLAND_SLEEPING) s.anySleeping = true;
-    FlushStatics();
-    SyncStatics();
-    for (size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i], false);
-    FlushStatics();
-}
-
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     detail::PhysicsState& s = *s_;
     s.syncedLastStep = 0;
     ++s.stepNumber;
-    SyncForStep();
+    SyncTransforms();
     for (size_t i = 0; i < s.bodies.size(); ++i) {
         BodyProxy& b = *s.bodies[i];
         if (b.moveRequested || b.rotateRequested) ApplyMove(b);

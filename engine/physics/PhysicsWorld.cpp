@@ -2,8 +2,8 @@
 // the body they belong to. The step is in PhysicsStep.cpp, queries and drawing in PhysicsQueries.cpp.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsState.h"
@@ -88,7 +88,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::CurrentOrNull() { return g_current; }
 
 PhysicsWorld& PhysicsWorld::Current() {
-    assert(g_current && "no PhysicsWorld exists: the application creates one, tests make their own");
+    WB_ASSERT(g_current, "create an engine::PhysicsWorld first (the application makes one; tests make their own)");
     return *g_current;
 }
 

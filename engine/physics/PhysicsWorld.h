@@ -162,6 +162,9 @@ private:
     void PairBodies();
     // The box around every collider in the world (the broadphase's and the static grid's).
     void EverythingBox(btVector3& lo, btVector3& hi) const;
+    // Makes a query ray ready: the world synced, the unit direction, and the length cut where the
+    // ray leaves that box; false when there is nothing to cast (a bad ray, or one missing the box).
+    bool PrepareRay(Vector3 origin, Vector3 direction, float maxDistance, Vector3& dir, float& length);
     bool LocalPose(const detail::ColliderProxy& p, const detail::BodyProxy& b, btTransform& out) const;
     void ApplyMove(detail::BodyProxy& b);
     float BodyMass(detail::BodyProxy& b);
@@ -172,7 +175,6 @@ private:
     void PlaceBodyTriggers(detail::BodyProxy& b);
     void SyncBody(detail::BodyProxy& b, bool applyMoves);
     void SyncStatics();
-    void SyncForStep();
     void WriteBack(detail::BodyProxy& b, float dt);
     void WakeBodiesNear(const Bounds& area);
     void EnsureBodyInWorld(detail::BodyProxy& b, bool inWorld);

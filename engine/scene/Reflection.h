@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cassert>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -28,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Quaternion.h"
@@ -265,7 +265,8 @@ public:
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the type or a base");
         // Documents use "type" and "enabled" for the component itself; a field of that name could
         // never be written.
-        assert(name != "type" && name != "enabled" && "choose another name for this field");
+        WB_ASSERT(name != "type" && name != "enabled",
+                  "choose another name for this field: documents use \"type\" and \"enabled\" for the component");
         FieldInfo f;
         f.name = std::move(name);
         f.copy = [member](const Component& s, Component& d, const RefMap& m) {

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/World.h"
@@ -39,6 +40,8 @@ void SceneObject::SetActive(bool active) {
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
+    WB_ASSERT(c, "pass a component made with std::make_unique, or use AddComponent<T>()");
+    WB_ASSERT(!c->owner_, "a component belongs to one object: make another for this one (or Clone the object)");
     c->owner_ = this;
     if (c->id_ == 0) c->id_ = NextInstanceId();
     components_.push_back(std::move(component));
@@ -63,6 +66,9 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    WB_ASSERT(!destroyed_,
+              "this component's object has been destroyed: keep its id and look it up with "
+              "World::FindComponent before using it");
     World& w = owner_->GetWorld();
     if (!owner_->ActiveInHierarchy() || destroyed_) {
         Log::Warning("Routine couldn't be started because the object '{0}' is inactive", owner_->Name());

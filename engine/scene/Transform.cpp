@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -99,6 +100,8 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    WB_ASSERT(!(parent && parent->IsChildOf(*this)),
+              "a transform can't go under itself or its own child: move the child out first");
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
     if (owner_->IsTearingDown()) {
         // Its memory goes with the dying tree; moving it elsewhere would leave a dangling child.

@@ -1,9 +1,9 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
-#include <cassert>
 #include <typeindex>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
 
@@ -83,7 +83,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(g_current && "no World exists: create an engine::World first");
+    WB_ASSERT(g_current, "create an engine::World first (the application makes one; tests make their own)");
     return *g_current;
 }
 
@@ -432,111 +432,6 @@ void World::RunDeferredDestruction() {
             if (SceneObject* o = ObjectById(p.id)) TearDown(o);
         }
     }
-}
-
-// ---------------------------------------------------------------- cloning
-
-SceneObject* World::Clone(const SceneObject& source, Transform* parent, bool worldPositionStays) {
-    Batch batch(*this);
-    RefMap map;
-    struct Pair {
-        const Component* src;
-        Component* dst;
-        const TypeInfo* info;
-    };
-    std::vector<Pair> pairs;
-    TypeRegistry& types = TypeRegistry::Instance();
-
-    std::function<SceneObject*(const SceneObject&, Transform*)> copy = [&](const SceneObject& src, Transform* p) {
-        SceneObject* o = CreateObject(src.name_, p);
-        o->tag_ = src.tag_;
-        o->layer_ = src.layer_;
-        o->transform_.localPosition_ = src.transform_.localPosition_;
-        o->transform_.localRotation_ = src.transform_.localRotation_;
-        o->transform_.localScale_ = src.transform_.localScale_;
-        o->transform_.MarkDirty();
-        o->activeSelf_ = src.activeSelf_;
-        o->activeInHierarchy_ = src.activeSelf_ && (!p || p->owner_->activeInHierarchy_);
-        map[&src] = o;
-        map[&src.transform_] = &o->transform_;
-        // Room for one more: creation hooks often add a component of their own.
-        o->components_.reserve(src.components_.size() + 1);
-        for (auto& c : src.components_) {
-            if (c->destroyed_) continue;
-            const TypeInfo& info = types.Of(*c);
-            if (!info.make) {
-                Log::Error("Component {0} on '{1}' cannot be copied", info.name, src.name_);
-                continue;
-            }
-            std::unique_ptr<Component> nc = info.make();
-            nc->enabled_ = c->enabled_;
-            Component* raw = o->AddComponent(std::move(nc));
-            map[c.get()] = raw;
-            pairs.push_back({c.get(), raw, &info});
-        }
-        for (Transform* child : src.transform_.children_) copy(*child->owner_, &o->transform_);
-        return o;
-    };
-    SceneObject* root = copy(source, parent);
-    if (parent && worldPositionStays) {
-        root->transform_.SetPosition(source.transform_.Position());
-        root->transform_.SetRotation(source.transform_.Rotation());
-    }
-    for (auto& pr : pairs)
-        pr.info->ForEachField([&](const FieldInfo& f) { f.copy(*pr.src, *pr.dst, map); });
-    return root;
-}
-
-// ---------------------------------------------------------------- scenes
-
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
-
-void World::SetSceneSource(SceneBuilder source) { sceneSource_ = std::move(source); }
-
-void World::LoadScene(const std::string& name) { pendingScene_ = name; }
-
-const std::string& World::ActiveSceneName() const { return active_->name; }
-
-void World::UnloadScenes() {
-    std::vector<SceneObject*> doomed;
-    for (SceneObject* r : roots_)
-        if (r->scene_ != persistent_) doomed.push_back(r);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DestroyImmediate(*it);
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() != persistent_; }),
-                  scenes_.end());
-}
-
-bool World::BuildScene(const std::string& name) {
-    auto it = sceneBuilders_.find(name);
-    if (it != sceneBuilders_.end()) return it->second(*this, *active_);
-    if (sceneSource_) return sceneSource_(*this, *active_);
-    return false;
-}
-
-bool World::LoadSceneNow(const std::string& name) {
-    if (!sceneBuilders_.count(name) && !sceneSource_) {
-        Log::Error("Scene '{0}' couldn't be loaded because it is not known", name);
-        return false;
-    }
-    UnloadScenes();
-    auto scene = std::make_unique<Scene>();
-    scene->name = name;
-    scene->handle = nextSceneHandle_++;
-    active_ = scene.get();
-    scenes_.push_back(std::move(scene));
-    if (!BuildScene(name)) {
-        Log::Error("Scene '{0}' couldn't be loaded", name);
-        return false;
-    }
-    ReleaseUnusedAssets();
-    return true;
-}
-
-void World::RunPendingSceneLoad() {
-    if (pendingScene_.empty()) return;
-    std::string name;
-    name.swap(pendingScene_);
-    LoadSceneNow(name);
 }
 
 // ---------------------------------------------------------------- frame loop

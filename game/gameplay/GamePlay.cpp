@@ -7,10 +7,8 @@
 #include <limits>
 
 #include "engine/app/Application.h"
-#include "engine/assets/AssetArchive.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Prefab.h"
-#include "engine/assets/PrefabBuild.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -38,9 +36,7 @@
 #include "game/geometry/GpuReflush.h"
 #include "game/library/TransformAnimation.h"
 #include "game/services/AudioManager.h"
-#include "game/services/AudioResourcePool.h"
 #include "game/services/EffectManager.h"
-#include "game/services/ResourceAsyncLoader.h"
 #include "game/ui/UIManager.h"
 
 using Quillon::Game::AudioManager;
@@ -53,15 +49,8 @@ using State = MainProcessManager::State;
 
 namespace {
 
-void ResetLocal(engine::SceneObject* o) {
-    engine::Transform& t = o->GetTransform();
-    t.SetLocalPositionAndRotation({0, 0, 0}, engine::Quaternion::Identity());
-    t.SetLocalScale({1, 1, 1});
-}
-
-// What the load routine shows the player when a level cannot be placed: in the level sequence the
-// game goes on with the next stage; a fixed level (the developer option) goes back to the title.
-constexpr const char* LEVEL_SKIP_NOTICE = "A level could not be loaded; it was skipped";
+// What the game shows the player when a level cannot be placed: a fixed level (the developer
+// option) goes back to the title with this; in the level sequence the next load says it skipped.
 constexpr const char* LEVEL_LOAD_NOTICE = "This level could not be loaded";
 // The table whose levels are played in order (named on the error screen when none loads).
 constexpr const char* STAGE_TABLE = "Static/StageInfoList";
@@ -223,189 +212,6 @@ void GamePlay::Load(std::function<void()> doneCallback) {
     }
     if (loading_) StopRoutine(loadRoutine_);
     loadRoutine_ = StartRoutine(LoadRoutine(std::move(doneCallback)));
-}
-
-engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
-    loading_ = true;
-    UIManager* ui = UIManager::Instance();
-    ui->ShowLoadingUI();
-    // The load after a skip: the notice goes over the loading screen, which would hide it.
-    if (skippedInARow_ > 0) ui->ShowSystemInfo(LEVEL_SKIP_NOTICE);
-
-    // 2. Sounds, one a frame.
-    auto* pool = Quillon::Game::AudioResourcePool::Instance();
-    // A sound the game cannot find is said once here; it is cached as none and stays silent after.
-    auto preload = [pool](const std::string& name) {
-        if (pool->Has(name)) return;
-        pool->Create(name, nullptr, [&name](Quillon::Game::AudioResourcePool::Clip clip) {
-            if (!clip) engine::Log::Error("[GamePlay] the sound {0} is missing; the level plays without it", name);
-        });
-    };
-    for (const std::string& name : audios) {
-        preload(audiotPath + name);
-        co_await engine::EndOfFrame{};
-    }
-    for (const std::string& name : blockAudios) {
-        preload(audiotPath + name);
-        co_await engine::EndOfFrame{};
-    }
-    blockAudiosIndex = 0;
-
-    // 3. Which level.
-    int modelId = levelIndex;
-    if (!useLevelIndex) GetCurrentLevel(modelId, sceneSize, colorGroupID);
-
-    // 4-5. The scene-size bounds object.
-    const std::string boundsName = BoundsName(sceneSize);
-    std::shared_ptr<engine::Prefab> bounds;
-    co_await Quillon::Library::ResourceAsyncLoader::Instance()->LoadCoroutine(
-        fmt::format(BOUNDS_PATH, boundsName), [&bounds](std::shared_ptr<engine::Asset> a) { bounds = std::dynamic_pointer_cast<engine::Prefab>(a); });
-    engine::SceneObject* boundsGo = nullptr;
-    levelSetting = nullptr;
-    if (bounds) {
-        boundsGo = bounds->Instantiate(Owner().GetWorld());
-        boundsGo->SetActive(true);
-        boundsGo->GetTransform().SetPosition({0, 0, 0});
-        ResetLocal(boundsGo);
-        levelSetting = boundsGo->GetComponentInChildren<LevelSetting>(true);
-        if (!levelSetting) engine::Log::Error("[GamePlay] {0}: the bounds object has no LevelSetting", fmt::format(BOUNDS_PATH, boundsName));
-    } else {
-        engine::Log::Error("[GamePlay] the bounds object {0} could not be loaded", fmt::format(BOUNDS_PATH, boundsName));
-    }
-
-    // 6-7. The level archive and its template.
-    const std::string name = LevelFileName(modelId);
-    const std::string relative = LevelRelativePath(modelId);
-    engine::AssetStore* store = engine::AssetStore::Current();
-    std::unique_ptr<engine::AssetArchive> archive = store ? store->OpenArchive(relative) : nullptr;
-    if (!archive) {
-        engine::Log::Error("Failed to load AssetBundle! {0}", relative);
-        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
-        levelSetting = nullptr;
-        LoadFailed();
-        co_return;
-    }
-    // Placed a slice at a time, the loading screen drawing between the slices (a level of a
-    // hundred thousand blocks takes a few hundred milliseconds). The build holds the document's
-    // text, so the archive closes at once; stopping this routine drops the build and whatever it
-    // had placed.
-    std::unique_ptr<engine::PrefabBuild> build = engine::PrefabBuild::FromArchive(*archive, name, Owner().GetWorld());
-    archive->Close();
-    while (build && !build->Step(LEVEL_SLICE_SECONDS)) co_await engine::NextFrame{};
-    levelGo = build ? build->Root() : nullptr;
-    if (!levelGo) {
-        // The archive has logged what is wrong with the template.
-        engine::Log::Error("[GamePlay] {0}: the archive holds no usable template {1}", relative, name);
-        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
-        levelSetting = nullptr;
-        LoadFailed();
-        co_return;
-    }
-    engine::Log::Info("LoadAsset : {0} done", name);
-
-    // 8-9. Place the level, the bounds object under it.
-    levelGo->SetActive(true);
-    levelGo->GetTransform().SetPosition({0, 0, 0});
-    ResetLocal(levelGo);
-    level = levelGo->GetComponent<Level>();
-    if (!level) {
-        engine::Log::Error("[GamePlay] {0}: the level template {1} has no Level on its root", relative, name);
-        Owner().GetWorld().DestroyImmediate(levelGo);
-        levelGo = nullptr;
-        if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
-        levelSetting = nullptr;
-        LoadFailed();
-        co_return;
-    }
-    levelGo->SetName(LevelName());
-    if (boundsGo) {
-        boundsGo->GetTransform().SetParent(&levelGo->GetTransform(), false);
-        ResetLocal(boundsGo);
-    }
-
-    // 10. Register the blocks. A level without any would be cleared by doing nothing.
-    level->Init();
-    if (level->totalBlocks <= 0) {
-        engine::Log::Error("[GamePlay] {0}: the level {1} has no blocks to build", relative, name);
-        Owner().GetWorld().DestroyImmediate(levelGo);
-        levelGo = nullptr;
-        level = nullptr;
-        levelSetting = nullptr;
-        LoadFailed();
-        co_return;
-    }
-    MarkLevelSeeThrough();
-    co_await engine::EndOfFrame{};
-
-    // 11. Colours.
-    SetMaterials();
-    co_await engine::EndOfFrame{};
-
-    // 12-13. The builder.
-    std::shared_ptr<engine::Prefab> player;
-    co_await Quillon::Library::ResourceAsyncLoader::Instance()->LoadCoroutine(
-        PLAYER_PATH, [&player](std::shared_ptr<engine::Asset> a) { player = std::dynamic_pointer_cast<engine::Prefab>(a); });
-    if (player) {
-        playerGo = player->Instantiate(Owner().GetWorld());
-        playerGo->SetActive(true);
-    } else {
-        engine::Log::Error("[GamePlay] the player object {0} could not be loaded", PLAYER_PATH);
-    }
-    co_await engine::EndOfFrame{};
-    playerController = playerGo ? playerGo->GetComponentInChildren<PlayerController>(true) : nullptr;
-    if (playerGo && !playerController) engine::Log::Error("[GamePlay] {0} has no PlayerController", PLAYER_PATH);
-    // A builder without its parts cannot play: say what is missing and go back to the title.
-    if (std::string missing = playerController ? playerController->DescribeMissing() : "a PlayerController";
-        !missing.empty()) {
-        if (playerController) engine::Log::Error("[GamePlay] {0} lacks {1}", PLAYER_PATH, missing);
-        engine::World& world = Owner().GetWorld();
-        if (playerGo) world.DestroyImmediate(playerGo);
-        playerGo = nullptr;
-        playerController = nullptr;
-        world.DestroyImmediate(levelGo);
-        levelGo = nullptr;
-        level = nullptr;
-        levelSetting = nullptr;
-        LoadFailed(false);
-        co_return;
-    }
-    if (playerController) {
-        OutlineBuilder();
-        ResetLocal(&playerController->Owner());
-        playerController->SetPosition(level->GetStartPositon());
-        playerController->FaceTowards(LevelCentre());
-    }
-    co_await engine::EndOfFrame{};
-
-    // 14. Hint pointer and camera.
-    weatherVaneGo = playerController ? playerController->weatherVane : nullptr;
-    if (weatherVaneGo) weatherVaneGo->SetActive(false);
-    firstCube = false;
-    if (cameraRotationAround) {
-        cameraRotationAround->SetEnabled(true);
-        cameraRotationAround->orbiterObject = playerController ? &playerController->Owner() : nullptr;
-        engine::Bounds model;
-        cameraRotationAround->SetPlayFootprint(level->ModelBounds(model) ? &model : nullptr);
-        cameraRotationAround->UpdatePosition();
-    }
-
-    // 15. The effect set, one a frame.
-    for (const char* effect : EffectManager::EFFECT_NAMES) {
-        EffectManager::Instance()->PreloadEffect(EffectManager::EFFECT_PATH, effect);
-        co_await engine::EndOfFrame{};
-    }
-
-    // 16-17.
-    engine::World::ReleaseUnusedAssets();
-    ui->ShowUI(Quillon::Library::Main_PlayGame::UIGamePlayName);
-    ui->HideLoadingUI();
-    loading_ = false;
-    skippedInARow_ = 0;
-    if (doneCallback) {
-        doneCallback();
-        co_await engine::EndOfFrame{};
-        ui->HideLoadingUI();
-    }
 }
 
 void GamePlay::LoadFailed(bool levelAtFault) {

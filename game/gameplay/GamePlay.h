@@ -22,6 +22,11 @@
 #include "game/flow/GamePlayBase.h"
 #include "game/ui/AlbumTextureMap.h"
 
+namespace engine {
+class Prefab;
+class PrefabBuild;
+}  // namespace engine
+
 class Level;
 class LevelSetting;
 class PlayerController;
@@ -161,7 +166,34 @@ protected:
     void OnUpdate() override;
 
 private:
+    // The level load, its steps in the order it runs them (GamePlayLoad.cpp).
     engine::Routine LoadRoutine(std::function<void()> doneCallback);
+    // What this load has placed so far, which a failed load takes down.
+    struct LoadedParts {
+        engine::SceneObject* playArea = nullptr;  // until it goes under the level
+        engine::SceneObject* level = nullptr;
+        engine::SceneObject* builder = nullptr;
+        bool builderTried = false;  // the builder's step ran (its fields are this load's)
+    };
+    void ShowLoadingScreen();
+    void PreloadSound(const std::string& name);
+    int ChooseLevel();
+    // The bounds object of the scene size, with the level's LevelSetting.
+    void PlacePlayArea(const std::shared_ptr<engine::Prefab>& prefab, LoadedParts& parts);
+    // The level's build from its archive; none (said why) when the archive or template is unusable.
+    std::unique_ptr<engine::PrefabBuild> OpenLevel(int modelId);
+    void LogNoTemplate(int modelId) const;
+    bool PlaceLevel(int modelId, engine::SceneObject* root, LoadedParts& parts);
+    bool RegisterBlocks(int modelId);
+    void PlaceBuilder(const std::shared_ptr<engine::Prefab>& prefab, LoadedParts& parts);
+    // The builder has its PlayerController and every part it plays with (says what is missing).
+    bool BuilderComplete();
+    void PutBuilderAtStart();
+    // The hint pointer hidden, the camera following the builder round the model.
+    void AimHintAndCamera();
+    void ShowPlayScreen();
+    // The one way out of a failed load: takes down what it placed, then LoadFailed.
+    void AbandonLoad(LoadedParts& parts, bool levelAtFault = true);
     // Brings the builder back at the start after `settle` seconds of the fallen builder.
     engine::Routine RebornRoutine(float settle);
     void PlayAudios();

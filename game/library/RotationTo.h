@@ -3,44 +3,23 @@
 #pragma once
 
 #include "engine/core/Quaternion.h"
-#include "game/library/TransformAnimation.h"
+#include "game/library/TweenTo.h"
 
 namespace Quillon::Library {
 
-class RotationTo : public TransformAnimation {
+class RotationTo : public SwappingTweenTo<RotationTo, engine::Quaternion> {
 public:
-    engine::SceneObject* target = nullptr;  // its own object when unset
-    engine::Vector3 toAngle;                // Euler degrees
-    AnimationCurve curveSpeed = DefaultCurve();
-    float timeSpeed = 1.0f;
-    bool loop = false;
-    bool timeupDisableScript = false;
-
-    engine::Quaternion start;  // local rotations; swapped at every turn of a loop
-    engine::Quaternion to;
-    float time = 0;
-    bool isTimeup = false;
-    bool hasInit = false;
+    engine::Vector3 toAngle;  // Euler degrees
 
     static void Reflect(engine::TypeBuilder<RotationTo>& t) {
-        t.Base<TransformAnimation>()
-            .Field("target", &RotationTo::target)
-            .Field("toAngle", &RotationTo::toAngle)
-            .Field("curveSpeed", &RotationTo::curveSpeed)
-            .Field("timeSpeed", &RotationTo::timeSpeed)
-            .Field("loop", &RotationTo::loop)
-            .Field("timeupDisableScript", &RotationTo::timeupDisableScript);
+        ReflectRun(t, [](auto& b) { b.Field("toAngle", &RotationTo::toAngle); });
     }
 
-protected:
-    void OnEnable() override;
-    void OnStart() override;
-    void OnUpdate() override;
-
 private:
-    void Init();
-    engine::SceneObject* Target() { return Alive(target, seenTarget_); }
-    SeenObject seenTarget_;
+    friend TweenTo;
+    engine::Quaternion Read(const engine::Transform& t) const { return t.LocalRotation(); }
+    void Put(engine::Transform& t, const engine::Quaternion& q) const { t.SetLocalRotation(q); }
+    void Prepare() { to = engine::Quaternion::Euler(toAngle); }
 };
 
 }  // namespace Quillon::Library

@@ -30,6 +30,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -97,6 +98,7 @@ struct Orientation {
 
 class ContinueTest : public ::testing::TestWithParam<Orientation> {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     ContinueTest() {
         dir = fs::temp_directory_path() / ("wb-continue-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(dir);
@@ -109,7 +111,6 @@ protected:
     ~ContinueTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
     fs::path dir;
 };

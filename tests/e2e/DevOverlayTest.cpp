@@ -13,6 +13,7 @@
 #include "game/ui/UIDev.h"
 #include "TrialPlay.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 #include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +24,11 @@ namespace {
 
 class DevOverlayTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     DevOverlayTest() : dir(runfiles::HeadlessFolder("wb-dev")) {}
     ~DevOverlayTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
     int Run(Driver& driver, bool dev) {
         AppOptions o;

@@ -29,6 +29,7 @@
 #include "game/gameplay/Level.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -78,6 +79,7 @@ struct Layout {
 
 class LandscapeLayoutTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     LandscapeLayoutTest() {
         dir = fs::temp_directory_path() / ("wb-layout-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -90,7 +92,6 @@ protected:
     ~LandscapeLayoutTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
 
     // Title, tap-to-start, play, pause, clear, then the next level's failure; `paths` are measured

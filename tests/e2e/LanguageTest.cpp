@@ -21,6 +21,7 @@
 #include "game/ui/UIManager.h"
 #include "TrialPlay.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 #include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,7 @@ int StoredLanguage(const fs::path& saveDir) {
 
 class LanguageTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     LanguageTest() : dir(runfiles::HeadlessFolder("wb-lang")) {
         // The system's language is what each test says it is.
         for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -61,7 +63,6 @@ protected:
         for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
     int Run(Driver& driver, bool landscape = false) {
         AppOptions o;
@@ -141,7 +142,6 @@ TEST_F(LanguageTest, AFirstRunSpeaksTheSystemsLanguageOnEveryScreen) {
         Shot(d, std::string(c.name) + "_clear");
         ASSERT_EQ(Run(d), 0);
         ASSERT_TRUE(d.Finished()) << "stopped at step " << d.next;
-        GamePlay::devBuild = false;
         EXPECT_EQ(play, c.play);
         EXPECT_EQ(sound, c.sound);
         EXPECT_EQ(next, c.next);

@@ -35,6 +35,7 @@
 #include "game/ui/ConfirmUI.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -136,6 +137,7 @@ std::vector<Picture> Pictures() {
 
 class LevelScreenshots : public ::testing::TestWithParam<Picture> {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     LevelScreenshots() {
         dir = fs::temp_directory_path() / ("wb-levelshots-" + std::to_string(::getpid()) + "-" + GetParam().Stem("run"));
         fs::remove_all(dir);
@@ -148,7 +150,6 @@ protected:
     ~LevelScreenshots() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
     fs::path dir;
 };

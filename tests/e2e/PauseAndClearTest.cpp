@@ -34,6 +34,7 @@
 #include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 #include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
@@ -94,14 +95,13 @@ Moment Now() {
 
 class PauseAndClearTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     PauseAndClearTest() {
         dir = runfiles::HeadlessFolder("wb-pause");
     }
     ~PauseAndClearTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
-        Quillon::Library::Main_PlayGame::windowHasFocus = nullptr;
     }
 
     void Run(Driver& driver, AppOptions o = {}) {

@@ -36,6 +36,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 #include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
@@ -55,13 +56,13 @@ bool Shown(const std::string& screen) {
 
 class PlayLevelTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     PlayLevelTest() {
         dir = runfiles::HeadlessFolder("wb-play");
     }
     ~PlayLevelTest() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        GamePlay::devBuild = false;
     }
 
     int RunInProcess(Driver& driver, AppOptions o) {

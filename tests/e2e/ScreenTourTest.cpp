@@ -42,6 +42,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UITapToStart.h"
 #include "TrialPlay.h"
+#include "support/GameSettingsScope.h"
 #include "support/RunFiles.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +156,7 @@ public:
 
 class ScreenTourTest : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     ScreenTourTest() : dir(runfiles::HeadlessFolder("wb-tour")) {
         trial::MakeDataRoot(dir / "root");
         // Two stages, both the trial level: the second is played after the first one's clear, with

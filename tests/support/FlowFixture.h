@@ -30,6 +30,7 @@
 #include "game/core/EventManager.h"
 #include "game/flow/GamePlayBase.h"
 #include "game/flow/MainProcessManager.h"
+#include "support/GameSettingsScope.h"
 
 namespace flowtest {
 
@@ -70,6 +71,7 @@ protected:
 
     static engine::AdServiceSettings FastAds();
 
+    GameSettingsScope settings_;  // first: put back after everything else
     std::filesystem::path dir_;
     std::unique_ptr<engine::StoredSettings> store_;
     engine::World world_;
@@ -78,5 +80,9 @@ protected:
     Quillon::Library::MainProcessManager* manager_ = nullptr;
     TestLevelController* level_ = nullptr;
 };
+
+// The flow cases run against TestLevelController, a stand-in for the game's level controller, and
+// are named for it.
+using FlowWithAStandInController = FlowFixture;
 
 }  // namespace flowtest

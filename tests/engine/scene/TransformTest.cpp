@@ -3,6 +3,7 @@
 // from inside the frame walk.
 #include <gtest/gtest.h>
 
+#include "engine/core/Assert.h"
 #include "tests/engine/core/TestMath.h"
 #include "tests/engine/scene/Probe.h"
 
@@ -71,8 +72,10 @@ TEST_F(TransformTest, ReParentingKeepsWorldOrLocalPlacement) {
     item->GetTransform().SetParent(nullptr, true);
     EXPECT_TRUE(Near(item->GetTransform().Position(), {2, 0.5f, 6.5f}));
     EXPECT_EQ(world.Roots().back(), item);
-    // A parent under its own child would be a cycle: refused.
+    // A parent under its own child would be a cycle: refused (a build with the misuse checks on
+    // stops there instead, as MisuseChecksTest shows).
     item->GetTransform().SetParent(&a->GetTransform());
+    if (engine::kDebugChecks) return;
     a->GetTransform().SetParent(&item->GetTransform());
     EXPECT_EQ(a->GetTransform().Parent(), nullptr);
     EXPECT_TRUE(item->GetTransform().IsChildOf(a->GetTransform()));

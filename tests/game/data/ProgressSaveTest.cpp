@@ -3,10 +3,10 @@
 #include "game/data/GameSetting.h"
 
 using namespace Quillon::Library;
-using flowtest::FlowFixture;
+using flowtest::FlowWithAStandInController;
 using P = PlayerPrefsForJsonData;
 
-TEST_F(FlowFixture, FirstRunStoresTheKeysOfANewGameInOrder) {
+TEST_F(FlowWithAStandInController, FirstRunStoresTheKeysOfANewGameInOrder) {
     MakeMainObject();
     GamePlaySaveData::LoadData(0);
     const auto& ints = P::PlayerPrefsData.listInt;
@@ -23,7 +23,7 @@ TEST_F(FlowFixture, FirstRunStoresTheKeysOfANewGameInOrder) {
     EXPECT_EQ(level_->levelIndex, 4);
 }
 
-TEST_F(FlowFixture, SavesAreThrottledToOneASecondAndQuittingSavesTheRefusedOne) {
+TEST_F(FlowWithAStandInController, SavesAreThrottledToOneASecondAndQuittingSavesTheRefusedOne) {
     MakeMainObject();
     engine::ScopedLogCapture log;
     GamePlaySaveData::CheckTimeSaveData();
@@ -45,7 +45,7 @@ TEST_F(FlowFixture, SavesAreThrottledToOneASecondAndQuittingSavesTheRefusedOne) 
     EXPECT_EQ(P::GetInt("levelIndex", -1), 2);
 }
 
-TEST_F(FlowFixture, AlbumProgressNeverShrinksUntilDeleted) {
+TEST_F(FlowWithAStandInController, AlbumProgressNeverShrinksUntilDeleted) {
     MakeMainObject();
     GamePlaySaveData::LoadData(0);
     level_->levelIndex = 6;
@@ -60,7 +60,7 @@ TEST_F(FlowFixture, AlbumProgressNeverShrinksUntilDeleted) {
     EXPECT_EQ(level_->displayLevel, 1);
 }
 
-TEST_F(FlowFixture, LoadingASilentSaveTurnsSoundAndMusicOff) {
+TEST_F(FlowWithAStandInController, LoadingASilentSaveTurnsSoundAndMusicOff) {
     MakeMainObject();
     P::SetInt("levelIndex", 3);
     P::SetInt("displayLevel", 4);

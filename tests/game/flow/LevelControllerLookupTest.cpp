@@ -6,9 +6,9 @@
 #include "game/core/ILevelController.h"
 
 using namespace Quillon::Library;
-using flowtest::FlowFixture;
+using flowtest::FlowWithAStandInController;
 
-TEST_F(FlowFixture, TheInterfaceFindsTheSameTestControllerAndNoneWhenItIsOff) {
+TEST_F(FlowWithAStandInController, TheInterfaceFindsTheSameTestControllerAndNoneWhenItIsOff) {
     EXPECT_EQ(ILevelController::Current(), nullptr) << "no controller in the scenes yet";
     GamePlayBase* g = MakeMainObject(10, 4);
     ASSERT_EQ(GamePlayBase::Current(), g);
@@ -23,7 +23,7 @@ TEST_F(FlowFixture, TheInterfaceFindsTheSameTestControllerAndNoneWhenItIsOff) {
     EXPECT_EQ(ILevelController::Current(), static_cast<ILevelController*>(g));
 }
 
-TEST_F(FlowFixture, TheInterfaceReadsTheTestControllersProgressAndSavesThroughIt) {
+TEST_F(FlowWithAStandInController, TheInterfaceReadsTheTestControllersProgressAndSavesThroughIt) {
     GamePlayBase* g = MakeMainObject(10, 4);
     ILevelController* level = ILevelController::Current();
     ASSERT_NE(level, nullptr);

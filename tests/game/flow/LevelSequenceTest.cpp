@@ -3,9 +3,9 @@
 #include "support/FlowFixture.h"
 
 using namespace Quillon::Library;
-using flowtest::FlowFixture;
+using flowtest::FlowWithAStandInController;
 
-TEST_F(FlowFixture, DesignedLevelsThenRandomStagesWithRotatingColours) {
+TEST_F(FlowWithAStandInController, DesignedLevelsThenRandomStagesWithRotatingColours) {
     GamePlayBase* g = MakeMainObject(10, 4);
     int prefab = -1, group = -1;
     std::string size;
@@ -34,7 +34,7 @@ TEST_F(FlowFixture, DesignedLevelsThenRandomStagesWithRotatingColours) {
     EXPECT_EQ(group, 99);
 }
 
-TEST_F(FlowFixture, DesignedLevelsUseTheirOwnRows) {
+TEST_F(FlowWithAStandInController, DesignedLevelsUseTheirOwnRows) {
     GamePlayBase* g = MakeMainObject(10, 4);
     int prefab = 0, group = 0;
     std::string size;
@@ -45,7 +45,7 @@ TEST_F(FlowFixture, DesignedLevelsUseTheirOwnRows) {
     EXPECT_EQ(group, 4);
 }
 
-TEST_F(FlowFixture, EmptyStageTableStartsInTheRandomPhase) {
+TEST_F(FlowWithAStandInController, EmptyStageTableStartsInTheRandomPhase) {
     GamePlayBase* g = MakeMainObject(0, 2);
     EXPECT_EQ(g->levelIndex, g->maxLevel);
     int prefab = 0, group = 0;
@@ -57,7 +57,7 @@ TEST_F(FlowFixture, EmptyStageTableStartsInTheRandomPhase) {
     EXPECT_EQ(g->randomLevelIndex, 1);
 }
 
-TEST_F(FlowFixture, RestartReloadsWithoutSavingAndGameOverIsRequestedAtOnce) {
+TEST_F(FlowWithAStandInController, RestartReloadsWithoutSavingAndGameOverIsRequestedAtOnce) {
     GamePlayBase* g = MakeMainObject(10, 4);
     Frames(3);
     EXPECT_EQ(State(), "MENU");
@@ -85,7 +85,7 @@ TEST_F(FlowFixture, RestartReloadsWithoutSavingAndGameOverIsRequestedAtOnce) {
     EXPECT_FALSE(log->Contains("[GamePlaySaveData] Save Game"));
 }
 
-TEST_F(FlowFixture, TheClearIsSavedAtOnceAndRestartFromTheClearScreenPlaysThatLevelAgain) {
+TEST_F(FlowWithAStandInController, TheClearIsSavedAtOnceAndRestartFromTheClearScreenPlaysThatLevelAgain) {
     GamePlayBase* g = MakeMainObject(10, 4);
     Frames(3);
     g->EnterGame();

@@ -8,11 +8,11 @@
 #include "game/ui/UIManager.h"
 
 using namespace Quillon::Library;
-using flowtest::FlowFixture;
+using flowtest::FlowWithAStandInController;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 
-TEST_F(FlowFixture, InitInTheFirstFrameMenuInTheSecondAndTheSaveLoadedOnce) {
+TEST_F(FlowWithAStandInController, InitInTheFirstFrameMenuInTheSecondAndTheSaveLoadedOnce) {
     engine::ScopedLogCapture log;
     MakeMainObject();
     Frame();
@@ -30,7 +30,7 @@ TEST_F(FlowFixture, InitInTheFirstFrameMenuInTheSecondAndTheSaveLoadedOnce) {
     EXPECT_EQ(level_->levelIndex, 5);
 }
 
-TEST_F(FlowFixture, ClearWithAnAdReadyStopsTimeUntilTheAdCloses) {
+TEST_F(FlowWithAStandInController, ClearWithAnAdReadyStopsTimeUntilTheAdCloses) {
     MakeMainObject();
     QnIronsource::Instance();
     Frames(3);
@@ -57,7 +57,7 @@ TEST_F(FlowFixture, ClearWithAnAdReadyStopsTimeUntilTheAdCloses) {
     EXPECT_EQ(level_->fireworks, 1);
 }
 
-TEST_F(FlowFixture, ClearWithoutAnAdShowsTheScreenASecondAfterTheCamera) {
+TEST_F(FlowWithAStandInController, ClearWithoutAnAdShowsTheScreenASecondAfterTheCamera) {
     MakeMainObject();
     QnIronsource::Instance();
     ads_.Init("");  // the bridge starts it; loads have not landed yet
@@ -79,7 +79,7 @@ TEST_F(FlowFixture, ClearWithoutAnAdShowsTheScreenASecondAfterTheCamera) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
-TEST_F(FlowFixture, NoRatingQuestionWhereThereIsNoStorePage) {
+TEST_F(FlowWithAStandInController, NoRatingQuestionWhereThereIsNoStorePage) {
     MakeMainObject();
     QnIronsource::Instance();
     Frames(3);
@@ -97,7 +97,7 @@ TEST_F(FlowFixture, NoRatingQuestionWhereThereIsNoStorePage) {
 
 // House ads on the desktop: an interstitial after at most one clear in three, never within three
 // minutes of the last, none once the player switches them off.
-TEST_F(FlowFixture, HouseAdsArePacedByClearsAndMinutesAndCanBeSwitchedOff) {
+TEST_F(FlowWithAStandInController, HouseAdsArePacedByClearsAndMinutesAndCanBeSwitchedOff) {
     MakeMainObject();
     QnIronsource* bridge = QnIronsource::Instance();
     bridge->interstitialEveryClears = 3;
@@ -133,7 +133,7 @@ TEST_F(FlowFixture, HouseAdsArePacedByClearsAndMinutesAndCanBeSwitchedOff) {
     EXPECT_TRUE(clear(200));
 }
 
-TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevelWhereThereIsAStorePage) {
+TEST_F(FlowWithAStandInController, RatingQuestionAfterTheThirdLevelWhereThereIsAStorePage) {
     engine::DeviceOptions phone;
     phone.kind = engine::PlatformKind::Phone;
     phone.system = engine::DeviceSystem::Android;
@@ -168,7 +168,7 @@ TEST_F(FlowFixture, RatingQuestionAfterTheThirdLevelWhereThereIsAStorePage) {
     EXPECT_FALSE(ads_.InterstitialOnScreen()) << "and no interstitial";
 }
 
-TEST_F(FlowFixture, AStuckInterstitialGivesUpAfterItsTimeout) {
+TEST_F(FlowWithAStandInController, AStuckInterstitialGivesUpAfterItsTimeout) {
     MakeMainObject();
     QnIronsource::Instance();
     Frames(10);
@@ -177,7 +177,6 @@ TEST_F(FlowFixture, AStuckInterstitialGivesUpAfterItsTimeout) {
     level_->StartGame();
     Frame();
     ASSERT_TRUE(ads_.IsInterstitialReady());
-    const float saved = Main_GameClear::interstitialTimeoutSeconds;
     Main_GameClear::interstitialTimeoutSeconds = 2.0f;
     engine::AdServiceSettings stuck = FastAds();
     stuck.interstitialCloses = false;
@@ -196,7 +195,6 @@ TEST_F(FlowFixture, AStuckInterstitialGivesUpAfterItsTimeout) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(level_->fireworks, 1);
     EXPECT_TRUE(log->ContainsSubstring("did not close"));
-    Main_GameClear::interstitialTimeoutSeconds = saved;
     world_.RemoveSystem(&stuckAds);
     world_.AddSystem(&ads_);
 }

@@ -220,7 +220,6 @@ TEST_F(BrokenArchivesTest, BrokenContentIsNamedOnceAndTheLevelStillPlaysToItsCle
     Play();
     GamePlay::devBuild = true;
     RunUntil("GAME_CLEAR", 300);
-    GamePlay::devBuild = false;
     EXPECT_EQ(State(), "GAME_CLEAR");
     EXPECT_EQ(gp_->level ? gp_->level->currentBlocks : -1, 4);
     std::vector<std::string> errors;

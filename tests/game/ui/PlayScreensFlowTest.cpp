@@ -14,11 +14,11 @@
 #include "engine/ui/Text.h"
 
 using namespace Quillon::Library;
-using flowtest::FlowFixture;
+using flowtest::FlowWithAStandInController;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 
-TEST_F(FlowFixture, EachStateSetsUpTheScreensItOpens) {
+TEST_F(FlowWithAStandInController, EachStateSetsUpTheScreensItOpens) {
     RegisterPlayScreenComponents();
     MakeMainObject();
     Frames(3);

@@ -8,12 +8,16 @@
 #include "engine/scene/World.h"
 #include "game/core/EventManager.h"
 #include "game/ui/UIDev.h"
+#include "support/GameSettingsScope.h"
 
 using namespace engine;
 using Quillon::Game::EventManager;
 using Quillon::Game::QnEventType;
 
 namespace {
+// The dev panel reads the game through static sources the tests point at stand-ins.
+class UIDevTest : public flowtest::GameSettingsTest {};
+
 struct DevScene {
     DevScene() {
         world.MakeCurrent();
@@ -34,7 +38,7 @@ struct DevScene {
 };
 }  // namespace
 
-TEST(UIDevTest, StartsInactiveAndToggledByF2OnlyWhileActive) {
+TEST_F(UIDevTest, StartsInactiveAndToggledByF2OnlyWhileActive) {
     DevScene s;
     UIDev* dev = s.world.CreateObject("Dev")->AddComponent<UIDev>();
     EXPECT_FALSE(dev->Owner().ActiveSelf());
@@ -48,7 +52,7 @@ TEST(UIDevTest, StartsInactiveAndToggledByF2OnlyWhileActive) {
     dev->Owner().SetActive(false);
 }
 
-TEST(UIDevTest, PlayTimeRunsBetweenStartAndEnd) {
+TEST_F(UIDevTest, PlayTimeRunsBetweenStartAndEnd) {
     DevScene s;
     UIDev* dev = s.world.CreateObject("Dev")->AddComponent<UIDev>();
     dev->Owner().SetActive(true);
@@ -67,7 +71,7 @@ TEST(UIDevTest, PlayTimeRunsBetweenStartAndEnd) {
     EXPECT_TRUE(dev->gametimeStart);
 }
 
-TEST(UIDevTest, ButtonStyleScalesWithTheScreenWidth) {
+TEST_F(UIDevTest, ButtonStyleScalesWithTheScreenWidth) {
     DevScene s;
     Screen::SetSize(1440, 2560);
     UIDev* dev = s.world.CreateObject("Dev")->AddComponent<UIDev>();
@@ -81,11 +85,10 @@ TEST(UIDevTest, ButtonStyleScalesWithTheScreenWidth) {
     EXPECT_EQ(dev->style->name, "Button");
     EXPECT_EQ(dev->style->fontSize, 40);
     EXPECT_EQ(dev->style->normalTextColor, Color::White());
-    UIDev::levelPlayingSource = nullptr;
     Screen::SetSize(720, 1280);
 }
 
-TEST(UIDevTest, ThePickerPlaysALevelWithinTheCountAndTheSwitchReachesTheGame) {
+TEST_F(UIDevTest, ThePickerPlaysALevelWithinTheCountAndTheSwitchReachesTheGame) {
     DevScene s;
     UIDev* dev = s.world.CreateObject("Dev")->AddComponent<UIDev>();
     std::vector<int> played;
@@ -111,8 +114,4 @@ TEST(UIDevTest, ThePickerPlaysALevelWithinTheCountAndTheSwitchReachesTheGame) {
     UIDev::levelCountSource = [] { return 0; };
     EXPECT_FALSE(dev->PlayPickedLevel());
     EXPECT_EQ(played.size(), 4u);
-    UIDev::levelCountSource = nullptr;
-    UIDev::playLevelSink = nullptr;
-    UIDev::devBuildSource = nullptr;
-    UIDev::devBuildSink = nullptr;
 }

@@ -40,6 +40,7 @@
 #include "game/geometry/LevelService.h"
 #include "game/library/TransformAnimation.h"
 #include "support/GameDriver.h"
+#include "support/GameSettingsScope.h"
 #include "tools/levelcompiler/LevelCompiler.h"
 #include "tools/levelcompiler/PieceCut.h"
 
@@ -87,6 +88,7 @@ Counted Count(const engine::SceneObject& root) {
 
 class DesignedLevels : public ::testing::Test {
 protected:
+    flowtest::GameSettingsScope settings_;  // the game-wide switches, put back when the test ends
     static void SetUpTestSuite() {
         RegisterAllComponents();
         world_ = new engine::World();
@@ -403,7 +405,6 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
     };
     app.Run();
     app.GetWorld().RemoveSystem(&d);
-    GamePlay::devBuild = false;
     fs::remove_all(dir);
 
     ASSERT_EQ(seen.size(), levels_.size() + 1);
