@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/render/SceneCover.h"
 #include "engine/render/Screen.h"
 #include "engine/render/detail/GlBackend.h"
 #include "engine/scene/SceneObject.h"
@@ -254,6 +255,13 @@ void Renderer::DrawFrame() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceId() < b->GetInstanceId();
     });
+    // Under a screen that hides the scene no camera draws: an opaque one leaves the picture to the
+    // overlays; one the scene shows through gets the scene's picture of the frame it came up in.
+    const SceneCover::State cover = SceneCover::Current(world);
+    const bool showHeld = cover == SceneCover::State::Holding && sceneHeld_ && (!gl_ || gl_->HasHeldPicture());
+    const bool hold = cover == SceneCover::State::Holding && !showHeld;
+    if (cover == SceneCover::State::Opaque || showHeld) cameras_.clear();
+    stats_.sceneCovered = cover != SceneCover::State::None;
 
     if (gl_) {
         gl_->UploadInstances(matrices_.data(), static_cast<int>(matrices_.size()), colors_.data(),
@@ -265,6 +273,7 @@ void Renderer::DrawFrame() {
             detail::CameraParams none{};
             none.clearColor = Color::Black();
             gl_->BeginCamera(none);
+            if (showHeld) gl_->ShowHeldPicture();
         }
     }
     Light* sun = Light::Sun();
@@ -311,6 +320,9 @@ void Renderer::DrawFrame() {
                 if (gl_->DrawHidden(*it.mesh, it.subMesh, pass == 0 ? it.first : s.grown, c, s.look.floor)) ++stats_.drawCalls;
             }
     }
+    if (gl_ && hold) gl_->HoldPicture();
+    if (gl_ && cover != SceneCover::State::Holding) gl_->DropHeldPicture();
+    sceneHeld_ = hold || showHeld;
     if (gl_) {
         stats_.expandedInstances = gl_->TakeExpandedInstances();
         gl_->BindTarget();

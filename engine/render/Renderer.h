@@ -59,6 +59,7 @@ struct RenderStats {
     int copiedInstances = 0;    // matrices copied into the frame's queue (draws not from a buffer)
     int uploadedInstances = 0;  // matrices sent to the GPU (none without OpenGL)
     int expandedInstances = 0;  // instances whose vertices the CPU placed (expandInstances)
+    bool sceneCovered = false;  // a SceneCover was up: no camera drew (or only to hold the picture)
 };
 
 enum class RenderBackend { None, Window, Offscreen };
@@ -169,6 +170,7 @@ private:
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
     int swapInterval_ = -1;
+    bool sceneHeld_ = false;  // the scene's picture is held for the cover that is up
 
     std::vector<DrawItem> items_;
     std::vector<int> sorted_;
