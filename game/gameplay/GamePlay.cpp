@@ -336,6 +336,10 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     }
     MarkLevelSeeThrough();
     co_await engine::EndOfFrame{};
+    // The registration and the colours take a frame each, so the loading screen keeps moving at
+    // the end of a large level's load too; a fixed-step run colours the level in the frame it was
+    // placed in, as it always has.
+    if (!store->Settings().completeNextFrame) co_await engine::NextFrame{};
 
     // 11. Colours.
     SetMaterials();
