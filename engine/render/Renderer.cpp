@@ -20,7 +20,25 @@ namespace engine {
 
 namespace {
 Renderer* g_current = nullptr;
+
+// Whether the box lies wholly outside the view: all eight corners beyond one side of the clip volume.
+bool OutsideView(const Matrix4x4& viewProj, const Bounds& b) {
+    int outside[6] = {};
+    const Vector3 lo = b.Min(), hi = b.Max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 p = viewProj * Vector4{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 1};
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    for (int side : outside)
+        if (side == 8) return true;
+    return false;
 }
+}  // namespace
 
 Renderer::Renderer(const RendererOptions& options) : options_(options) {
     previous_ = g_current;
@@ -128,6 +146,15 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& 
     DrawItem item{&mesh, &material, subMesh, layer, 0, count, -1, material.RenderQueue(), static_cast<int>(items_.size())};
     item.buffer = &buffer;
     items_.push_back(item);
+}
+
+void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
+                                 int count, const Bounds& worldBounds, int layer) {
+    const size_t before = items_.size();
+    DrawMeshInstanced(mesh, subMesh, material, buffer, count, layer);
+    if (items_.size() == before) return;
+    items_.back().bounded = true;
+    items_.back().bounds = worldBounds;
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer) {
@@ -278,9 +305,10 @@ void Renderer::DrawFrame() {
     }
     Light* sun = Light::Sun();
     for (Camera* cam : cameras_) {
+        const Matrix4x4 viewProj = cam->ViewProjectionMatrix();
         if (gl_) {
             detail::CameraParams p;
-            p.viewProj = cam->ViewProjectionMatrix();
+            p.viewProj = viewProj;
             const Transform& t = cam->GetTransform();
             p.position = t.Position();
             p.right = t.Right();
@@ -300,6 +328,10 @@ void Renderer::DrawFrame() {
         for (int i : sorted_) {
             const DrawItem& it = items_[static_cast<size_t>(i)];
             if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
+            if (it.bounded && OutsideView(viewProj, it.bounds)) {
+                ++stats_.culled;
+                continue;
+            }
             if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.buffer, it.first, it.count, it.colorFirst,
                                   it.billboard, it.silhouette >= 0)) {
                 ++stats_.skipped;
