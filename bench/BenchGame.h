@@ -87,7 +87,9 @@ private:
 
 class Game {
 public:
-    explicit Game(bool physics = true, bool renderer = true) {
+    // `drawn`: the renderer draws with OpenGL offscreen at the phone's 720x1280 (the counting
+    // renderer when no context can be made).
+    explicit Game(bool physics = true, bool renderer = true, bool drawn = false) {
         Log::SetConsole(true, LogLevel::Warning);
         RegisterRenderComponents();
         RegisterPhysicsComponents();
@@ -99,14 +101,16 @@ public:
         }
         if (renderer) {
             RendererOptions o;
-            o.allowGl = false;
+            o.allowGl = drawn;
+            o.headless = true;
             renderer_ = std::make_unique<Renderer>(o);
             world.AddSystem(renderer_.get());
         }
         SceneObject* cam = world.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->GetTransform().SetPosition({50, 60, -80});
-        cam->GetTransform().LookAt({50, 0, 50});
+        // Over the whole of the largest level (10 x 10 pieces of 11 units), the first piece in view.
+        cam->GetTransform().SetPosition({55, 160, -100});
+        cam->GetTransform().LookAt({55, 0, 55});
         cam->AddComponent<Camera>();
 
         cube = Mesh::CreatePrimitive("Cube");

@@ -2,7 +2,7 @@
 // renderers, particles, trails and lights. Include this header for all of it.
 //
 //   engine::Renderer            the service (window or offscreen context, the frame's draws)
-//   engine::Camera, CameraOrthFrustum, Light, RenderSettings, Screen
+//   engine::Camera, CameraOrthFrustum, Light, RenderSettings, Screen, SceneCover
 //   engine::Mesh, Material, Shader, Texture (assets)
 //   engine::MeshFilter, MeshRenderer, ParticleSystem, TrailRenderer (components)
 #pragma once
@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneCover.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"

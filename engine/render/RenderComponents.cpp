@@ -8,6 +8,7 @@ void RegisterRenderComponents() {
     TypeRegistry::Ensure<Light>();
     TypeRegistry::Ensure<MeshFilter>();
     TypeRegistry::Ensure<RenderComponent>();
+    TypeRegistry::Ensure<SceneCover>();
     TypeRegistry::Ensure<MeshRenderer>();
     TypeRegistry::Ensure<ParticleSystem>();
     TypeRegistry::Ensure<TrailRenderer>();

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/render/SceneCover.h"
 #include "engine/render/Screen.h"
 #include "engine/render/detail/GlBackend.h"
 #include "engine/scene/SceneObject.h"
@@ -19,7 +20,25 @@ namespace engine {
 
 namespace {
 Renderer* g_current = nullptr;
+
+// Whether the box lies wholly outside the view: all eight corners beyond one side of the clip volume.
+bool OutsideView(const Matrix4x4& viewProj, const Bounds& b) {
+    int outside[6] = {};
+    const Vector3 lo = b.Min(), hi = b.Max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 p = viewProj * Vector4{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 1};
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    for (int side : outside)
+        if (side == 8) return true;
+    return false;
 }
+}  // namespace
 
 Renderer::Renderer(const RendererOptions& options) : options_(options) {
     previous_ = g_current;
@@ -127,6 +146,15 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& 
     DrawItem item{&mesh, &material, subMesh, layer, 0, count, -1, material.RenderQueue(), static_cast<int>(items_.size())};
     item.buffer = &buffer;
     items_.push_back(item);
+}
+
+void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
+                                 int count, const Bounds& worldBounds, int layer) {
+    const size_t before = items_.size();
+    DrawMeshInstanced(mesh, subMesh, material, buffer, count, layer);
+    if (items_.size() == before) return;
+    items_.back().bounded = true;
+    items_.back().bounds = worldBounds;
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh, int layer) {
@@ -256,6 +284,13 @@ void Renderer::DrawFrame() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceId() < b->GetInstanceId();
     });
+    // Under a screen that hides the scene no camera draws: an opaque one leaves the picture to the
+    // overlays; one the scene shows through gets the scene's picture of the frame it came up in.
+    const SceneCover::State cover = SceneCover::Current(world);
+    const bool showHeld = cover == SceneCover::State::Holding && sceneHeld_ && (!gl_ || gl_->HasHeldPicture());
+    const bool hold = cover == SceneCover::State::Holding && !showHeld;
+    if (cover == SceneCover::State::Opaque || showHeld) cameras_.clear();
+    stats_.sceneCovered = cover != SceneCover::State::None;
 
     if (gl_) {
         gl_->UploadInstances(matrices_.data(), static_cast<int>(matrices_.size()), colors_.data(),
@@ -267,13 +302,15 @@ void Renderer::DrawFrame() {
             detail::CameraParams none{};
             none.clearColor = Color::Black();
             gl_->BeginCamera(none);
+            if (showHeld) gl_->ShowHeldPicture();
         }
     }
     Light* sun = Light::Sun();
     for (Camera* cam : cameras_) {
+        const Matrix4x4 viewProj = cam->ViewProjectionMatrix();
         if (gl_) {
             detail::CameraParams p;
-            p.viewProj = cam->ViewProjectionMatrix();
+            p.viewProj = viewProj;
             const Transform& t = cam->GetTransform();
             p.position = t.Position();
             p.right = t.Right();
@@ -293,6 +330,10 @@ void Renderer::DrawFrame() {
         for (int i : sorted_) {
             const DrawItem& it = items_[static_cast<size_t>(i)];
             if (!(cam->cullingMask & (1 << (it.layer & 31)))) continue;
+            if (it.bounded && OutsideView(viewProj, it.bounds)) {
+                ++stats_.culled;
+                continue;
+            }
             if (gl_ && !gl_->Draw(*it.mesh, it.subMesh, *it.material, it.buffer, it.first, it.count, it.colorFirst,
                                   it.billboard, it.silhouette >= 0)) {
                 ++stats_.skipped;
@@ -313,6 +354,9 @@ void Renderer::DrawFrame() {
                 if (gl_->DrawHidden(*it.mesh, it.subMesh, pass == 0 ? it.first : s.grown, c, s.look.floor)) ++stats_.drawCalls;
             }
     }
+    if (gl_ && hold) gl_->HoldPicture();
+    if (gl_ && cover != SceneCover::State::Holding) gl_->DropHeldPicture();
+    sceneHeld_ = hold || showHeld;
     if (gl_) {
         stats_.expandedInstances = gl_->TakeExpandedInstances();
         gl_->BindTarget();

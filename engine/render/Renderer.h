@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/Material.h"
@@ -59,6 +60,8 @@ struct RenderStats {
     int copiedInstances = 0;    // matrices copied into the frame's queue (draws not from a buffer)
     int uploadedInstances = 0;  // matrices sent to the GPU (none without OpenGL)
     int expandedInstances = 0;  // instances whose vertices the CPU placed (expandInstances)
+    int culled = 0;             // draws left out for a camera that cannot see their box
+    bool sceneCovered = false;  // a SceneCover was up: no camera drew (or only to hold the picture)
 };
 
 enum class RenderBackend { None, Window, Offscreen };
@@ -113,6 +116,10 @@ public:
     // The first `count` (at most 1022) matrices of a buffer that lives on: queued without a copy.
     void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
                            int count, int layer = 0);
+    // The same with a world box around everything those instances draw: a camera whose view the
+    // box lies wholly outside leaves the draw out (counted in RenderStats::culled).
+    void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material, const InstanceBuffer& buffer,
+                           int count, const Bounds& worldBounds, int layer = 0);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int subMesh = 0,
                   int layer = 0);
     // The same, and where something drawn by the same camera covers it, its silhouette.
@@ -153,6 +160,8 @@ private:
         bool billboard = false;
         const InstanceBuffer* buffer = nullptr;  // first/count index it instead of matrices_
         int silhouette = -1;                     // into silhouettes_
+        bool bounded = false;                    // `bounds` holds everything the draw covers
+        Bounds bounds;
     };
     struct SilhouetteItem {
         HiddenSilhouette look;
@@ -169,6 +178,7 @@ private:
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
     int swapInterval_ = -1;
+    bool sceneHeld_ = false;  // the scene's picture is held for the cover that is up
 
     std::vector<DrawItem> items_;
     std::vector<int> sorted_;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiComponents.h"
 
+#include "engine/render/SceneCover.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -30,6 +31,8 @@ void RegisterUiComponents() {
     RegisterComponentType<Selectable>();
     RegisterComponentType<Button>();
     RegisterComponentType<EventSystem>();
+    // Screens mark the picture that hides the scene (the render module's marker).
+    RegisterComponentType<SceneCover>();
 }
 
 }  // namespace engine

@@ -77,6 +77,11 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
         co_return;
     }
     co_await engine::EndOfFrame{};
+    // The registration and the colours take a frame each, so the loading screen keeps moving at
+    // the end of a large level's load too; a fixed-step run colours the level in the frame it was
+    // placed in, as it always has.
+    if (engine::AssetStore* store = engine::AssetStore::Current(); store && !store->Settings().completeNextFrame)
+        co_await engine::NextFrame{};
 
     SetMaterials();
     co_await engine::EndOfFrame{};

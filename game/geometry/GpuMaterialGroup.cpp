@@ -1,6 +1,7 @@
 #include "game/geometry/GpuMaterialGroup.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponent.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
@@ -17,6 +18,7 @@ Matrix4x4 GpuMaterialGroup::BlockMatrix(const SceneObject& o) {
 
 bool GpuMaterialGroup::DataArray::Add(SceneObject* gameObject) {
     arrMatrices.Set(count, BlockMatrix(*gameObject));
+    Written(count);
     ++count;
     return isFull();
 }
@@ -24,6 +26,30 @@ bool GpuMaterialGroup::DataArray::Add(SceneObject* gameObject) {
 void GpuMaterialGroup::DataArray::Reflush(int index, SceneObject* gameObject) {
     if (index < 0 || index >= count) return;
     arrMatrices.Set(index, BlockMatrix(*gameObject));
+    Written(index);
+}
+
+void GpuMaterialGroup::DataArray::Written(int index) {
+    if (pending_[static_cast<size_t>(index)]) return;
+    pending_[static_cast<size_t>(index)] = true;
+    written_.push_back(static_cast<int16_t>(index));
+}
+
+void GpuMaterialGroup::DataArray::MarkRemoved(int index) {
+    if (index >= 0 && index < ARRAY_MAX) removed_[static_cast<size_t>(index)] = true;
+}
+
+const engine::Bounds& GpuMaterialGroup::DataArray::WorldBounds(const engine::Mesh& mesh) {
+    for (int16_t index : written_) {
+        pending_[static_cast<size_t>(index)] = false;
+        if (removed_[static_cast<size_t>(index)]) continue;
+        const engine::Bounds b = engine::TransformBounds(mesh.GetBounds(), arrMatrices[index]);
+        if (hasBounds_) bounds_.Encapsulate(b);
+        else bounds_ = b;
+        hasBounds_ = true;
+    }
+    written_.clear();
+    return bounds_;
 }
 
 GpuMaterialGroup::GpuMaterialGroup(std::shared_ptr<engine::Material> m) : material(std::move(m)) {
@@ -83,6 +109,7 @@ void GpuMaterialGroup::Remove(SceneObject* gameObject) {
     m.m[14] = 0.0f;
     m.m[15] = 1.0f;
     slots.Set(d->arrIndex, m);
+    listDataArray[static_cast<size_t>(d->listIndex)]->MarkRemoved(d->arrIndex);
     d->hasRemoved = true;
     mapData.erase(it->first);
     listEmptyData.push_back(d);
@@ -91,7 +118,8 @@ void GpuMaterialGroup::Remove(SceneObject* gameObject) {
 void GpuMaterialGroup::Render(const engine::Mesh& mesh) {
     engine::Renderer* r = engine::Renderer::Current();
     if (!r || !material) return;
-    for (auto& arr : listDataArray) r->DrawMeshInstanced(mesh, 0, *material, arr->arrMatrices, arr->count);
+    for (auto& arr : listDataArray)
+        r->DrawMeshInstanced(mesh, 0, *material, arr->arrMatrices, arr->count, arr->WorldBounds(mesh));
 }
 
 void GpuMaterialGroup::Reflush(const engine::Mesh&) {

@@ -5,7 +5,8 @@
 //
 // A slot, once used, is never given to another block: removing a block moves its matrix out of
 // sight (10000 units up) and frees only its record, which a later addition reuses; additions always
-// append. Arrays are allocated whole and kept for the level's lifetime.
+// append. Arrays are allocated whole and kept for the level's lifetime. Each array keeps a box
+// around its live blocks, so a camera that cannot see any of them leaves its draw out.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +44,22 @@ public:
         bool Add(engine::SceneObject* gameObject);
         void Reflush(int index, engine::SceneObject* gameObject);
         bool isFull() const { return count > ARRAY_MAX - 1; }
+        // The slot's block was removed: its matrix is out of sight and counts for no box.
+        void MarkRemoved(int index);
+        // A box around every live block the array has held, grown by the slots written since the
+        // last call (it never shrinks: a block that moved away still counts where it was).
+        const engine::Bounds& WorldBounds(const engine::Mesh& mesh);
 
         int32_t count = 0;  // slots in use, live and removed alike; the instances drawn
         engine::InstanceBuffer arrMatrices;  // written through Set, so changes reach the GPU
+
+    private:
+        void Written(int index);
+        std::vector<int16_t> written_;  // slots written since WorldBounds last looked, each once
+        std::vector<bool> pending_ = std::vector<bool>(ARRAY_MAX, false);  // in written_
+        std::vector<bool> removed_ = std::vector<bool>(ARRAY_MAX, false);
+        engine::Bounds bounds_;
+        bool hasBounds_ = false;
     };
 
     explicit GpuMaterialGroup(std::shared_ptr<engine::Material> material);

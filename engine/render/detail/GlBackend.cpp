@@ -30,13 +30,16 @@ GlBackend::~GlBackend() {
     if (context_.Kind() == ContextKind::None) return;
     context_.MakeCurrent();
     ReleaseDead();
+    for (void* f : inFlight_) glDeleteSync(static_cast<GLsync>(f));
+    inFlight_.clear();
     GLuint bufs[] = {instanceVbo_, colorVbo_};
     glDeleteBuffers(2, bufs);
     if (!streamPool_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamPool_.size()), streamPool_.data());
     if (expandVao_) glDeleteVertexArrays(1, &expandVao_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    GLuint rbs[] = {colorRb_, depthRb_};
-    glDeleteRenderbuffers(2, rbs);
+    if (heldFbo_) glDeleteFramebuffers(1, &heldFbo_);
+    GLuint rbs[] = {colorRb_, depthRb_, heldRb_};
+    glDeleteRenderbuffers(3, rbs);
     grave_.reset();  // objects still held by assets are forgotten with the context
     context_.Destroy();
 }
@@ -144,6 +147,33 @@ void GlBackend::BeginFrame(int& width, int& height) {
     EnsureTarget(width, height);
     BindTarget();
     streamNext_ = 0;
+}
+
+void GlBackend::HoldPicture() {
+    if (!heldFbo_ || heldW_ != targetW_ || heldH_ != targetH_) {
+        if (!heldFbo_) glGenFramebuffers(1, &heldFbo_);
+        if (!heldRb_) glGenRenderbuffers(1, &heldRb_);
+        glBindRenderbuffer(GL_RENDERBUFFER, heldRb_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetW_, targetH_);
+        glBindFramebuffer(GL_FRAMEBUFFER, heldFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, heldRb_);
+        heldW_ = targetW_;
+        heldH_ = targetH_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, heldFbo_);
+    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    heldValid_ = true;
+}
+
+bool GlBackend::ShowHeldPicture() {
+    if (!HasHeldPicture()) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, heldFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, targetW_, targetH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return true;
 }
 
 void GlBackend::BindTarget() {
@@ -629,19 +659,37 @@ void GlBackend::Present() {
     glDepthMask(GL_TRUE);
     if (context_.Kind() != ContextKind::Window) {
         glFlush();
-        return;
-    }
-    if (direct_) {
+    } else if (direct_) {
         context_.Swap();
-        return;
+    } else {
+        int w = 0, h = 0;
+        context_.DrawableSize(w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        context_.Swap();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
-    int w = 0, h = 0;
-    context_.DrawableSize(w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    context_.Swap();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    FenceFrame();
+}
+
+void GlBackend::FenceFrame() {
+#ifdef __EMSCRIPTEN__
+    // The browser paces the page's frames itself and does not let a page block on the GPU.
+    return;
+#else
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence) return;
+    inFlight_.push_back(fence);
+    glFlush();  // the fence must reach the driver, or waiting on it could wait for ever
+    while (static_cast<int>(inFlight_.size()) > MAX_FRAMES_IN_FLIGHT - 1) {
+        GLsync oldest = static_cast<GLsync>(inFlight_.front());
+        // A generous cap (a second) so a hung driver slows the game instead of stopping it.
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(oldest);
+        inFlight_.erase(inFlight_.begin());
+    }
+#endif
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -78,9 +78,21 @@ public:
     // One instance (frame matrix `first`) in a flat colour, only where something nearer was drawn
     // and no marked mesh shows nor an earlier DrawHidden drew since BeginCamera; above `floor`.
     bool DrawHidden(const Mesh& mesh, int subMesh, int first, Color color, float floor);
+    // The picture drawn so far kept aside (HoldPicture) and put back in a later frame of the same
+    // size (ShowHeldPicture, false when none is kept or the size changed); DropHeldPicture forgets it.
+    void HoldPicture();
+    bool ShowHeldPicture();
+    bool HasHeldPicture() const { return heldValid_ && heldW_ == targetW_ && heldH_ == targetH_; }
+    void DropHeldPicture() { heldValid_ = false; }
     // Binds the frame's target for overlays, with the full viewport.
     void BindTarget();
+    // Ends the frame: a blit and swap to the window, or a flush offscreen. A fence follows every
+    // frame, and before a third frame is queued the oldest one's fence is waited on, so the driver
+    // holds at most two frames of work (and their memory) however far ahead the game runs.
     void Present();
+    // Frames handed to the driver and not yet known to be finished (at most MAX_FRAMES_IN_FLIGHT).
+    int FramesInFlight() const { return static_cast<int>(inFlight_.size()); }
+    static constexpr int MAX_FRAMES_IN_FLIGHT = 2;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
 private:
@@ -98,6 +110,7 @@ private:
     void EnsureTarget(int width, int height);
     void ReleaseDead();
     void ForgetObjects();
+    void FenceFrame();
 
     GlContext context_;
     std::shared_ptr<GlGraveyard> grave_;
@@ -110,6 +123,10 @@ private:
     bool direct_ = false;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    // The held picture (made on first use, at the target's size).
+    unsigned heldFbo_ = 0, heldRb_ = 0;
+    int heldW_ = 0, heldH_ = 0;
+    bool heldValid_ = false;
     unsigned instanceVbo_ = 0, colorVbo_ = 0;
     size_t instanceCap_ = 0, colorCap_ = 0;
     // The frame's matrices and colours (the renderer's, valid until Present) for expanded draws,
@@ -127,6 +144,7 @@ private:
     std::vector<uint8_t> indexStaging_;
     std::unique_ptr<GpuProgram> hiddenProgram_;
     bool hiddenProgramTried_ = false;
+    std::vector<void*> inFlight_;  // the fences of the frames in flight, oldest first
     CameraParams camera_{};
     uint64_t cameraStamp_ = 0;
 };

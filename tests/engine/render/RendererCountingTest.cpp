@@ -113,3 +113,48 @@ TEST(RendererCounting, OverlaysRunAfterTheSceneUntilRemoved) {
     EXPECT_EQ(runs, 1);
     EXPECT_GE(drawsSeen, 0);
 }
+
+TEST(RendererCounting, ABoundedDrawIsLeftOutOnlyForACameraItsBoxLiesWhollyOutsideOf) {
+    // The camera stands at the origin looking down +z (60° high, 300x200, near 0.3, far 1000).
+    struct Case {
+        const char* what;
+        Vector3 center, size;
+        bool drawn;
+    } cases[] = {
+        {"in front", {0, 0, 10}, {1, 1, 1}, true},
+        {"behind", {0, 0, -10}, {1, 1, 1}, false},
+        {"off to the left", {-40, 0, 10}, {1, 1, 1}, false},
+        {"above the view", {0, 40, 10}, {1, 1, 1}, false},
+        {"beyond the far plane", {0, 0, 1200}, {1, 1, 1}, false},
+        {"round the camera itself", {0, 0, 0}, {2, 2, 2}, true},
+        {"straddling the view's left edge", {-10, 0, 10}, {8, 1, 1}, true},
+        {"bigger than the whole view", {0, 0, 0}, {5000, 5000, 5000}, true},
+        {"behind and beside, but with corners in view", {-10, 0, -5}, {24, 2, 30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counting k;
+        k.AddCamera();
+        InstanceBuffer buf(4);
+        buf.Set(0, Matrix4x4::Translate(c.center));
+        k.r->DrawMeshInstanced(*k.cube, 0, k.mat, buf, 1, Bounds(c.center, c.size));
+        k.w.Step(1.0 / 30.0);
+        EXPECT_EQ(k.r->LastFrame().drawCalls, c.drawn ? 1 : 0);
+        EXPECT_EQ(k.r->LastFrame().culled, c.drawn ? 0 : 1);
+    }
+}
+
+TEST(RendererCounting, EachCameraCullsABoundedDrawForItselfAndUnboundedDrawsAlwaysGo) {
+    Counting k;
+    k.AddCamera();
+    Camera* back = k.AddCamera();
+    back->GetTransform().SetEulerAngles({0, 180, 0});
+    InstanceBuffer buf(4);
+    buf.Set(0, Matrix4x4::Translate({0, 0, 10}));
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, buf, 1, Bounds({0, 0, 10}, {1, 1, 1}));
+    k.r->DrawMeshInstanced(*k.cube, 0, k.mat, buf, 1);
+    k.w.Step(1.0 / 30.0);
+    // The bounded draw for the forward camera only; the unbounded one for both.
+    EXPECT_EQ(k.r->LastFrame().drawCalls, 3);
+    EXPECT_EQ(k.r->LastFrame().culled, 1);
+}

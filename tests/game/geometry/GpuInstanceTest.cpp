@@ -15,7 +15,8 @@ using Quillon::Library::GpuReflush;
 
 namespace {
 
-// A world with the counting renderer and a camera, so submitted draws are counted as drawn.
+// A world with the counting renderer and a camera, so submitted draws are counted as drawn. The
+// camera stands far back, seeing every block the tests place (up to 1,100 along x).
 struct Level {
     Level() {
         RendererOptions o;
@@ -24,7 +25,14 @@ struct Level {
         world.AddSystem(renderer.get());
         auto* cam = world.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
+        cam->GetTransform().SetPosition({550, 0, -5000});
+        camera = cam->AddComponent<Camera>();
+        camera->farClipPlane = 100000;
+    }
+    // The camera at the origin looking down +z, seeing a small part of the world.
+    void CloseCamera() {
+        camera->GetTransform().SetPosition({0, 0, 0});
+        camera->farClipPlane = 1000;
     }
     ~Level() { world.RemoveSystem(renderer.get()); }
 
@@ -50,6 +58,7 @@ struct Level {
 
     World world;
     std::unique_ptr<Renderer> renderer;
+    Camera* camera = nullptr;
     GpuInstance gpu;
     std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive("Cube");
     std::shared_ptr<Material> wire = std::make_shared<Material>(Shader::Find("Wirebuild/Wireframe"), "Wire");
@@ -301,4 +310,35 @@ TEST(GpuInstance, AnIdleLevelQueuesItsArraysWithoutCopyingAndOnlyRealChangesAreN
     EXPECT_EQ(third.ChangedBegin(), 2100 - 2044);
     EXPECT_EQ(third.ChangedEnd(), 2100 - 2044 + 1);
     EXPECT_EQ(g.listDataArray[0]->arrMatrices.ChangedBegin(), g.listDataArray[0]->arrMatrices.ChangedEnd());
+}
+
+TEST(GpuInstance, AnArrayNoCameraSeesIsLeftOutUntilOneOfItsBlocksComesIntoView) {
+    Level l;
+    l.CloseCamera();
+    for (int i = 0; i < 3; ++i) l.gpu.Add(l.cube, l.roof, l.Block({float(i), 0, 20}, "ahead"));
+    SceneObject* behind[2] = {l.Block({0, 0, -20}, "behind"), l.Block({3, 0, -25}, "behind")};
+    for (SceneObject* b : behind) l.gpu.Add(l.cube, l.wire, b);
+    RenderStats s = l.Frame();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.culled, 1);
+
+    // A block that moves into view brings its whole array back.
+    behind[1]->GetTransform().SetPosition({3, 0, 25});
+    l.gpu.Mofify(l.cube->GetInstanceId(), l.wire->GetInstanceId(), behind[1]);
+    s = l.Frame();
+    EXPECT_EQ(s.drawCalls, 2);
+    EXPECT_EQ(s.culled, 0);
+
+    // A removed block's slot, put out of sight (high above the origin), counts for no box: with it
+    // the box would reach past the camera.
+    Level other;
+    other.CloseCamera();
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* b = other.Block({0, 0, -20.0f - i}, "behind");
+        other.gpu.Add(other.cube, other.roof, b);
+        if (i == 1) other.gpu.Remove(other.cube->GetInstanceId(), other.roof->GetInstanceId(), b);
+    }
+    s = other.Frame();
+    EXPECT_EQ(s.drawCalls, 0);
+    EXPECT_EQ(s.culled, 1);
 }
