@@ -40,6 +40,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/AudioResourcePool.h"
 #include "game/services/EffectManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/ResourceAsyncLoader.h"
 #include "game/ui/UIManager.h"
 
@@ -63,6 +64,9 @@ void ResetLocal(engine::SceneObject* o) {
 // game goes on with the next stage; a fixed level (the developer option) goes back to the title.
 constexpr const char* LEVEL_SKIP_NOTICE = "A level could not be loaded; it was skipped";
 constexpr const char* LEVEL_LOAD_NOTICE = "This level could not be loaded";
+// Their rows in the text table.
+constexpr int LEVEL_SKIP_NOTICE_ID = 40512;
+constexpr int LEVEL_LOAD_NOTICE_ID = 40511;
 // The table whose levels are played in order (named on the error screen when none loads).
 constexpr const char* STAGE_TABLE = "Static/StageInfoList";
 
@@ -230,7 +234,7 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     UIManager* ui = UIManager::Instance();
     ui->ShowLoadingUI();
     // The load after a skip: the notice goes over the loading screen, which would hide it.
-    if (skippedInARow_ > 0) ui->ShowSystemInfo(LEVEL_SKIP_NOTICE);
+    if (skippedInARow_ > 0) ui->ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(LEVEL_SKIP_NOTICE_ID, LEVEL_SKIP_NOTICE));
 
     // 2. Sounds, one a frame.
     auto* pool = Quillon::Game::AudioResourcePool::Instance();
@@ -418,7 +422,7 @@ void GamePlay::LoadFailed(bool levelAtFault) {
     // The builder's own asset fails for every level alike: no other level would load either.
     if (useLevelIndex || !levelAtFault) {
         skippedInARow_ = 0;
-        ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
+        ui->ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(LEVEL_LOAD_NOTICE_ID, LEVEL_LOAD_NOTICE));
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;
     }
