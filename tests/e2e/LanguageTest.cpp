@@ -296,8 +296,24 @@ void Key(Driver& d, KeyCode key) {
 
 }  // namespace
 
-TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWithAStandInDeath) {
+class EveryScreenTest : public LanguageTest {
+protected:
+    void Audit(bool landscape);
+};
+
+TEST_F(EveryScreenTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesInPortraitWithAStandInDeath) {
+    Audit(false);
+}
+
+TEST_F(EveryScreenTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesInLandscapeWithAStandInDeath) {
+    Audit(true);
+}
+
+void EveryScreenTest::Audit(bool landscape) {
     setenv("LANG", "en_US.UTF-8", 1);
+    const std::string layout = landscape ? "UI_NS/" : "UI_Mobile/";
+    const std::string panel = TITLE + (landscape ? "uiGameSetting_LS/Card/" : "uiGameSetting/Card/");
+    const std::string pictures = landscape ? "_landscape" : "";
     trial::MakeDataRoot(dir / "data");
     std::vector<std::string> problems;
     std::map<std::string, std::string> seen;  // "<language> <what>" -> the label's text
@@ -316,8 +332,9 @@ TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWit
             d.Then([&, lang = lang, name = std::string(name), screen, check](World& w) {
                 AuditLabels(w, name + " " + screen, problems);
                 if (check) check(w, name);
-                if (Pictured(lang)) Renderer::Current()->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/lang_" +
-                                                                        name + "_" + screen + ".png");
+                if (Pictured(lang))
+                    Renderer::Current()->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/lang_" + name + "_" +
+                                                        screen + pictures + ".png");
                 return true;
             });
         }
@@ -356,19 +373,20 @@ TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWit
             const int index = page * UIGameSetting::LANGUAGES_PER_PAGE + slot;
             if (index >= static_cast<int>(Language::MAX)) break;
             const std::string name = LANGUAGES[index].second;
-            d.Click(PANEL + "btn_Lang" + std::to_string(slot));
+            d.Click(panel + "btn_Lang" + std::to_string(slot));
             d.Then([&, name, index](World& w) {
                 AuditLabels(w, name + " settings", problems);
-                seen[name + " sound"] = LabelAt(w, PANEL + "btn_SoundON/Text");
+                seen[name + " sound"] = LabelAt(w, panel + "btn_SoundON/Text");
                 seen[name + " stored"] = std::to_string(static_cast<int>(Quillon::Library::GameSetting::Instance()->language) == index);
                 if (Pictured(static_cast<Language>(index)))
-                    Renderer::Current()->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/lang_" + name + "_settings.png");
+                    Renderer::Current()->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/lang_" + name + "_settings" +
+                                                        pictures + ".png");
                 return true;
             });
         }
-        d.Click(PANEL + (page + 1 < UIGameSetting::LanguagePageCount() ? "btn_LangNext" : "btn_LangPrev"));
+        d.Click(panel + (page + 1 < UIGameSetting::LanguagePageCount() ? "btn_LangNext" : "btn_LangPrev"));
     }
-    d.Click(PANEL + "btn_Exit");
+    d.Click(panel + "btn_Exit");
     d.Click(START);
     d.WaitForState("TAP_TO_START");
     d.WaitFrames(3);
@@ -417,7 +435,7 @@ TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWit
     d.WaitFrames(20);
     everyLanguage(
         "failure", [](World& w) { w.Find("UICanvas/UIGameOver")->GetComponent<UIGameOver>()->Init(); },
-        read("built", "UICanvas/UIGameOver/UI_Mobile/TextLevelProgress"));
+        read("built", "UICanvas/UIGameOver/" + layout + (landscape ? "TextLevelProgress_NS" : "TextLevelProgress")));
     // The notices of the game over what stands on screen.
     everyLanguage("notice", [](World&) {
         Quillon::Library::UIManager::Instance()->ShowSystemInfo(
@@ -438,7 +456,7 @@ TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWit
     d.Click("UICanvas/UITapToStart/TapArea");
     d.Then([](World&) { return Shown("UIGameClear"); });
     d.WaitFrames(45);
-    everyLanguage("clear", nullptr, read("next", "UICanvas/UIGameClear/UI_Mobile/NextButton/Face/Label"));
+    everyLanguage("clear", nullptr, read("next", "UICanvas/UIGameClear/" + layout + "NextButton/Face/Label"));
     everyLanguage("loading", [](World&) { Quillon::Library::UIManager::Instance()->ShowLoadingUI(); });
     d.Then([](World&) {
         Quillon::Library::UIManager::Instance()->HideLoadingUI();
@@ -447,8 +465,9 @@ TEST_F(LanguageTest, EveryScreenInEveryLanguageKeepsItsLabelsInsideTheirBoxesWit
     });
     AppOptions o;
     o.frames = 4000;
-    o.windowWidth = 450;  // a small picture draws fast; the canvas lays out the same
-    o.windowHeight = 800;
+    o.windowWidth = landscape ? 800 : 450;  // a small picture draws fast; the canvas lays out the same
+    o.windowHeight = landscape ? 450 : 800;
+    if (landscape) o.orientation = "landscape";
     ASSERT_EQ(trial::RunInProcess(d, o, dir / "data", dir / "save"), 0);
     GamePlay::devBuild = false;
     ASSERT_TRUE(d.Finished()) << "stopped at step " << d.next;
