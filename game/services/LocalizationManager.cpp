@@ -134,6 +134,11 @@ std::string LocalizationManager::Localized(int32_t id, std::string_view fallback
     return t.empty() ? std::string(fallback) : t;
 }
 
+bool LocalizationManager::ReadsRightToLeft() {
+    LocalizationManager* m = GetCurrentInstance();
+    return m && m->language == Language::Persian;
+}
+
 std::string LocalizationManager::LocalizedNumbers(std::string_view text) {
     LocalizationManager* m = GetCurrentInstance();
     if (!m || m->language != Language::Persian) return std::string(text);

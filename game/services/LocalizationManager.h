@@ -54,6 +54,8 @@ public:
     // Numbers as the current language writes them: Persian digits and the Persian percent sign in
     // Persian, the text as it is in every other language.
     static std::string LocalizedNumbers(std::string_view text);
+    // Whether the current language reads right to left (Persian), so layouts mirror.
+    static bool ReadsRightToLeft();
 
     static void Reflect(engine::TypeBuilder<LocalizationManager>& t);
 };

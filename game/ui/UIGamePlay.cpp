@@ -97,9 +97,7 @@ void UIGamePlay::Init() {
     if (imageBlockCount) imageBlockCount->fillAmount = 0.0f;
     // A Persian reader reads the bar from the right: this level's circle on the right, the next on
     // the left, and the bar filling leftwards.
-    const bool rightToLeft = Quillon::Library::LocalizationManager::GetCurrentInstance() &&
-                             Quillon::Library::LocalizationManager::GetCurrentInstance()->GetCurrentLanguage() ==
-                                 Quillon::Library::Language::Persian;
+    const bool rightToLeft = Quillon::Library::LocalizationManager::ReadsRightToLeft();
     if (imageBlockCount) imageBlockCount->fillOrigin = rightToLeft ? 1 : 0;
     PlaceOnSide(textCurrentLevel, rightToLeft ? 1.0f : -1.0f);
     PlaceOnSide(textNextLevel, rightToLeft ? -1.0f : 1.0f);

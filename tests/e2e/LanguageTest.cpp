@@ -406,6 +406,22 @@ void EveryScreenTest::Audit(bool landscape) {
         GamePlay::devBuild = false;  // the HUD holds still while every language looks at it
         return true;
     });
+    // The album, opened from the HUD in the middle of the level (before the HUD's own look, whose set-up hides the album's button).
+    d.Click("UICanvas/UIGamePlay/AlbumButton");
+    d.Then([](World&) { return Shown("UIAlbum"); });
+    d.WaitFrames(2);
+    everyLanguage("album", [](World& w) {
+        // Opened anew in each language: its close button stands where reading starts.
+        SceneObject* album = w.Find("UICanvas/UIAlbum");
+        album->SetActive(false);
+        album->SetActive(true);
+    }, [&](World& w, const std::string& lang) {
+        Rect exit = w.Find("UICanvas/UIAlbum/ExitButton")->GetComponent<RectTransform>()->WorldRect();
+        Rect screen = w.Find("UICanvas/UIAlbum")->GetComponent<RectTransform>()->WorldRect();
+        seen[lang + " close"] = exit.Center().x < screen.Center().x ? "left" : "right";
+    });
+    d.Click("UICanvas/UIAlbum/ExitButton");
+    d.Then([](World&) { return !Shown("UIAlbum"); });
     everyLanguage(
         "hud", [](World& w) { w.Find("UICanvas/UIGamePlay")->GetComponent<UIGamePlay>()->Init(); },
         [&](World& w, const std::string& lang) {
@@ -501,6 +517,8 @@ void EveryScreenTest::Audit(bool landscape) {
     EXPECT_EQ(seen["persian built"].find_first_of("0123456789"), std::string::npos) << seen["persian built"];
     EXPECT_EQ(seen["persian fill"], "from the right");
     EXPECT_EQ(seen["persian circles"], "this level right");
+    EXPECT_EQ(seen["persian close"], "left") << "the album's close button";
+    EXPECT_EQ(seen["german close"], "right");
     EXPECT_EQ(seen["german level"], "1");
     EXPECT_EQ(seen["german fill"], "from the left");
     EXPECT_EQ(seen["german circles"], "this level left");

@@ -65,6 +65,7 @@ TEXT_IDS = {
     "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
     "PAUSED": 40321, "RESUME": 40322,
     "OH NO!": 40311, "YOU BUILT": 40312, "Watch out! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
+    "Drag to spin": 40211, "CLOSE": 40212, "HANDBOOK": 40213,
 }
 
 
