@@ -107,6 +107,12 @@ TEST_F(KeyboardFixture, ArrowsStepOnceAndBackClosesTheSettingsPanel) {
     EXPECT_EQ(SelectedName(), "btn_Lang1") << "the language in the middle of its row";
     Key(MoveDirection::Right);
     EXPECT_EQ(SelectedName(), "btn_Lang2");
+    Key(MoveDirection::Right);
+    EXPECT_EQ(SelectedName(), "btn_LangNext") << "the row's page arrow";
+    Key(MoveDirection::Left);
+    EXPECT_EQ(SelectedName(), "btn_Lang2");
+    Key(MoveDirection::Down);
+    EXPECT_EQ(SelectedName(), "btn_HouseAds");
     Key(MoveDirection::Down);
     EXPECT_EQ(SelectedName(), "btn_Exit");
     EXPECT_EQ(Rings(), std::vector<std::string>{"btn_Exit"});
