@@ -62,12 +62,15 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
         .Field("textColorSelected", &UIGameSetting::textColorSelected);
 }
 
-void UIGameSetting::OnStart() {
-    // The panel opens on the page of the language in force.
+void UIGameSetting::OnStart() { Init(); }
+
+void UIGameSetting::OnEnable() {
+    BaseUI::OnEnable();
+    // Each opening shows the page of the language in force, laid out in its reading order (the
+    // other orientation's panel may have changed the language meanwhile).
     languagePage_ = static_cast<int>(GameSetting::Instance()->language) / LANGUAGES_PER_PAGE;
-    if (languagePage_ >= LanguagePageCount()) languagePage_ = 0;
+    if (languagePage_ < 0 || languagePage_ >= LanguagePageCount()) languagePage_ = 0;
     ShowLanguagePage();
-    Init();
 }
 
 int UIGameSetting::LanguagePageCount() {

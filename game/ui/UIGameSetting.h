@@ -66,6 +66,7 @@ public:
 protected:
     // The captions start out matching the sound state read from the save.
     void OnStart() override;
+    void OnEnable() override;
     void OnUpdate() override;
 
 private:

@@ -377,6 +377,11 @@ void EveryScreenTest::Audit(bool landscape) {
             d.Then([&, name, index](World& w) {
                 AuditLabels(w, name + " settings", problems);
                 seen[name + " sound"] = LabelAt(w, panel + "btn_SoundON/Text");
+                auto x = [&](const char* b) { return w.Find(panel + b)->GetComponent<RectTransform>()->WorldRect().x; };
+                // The first slot and the arrows are on every page (the last page's other slots are not).
+                const bool leftToRight = x("btn_LangPrev") < x("btn_Lang0") && x("btn_Lang0") < x("btn_LangNext");
+                const bool rightToLeft = x("btn_LangPrev") > x("btn_Lang0") && x("btn_Lang0") > x("btn_LangNext");
+                seen[name + " row"] = leftToRight ? "left to right" : rightToLeft ? "right to left" : "mixed";
                 seen[name + " stored"] = std::to_string(static_cast<int>(Quillon::Library::GameSetting::Instance()->language) == index);
                 if (Pictured(static_cast<Language>(index)))
                     Renderer::Current()->SaveScreenshot(std::string(WIREBUILD_BINARY_DIR) + "/lang_" + name + "_settings" +
@@ -518,6 +523,8 @@ void EveryScreenTest::Audit(bool landscape) {
     EXPECT_EQ(seen["persian fill"], "from the right");
     EXPECT_EQ(seen["persian circles"], "this level right");
     EXPECT_EQ(seen["persian close"], "left") << "the album's close button";
+    EXPECT_EQ(seen["persian row"], "right to left") << "the settings panel's language row";
+    EXPECT_EQ(seen["german row"], "left to right");
     EXPECT_EQ(seen["german close"], "right");
     EXPECT_EQ(seen["german level"], "1");
     EXPECT_EQ(seen["german fill"], "from the left");
