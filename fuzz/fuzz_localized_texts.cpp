@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.MakeCurrent();
     LocalizationManager* m = LocalizationManager::Instance();
     m->LoadLocalizedTextFrom(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
-    for (Language lang : {Language::English, Language::TraditionalChinese, Language::SimplifiedChinese}) {
-        m->SetLanguage(lang);
+    for (int l = 0; l < static_cast<int>(Language::MAX); ++l) {
+        m->SetLanguage(static_cast<Language>(l));
         for (const auto& [id, row] : *m->localizedText) m->GetLocalizedStringWithoutNewLine(id);
         m->GetLocalizedString(0);
     }

@@ -20,8 +20,9 @@ bool TextLayout::Fits(TextShaper& shaper, const Font& font, const TextSettings& 
     const float w = s.rect.width, h = s.rect.height;
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
     shaper.BreakLines(wrap ? w / size : 0.0f, spans_);
+    // A size that splits a word in two does not fit either: best fit shrinks until words stay whole.
     for (const LineSpan& l : spans_)
-        if (l.width * size > w + FIT_EPSILON) return false;
+        if (l.width * size > w + FIT_EPSILON || l.brokenWord) return false;
     return BlockHeight(font, size, s.lineSpacing, static_cast<int>(spans_.size())) <= h + FIT_EPSILON;
 }
 
@@ -48,12 +49,16 @@ void TextLayout::Run(TextShaper& shaper, const Font& font, const TextSettings& s
     shaper.BreakLines(wrap ? s.rect.width / size : 0.0f, spans_);
 
     int lineCount = static_cast<int>(spans_.size());
+    out.droppedLines = 0;
+    out.brokenWords = 0;
+    for (int i = 0; i + 1 < lineCount; ++i) out.brokenWords += spans_[i].brokenWord ? 1 : 0;
     const float ascent = font.Ascender() * size;
     const float glyphHeight = (font.Ascender() - font.Descender()) * size;
     const float advance = LineAdvance(font, size, s.lineSpacing);
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
         int keep = 0;
         while (keep < lineCount && keep * advance + glyphHeight <= s.rect.height + FIT_EPSILON) ++keep;
+        out.droppedLines = lineCount - keep;
         lineCount = keep;
     }
     const float blockH = BlockHeight(font, size, s.lineSpacing, lineCount);

@@ -38,6 +38,8 @@ struct TextLayoutResult {
     std::vector<TextLine> lines;
     float fontSize = 0;               // the size used (best fit may change it)
     float blockWidth = 0, blockHeight = 0;
+    int droppedLines = 0;             // lines cut by vertical truncation (they do not show)
+    int brokenWords = 0;              // words split over two lines, as no size or width kept them whole
 };
 
 class TextLayout {

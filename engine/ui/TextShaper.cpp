@@ -242,9 +242,12 @@ void TextShaper::ShapeRun(const Paragraph& p, int ctxStart, int ctxEnd, const Ru
         g.advance = pos[k].x_advance * inv;
         g.x = pos[k].x_offset * inv;  // offset for now; ShapeLine adds the pen
         g.y = pos[k].y_offset * inv;
-        if (g.cluster >= 0 && g.cluster < static_cast<int>(p.text.size()) && IsInvisible(p.text[g.cluster]) &&
-            g.advance == 0)
-            g.glyph = 0;
+        const bool invisible = g.cluster >= 0 && g.cluster < static_cast<int>(p.text.size()) &&
+                               IsInvisible(p.text[g.cluster]);
+        if (invisible && g.advance == 0)
+            g.glyph = 0;  // a joiner or direction mark: nothing to draw
+        else if (g.glyph == 0)
+            g.missing = true;  // the face's .notdef: the character is not in it after all
         out.push_back(g);
     }
 }
@@ -268,7 +271,7 @@ void TextShaper::BreakLines(float maxWidth, std::vector<LineSpan>& out) const {
             int end = i >= n ? n : (brk > start ? brk : i);
             int trimmed = end;
             while (trimmed > start && IsSpace(p.text[trimmed - 1])) --trimmed;
-            LineSpan line{pi, start, trimmed, 0.0f};
+            LineSpan line{pi, start, trimmed, 0.0f, i < n && brk <= start};
             for (int k = start; k < trimmed; ++k) line.width += p.advance[k];
             out.push_back(line);
             start = end;

@@ -24,13 +24,14 @@ struct ShapedGlyph {
     float x = 0, y = 0;   // pen position of the glyph on the line's baseline
     float advance = 0;
     int cluster = 0;      // index of its first character in the paragraph (code points)
-    bool missing = false;
+    bool missing = false;  // no face draws it (also a face's .notdef), drawn as a box
 };
 
 struct LineSpan {
     int paragraph = 0;
     int start = 0, end = 0;  // characters [start, end) of the paragraph, trailing spaces left out
     float width = 0;         // em
+    bool brokenWord = false; // ends inside a word too long for the line (no place to break it)
 };
 
 enum class TextDirection { Auto, LeftToRight, RightToLeft };

@@ -210,11 +210,13 @@ std::string GamePlayBase::LogLevelName() const { return fmt::format("Level-{0}",
 
 std::string GamePlayBase::LevelName() const {
     std::string format = LocalizationManager::Instance()->GetLocalizedString(40222);
+    // The number in the digits of the language (Persian digits in Persian).
+    const std::string number = LocalizationManager::LocalizedNumbers(std::to_string(displayLevel));
     try {
-        return fmt::format(fmt::runtime(format), displayLevel);
+        return fmt::format(fmt::runtime(format), number);
     } catch (const fmt::format_error&) {
         // A translation with a broken placeholder still shows something sensible.
-        return format + " " + std::to_string(displayLevel);
+        return format + " " + number;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/flow/MainProcessStates.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 
 namespace Quillon::Library {
@@ -13,6 +14,7 @@ namespace Quillon::Library {
 namespace {
 // Long enough to read the reason, too.
 constexpr float SAVE_NOTICE_SECONDS = 5.0f;
+constexpr int SAVE_NOTICE_ID = 40514;  // its row in the text table
 }  // namespace
 
 const char* ToString(MainProcessState state) {
@@ -45,8 +47,13 @@ void MainProcessManager::OnUpdate() {
     ProcessManagerBase::OnUpdate();
     // Not under the loading screen, which would cover the notice.
     if (stateMachine.IsState(State::GAME_INIT) || stateMachine.IsState(State::LOAD)) return;
-    if (std::string notice = GamePlaySaveData::TakeSaveNotice(); !notice.empty())
-        UIManager::Instance()->ShowSystemInfo(notice, SAVE_NOTICE_SECONDS);
+    if (std::string notice = GamePlaySaveData::TakeSaveNotice(); !notice.empty()) {
+        // The log keeps the English reason; the player reads the notice in the game's language
+        // (the English row names the reason in its {0}, the others say it in a word).
+        std::string shown = Quillon::Library::LocalizationManager::Localized(SAVE_NOTICE_ID, notice);
+        if (auto at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, GamePlaySaveData::saveProblem);
+        UIManager::Instance()->ShowSystemInfo(shown, SAVE_NOTICE_SECONDS);
+    }
 }
 
 void MainProcessManager::OnEnable() {

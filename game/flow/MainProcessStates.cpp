@@ -220,7 +220,9 @@ void Main_GameClear::OnProcess() {
             (PlatformUtility::HasStorePage() || askRatingWithoutStorePage)) {
             askingRating_ = true;
             UI()->ShowConfirmUI(
-                ConfirmUI::UIType::TwoBtn, "LOVE OUR GAME?", "Would You Like To\nLeave A Cool\nRating For Us?", "YES", "NO",
+                ConfirmUI::UIType::TwoBtn, LocalizationManager::Localized(40620, "LOVE OUR GAME?"),
+                LocalizationManager::Localized(40621, "Would You Like To\nLeave A Cool\nRating For Us?"),
+                LocalizationManager::Localized(40612, "YES"), LocalizationManager::Localized(40613, "NO"),
                 [this] {
                     askingRating_ = false;
                     hasShowADs = true;

@@ -37,6 +37,7 @@
 #include "game/library/TransformAnimation.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EffectManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 
 using Quillon::Game::AudioManager;
@@ -52,6 +53,8 @@ namespace {
 // What the game shows the player when a level cannot be placed: a fixed level (the developer
 // option) goes back to the title with this; in the level sequence the next load says it skipped.
 constexpr const char* LEVEL_LOAD_NOTICE = "This level could not be loaded";
+// Its row in the text table.
+constexpr int LEVEL_LOAD_NOTICE_ID = 40511;
 // The table whose levels are played in order (named on the error screen when none loads).
 constexpr const char* STAGE_TABLE = "Static/StageInfoList";
 
@@ -224,7 +227,7 @@ void GamePlay::LoadFailed(bool levelAtFault) {
     // The builder's own asset fails for every level alike: no other level would load either.
     if (useLevelIndex || !levelAtFault) {
         skippedInARow_ = 0;
-        ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
+        ui->ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(LEVEL_LOAD_NOTICE_ID, LEVEL_LOAD_NOTICE));
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;
     }

@@ -20,6 +20,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/services/AudioResourcePool.h"
 #include "game/services/EffectManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/services/ResourceAsyncLoader.h"
 #include "game/ui/UIManager.h"
 
@@ -37,6 +38,7 @@ void ResetLocal(engine::SceneObject* o) {
 
 // Shown over the loading screen of the load after a level was skipped.
 constexpr const char* LEVEL_SKIP_NOTICE = "A level could not be loaded; it was skipped";
+constexpr int LEVEL_SKIP_NOTICE_ID = 40512;  // its row in the text table
 
 }  // namespace
 
@@ -118,7 +120,8 @@ void GamePlay::ShowLoadingScreen() {
     UIManager* ui = UIManager::Instance();
     ui->ShowLoadingUI();
     // The load after a skip: the notice goes over the loading screen, which would hide it.
-    if (skippedInARow_ > 0) ui->ShowSystemInfo(LEVEL_SKIP_NOTICE);
+    if (skippedInARow_ > 0)
+        ui->ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(LEVEL_SKIP_NOTICE_ID, LEVEL_SKIP_NOTICE));
 }
 
 void GamePlay::PreloadSound(const std::string& name) {

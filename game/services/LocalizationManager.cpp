@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/LimitedRead.h"
 #include "engine/core/Log.h"
@@ -28,12 +29,36 @@ std::string StringMember(const nlohmann::json& row, const char* name) {
 
 }  // namespace
 
-const std::string& LocalizedTextData::TextFor(Language lang) const {
+namespace {
+// The table's column of each language, by the name the table gives it.
+constexpr std::pair<Language, const char*> COLUMNS[] = {
+    {Language::English, "English"},       {Language::TraditionalChinese, "TraditionalChinese"},
+    {Language::SimplifiedChinese, "SimplifiedChinese"}, {Language::Japanese, "Japanese"},
+    {Language::Italian, "Italian"},       {Language::Spanish, "Spanish"},
+    {Language::French, "French"},         {Language::German, "German"},
+    {Language::Persian, "Persian"},       {Language::Vietnamese, "Vietnamese"},
+};
+}  // namespace
+
+std::string* LocalizedTextData::Column(Language lang) {
     switch (lang) {
-        case Language::SimplifiedChinese: return SimplifiedChinese;
-        case Language::TraditionalChinese: return TraditionalChinese;
-        default: return English;
+        case Language::English: return &English;
+        case Language::TraditionalChinese: return &TraditionalChinese;
+        case Language::SimplifiedChinese: return &SimplifiedChinese;
+        case Language::Japanese: return &Japanese;
+        case Language::Italian: return &Italian;
+        case Language::Spanish: return &Spanish;
+        case Language::French: return &French;
+        case Language::German: return &German;
+        case Language::Persian: return &Persian;
+        case Language::Vietnamese: return &Vietnamese;
+        default: return nullptr;
     }
+}
+
+const std::string& LocalizedTextData::TextFor(Language lang) const {
+    const std::string* column = const_cast<LocalizedTextData*>(this)->Column(lang);
+    return column ? *column : English;
 }
 
 const std::string& LocalizedTextData::Text() const {
@@ -75,10 +100,8 @@ void LocalizationManager::LoadLocalizedTextFrom(std::string_view json, const std
             }
             LocalizedTextData d;
             if (auto it = row.find("ID"); it != row.end() && it->is_number_integer()) d.ID = it->get<int32_t>();
-            d.English = WithLineBreaks(StringMember(row, "English"));
-            d.TraditionalChinese = WithLineBreaks(StringMember(row, "TraditionalChinese"));
-            d.SimplifiedChinese = WithLineBreaks(StringMember(row, "SimplifiedChinese"));
-            d.Vietnamese = StringMember(row, "Vietnamese");
+            // Every column is shown, so every column's backslash-n is a line break.
+            for (auto [lang, name] : COLUMNS) *d.Column(lang) = WithLineBreaks(StringMember(row, name));
             table->emplace(d.ID, std::move(d));  // the first row of an id wins
         }
     }
@@ -100,6 +123,42 @@ std::string LocalizationManager::GetLocalizedString(int32_t key) const {
     auto it = localizedText->find(key);
     if (it == localizedText->end()) return missingTextString;
     return it->second.TextFor(language);
+}
+
+std::string LocalizationManager::Localized(int32_t id, std::string_view fallback) {
+    LocalizationManager* m = GetCurrentInstance();
+    if (!m || !m->localizedText) return std::string(fallback);
+    auto it = m->localizedText->find(id);
+    if (it == m->localizedText->end()) return std::string(fallback);
+    const std::string& t = it->second.TextFor(m->language);
+    return t.empty() ? std::string(fallback) : t;
+}
+
+bool LocalizationManager::ReadsRightToLeft() {
+    LocalizationManager* m = GetCurrentInstance();
+    return m && m->language == Language::Persian;
+}
+
+std::string LocalizationManager::LocalizedNumbers(std::string_view text) {
+    LocalizationManager* m = GetCurrentInstance();
+    if (!m || m->language != Language::Persian) return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            // U+06F0 EXTENDED ARABIC-INDIC DIGIT ZERO onwards, two bytes each in UTF-8.
+            const unsigned code = 0x06F0u + static_cast<unsigned>(c - '0');
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (c == '%') {
+            out += "\u066A";  // ARABIC PERCENT SIGN
+        } else if (c == '.') {
+            out += "\u066B";  // ARABIC DECIMAL SEPARATOR
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string LocalizationManager::GetLocalizedStringWithoutNewLine(int32_t key) const {

@@ -2,8 +2,10 @@
 // language. Labels refresh themselves through LanguageChangedCallback.
 //
 // Table: {"data": [{"ID": 40222, "English": "LEVEL {0}", "TraditionalChinese": "...",
-//                   "SimplifiedChinese": "...", "Vietnamese": "..."}, ...]}
-// The two characters backslash and n are line breaks in the English and Chinese columns.
+//                   "SimplifiedChinese": "...", "Vietnamese": "...", "Japanese": "...",
+//                   "Italian": "...", "Spanish": "...", "French": "...", "German": "...",
+//                   "Persian": "..."}, ...]}
+// Each language reads its own column; the two characters backslash and n are line breaks in all.
 #pragma once
 
 #include <any>
@@ -45,6 +47,15 @@ public:
     std::string GetLocalizedStringWithoutNewLine(uint32_t key) const {
         return GetLocalizedStringWithoutNewLine(static_cast<int32_t>(key));
     }
+
+    // The text of an id in the current language, or `fallback` when there is no table yet, no
+    // such id or an empty column (the game's own notices stay readable without the table).
+    static std::string Localized(int32_t id, std::string_view fallback);
+    // Numbers as the current language writes them: Persian digits and the Persian percent sign in
+    // Persian, the text as it is in every other language.
+    static std::string LocalizedNumbers(std::string_view text);
+    // Whether the current language reads right to left (Persian), so layouts mirror.
+    static bool ReadsRightToLeft();
 
     static void Reflect(engine::TypeBuilder<LocalizationManager>& t);
 };

@@ -1,4 +1,4 @@
-// One row of the localized-text table: a text id and its text per column.
+// One row of the localized-text table: a text id and its text per column, one column a language.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,18 @@ struct LocalizedTextData {
     std::string English;
     std::string SimplifiedChinese;
     std::string Vietnamese;
+    std::string Japanese;
+    std::string Italian;
+    std::string Spanish;
+    std::string French;
+    std::string German;
+    std::string Persian;
 
-    // The column for the current language: the Chinese columns for the Chinese languages, English
-    // for every other one (Persian included). Vietnamese is never chosen.
+    // The column for the current language: every language reads its own column.
     const std::string& Text() const;
     const std::string& TextFor(Language language) const;
+    // The column of a language; null for a value that is no language (MAX).
+    std::string* Column(Language language);
 };
 
 }  // namespace Quillon::Library

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/UiCall.h"
+#include "game/data/Language.h"
 #include "game/ui/GameTitle.h"
 #include "game/ui/HouseAdOverlay.h"
 #include "game/ui/TitleShowcase.h"
@@ -30,12 +31,24 @@ void RegisterTitleScreenComponents() {
                            [](engine::Component& c, engine::SceneObject*) {
                                static_cast<UIGameSetting&>(c).OnChangeSoundVolume(false);
                            });
-    // The language buttons: English, Traditional Chinese, Simplified Chinese.
-    for (int index : {0, 1, 2})
+    // The language by its place in the list, the slots of the language row and its page arrows.
+    for (int index = 0; index < static_cast<int>(Quillon::Library::Language::MAX); ++index)
         engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name,
                                "OnChangeLanguage(" + std::to_string(index) + ")",
                                [index](engine::Component& c, engine::SceneObject*) {
                                    static_cast<UIGameSetting&>(c).OnChangeLanguage(index);
+                               });
+    for (int slot = 0; slot < UIGameSetting::LANGUAGES_PER_PAGE; ++slot)
+        engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name,
+                               "OnChooseLanguageSlot(" + std::to_string(slot) + ")",
+                               [slot](engine::Component& c, engine::SceneObject*) {
+                                   static_cast<UIGameSetting&>(c).OnChooseLanguageSlot(slot);
+                               });
+    for (int step : {-1, 1})
+        engine::UiMethods::Add(engine::TypeRegistry::Ensure<UIGameSetting>().name,
+                               "OnLanguagePage(" + std::to_string(step) + ")",
+                               [step](engine::Component& c, engine::SceneObject*) {
+                                   static_cast<UIGameSetting&>(c).OnLanguagePage(step);
                                });
     engine::UiMethods::Register<UIGameSetting>("OnClickExit", &UIGameSetting::OnClickExit);
     engine::UiMethods::Register<UIGameSetting>("OnClickHouseAds", &UIGameSetting::OnClickHouseAds);

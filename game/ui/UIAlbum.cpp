@@ -9,6 +9,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/ILevelController.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/AlbumTextureMap.h"
 #include "game/ui/BigHeadView.h"
 #include "game/ui/UIAlbum_Grid.h"
@@ -45,6 +46,9 @@ void UIAlbum::OnEnable() {
     BaseUI::OnEnable();
     if (!m_Inited) Init();
     else RefreshUI();
+    if (engine::Transform* exit = GetTransform().Find("ExitButton"))
+        Quillon::Library::PlaceForReading(&exit->Owner(), exitPlacement,
+                                          Quillon::Library::LocalizationManager::ReadsRightToLeft());
     GetTransform().SetAsLastSibling();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/ui/BaseUI.h"
+#include "game/ui/UiPlacement.h"
 
 namespace engine {
 class Prefab;
@@ -32,6 +33,8 @@ public:
     engine::RawImage* bigTextureImage = nullptr;
     bool backToTitleOnExit = false;
     bool m_Inited = false;
+    // The close button's corner as authored (top right); mirrored to the top left in Persian.
+    Quillon::Library::AuthoredPlacement exitPlacement;
 
     static void Reflect(engine::TypeBuilder<UIAlbum>& t);
 

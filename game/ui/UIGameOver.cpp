@@ -9,6 +9,7 @@
 #include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/ButtonTool.h"
 #include "game/ui/QuillonText.h"
 #include "game/ui/UIManager.h"
@@ -49,7 +50,7 @@ void UIGameOver::Init() {
     const bool landscape = PlatformUtility::IsLandscape();
     if (UI_NS) UI_NS->SetActive(landscape);
     if (UI_Mobile) UI_Mobile->SetActive(!landscape);
-    if (QuillonText* label = landscape ? textLevelProgress_NS : textLevelProgress) label->SetText(text);
+    if (QuillonText* label = landscape ? textLevelProgress_NS : textLevelProgress) label->SetText(Quillon::Library::LocalizationManager::LocalizedNumbers(text));
     continueOffered_ = level && level->CanContinue();
     for (engine::Button* b : {ContinueButton, ContinueButton_NS})
         if (b && !b->IsDestroyed()) b->Owner().SetActive(continueOffered_);

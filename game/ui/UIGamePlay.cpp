@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
@@ -13,6 +14,7 @@
 #include "game/core/ILevelController.h"
 #include "game/library/PlatformUtility.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiPlacement.h"
 
@@ -23,6 +25,21 @@ using Quillon::Game::QnEventType;
 using Quillon::Library::ILevelController;
 using Quillon::Library::PlatformUtility;
 using Quillon::Library::UIManager;
+
+namespace {
+
+std::string Numbers(const std::string& text) { return Quillon::Library::LocalizationManager::LocalizedNumbers(text); }
+
+// Puts a circle of the bar on the side given (x < 0: left), keeping its authored distance.
+void PlaceOnSide(engine::Text* number, float side) {
+    engine::Transform* disc = number ? number->GetTransform().Parent() : nullptr;
+    auto* rt = disc ? disc->Owner().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return;
+    rt->anchoredPosition.x = side * std::abs(rt->anchoredPosition.x);
+    rt->ApplyToTransform();
+}
+
+}  // namespace
 
 void UIGamePlay::Reflect(engine::TypeBuilder<UIGamePlay>& t) {
     t.Base<BaseUI>()
@@ -75,10 +92,16 @@ void UIGamePlay::PlaceForOrientation(bool landscape) {
 void UIGamePlay::Init() {
     ILevelController* level = ILevelController::Current();
     const int display = level ? level->CurrentProgress().displayLevel : 1;
-    if (textCurrentLevel) textCurrentLevel->SetText(std::to_string(display));
-    if (textNextLevel) textNextLevel->SetText(std::to_string(display + 1));
+    if (textCurrentLevel) textCurrentLevel->SetText(Numbers(std::to_string(display)));
+    if (textNextLevel) textNextLevel->SetText(Numbers(std::to_string(display + 1)));
     if (imageBlockCount) imageBlockCount->fillAmount = 0.0f;
-    if (textCurrentProcess) textCurrentProcess->SetText(fmt::format("{0}%", 0));
+    // A Persian reader reads the bar from the right: this level's circle on the right, the next on
+    // the left, and the bar filling leftwards.
+    const bool rightToLeft = Quillon::Library::LocalizationManager::ReadsRightToLeft();
+    if (imageBlockCount) imageBlockCount->fillOrigin = rightToLeft ? 1 : 0;
+    PlaceOnSide(textCurrentLevel, rightToLeft ? 1.0f : -1.0f);
+    PlaceOnSide(textNextLevel, rightToLeft ? -1.0f : 1.0f);
+    if (textCurrentProcess) textCurrentProcess->SetText(Numbers(fmt::format("{0}%", 0)));
     PlaceForOrientation(PlatformUtility::IsLandscape());
     lastCount = 0;
     HideAlbumButton();
@@ -122,7 +145,7 @@ void UIGamePlay::OnUpdate() {
     // A level without blocks has no fraction to show; it reads as nothing built.
     const float fraction = total > 0 ? static_cast<float>(current) / static_cast<float>(total) : 0.0f;
     if (imageBlockCount) imageBlockCount->fillAmount = std::clamp(fraction, 0.0f, 1.0f);
-    if (textCurrentProcess) textCurrentProcess->SetText(fmt::format("{0}%", ProgressPercent(fraction)));
+    if (textCurrentProcess) textCurrentProcess->SetText(Numbers(fmt::format("{0}%", ProgressPercent(fraction))));
 }
 
 void UIGamePlay::OnClickAlbumButton() {

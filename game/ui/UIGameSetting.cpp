@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/GamePlaySaveData.h"
 #include "game/data/GameSetting.h"
@@ -51,15 +52,77 @@ void UIGameSetting::Reflect(engine::TypeBuilder<UIGameSetting>& t) {
         .Field("btn_SoundON", &UIGameSetting::btn_SoundON)
         .Field("btn_SoundOFF", &UIGameSetting::btn_SoundOFF)
         .Field("btn_Exit", &UIGameSetting::btn_Exit)
-        .Field("btn_LangEN", &UIGameSetting::btn_LangEN)
-        .Field("btn_LangTW", &UIGameSetting::btn_LangTW)
-        .Field("btn_LangCN", &UIGameSetting::btn_LangCN)
+        .Field("btn_Lang0", &UIGameSetting::btn_Lang0)
+        .Field("btn_Lang1", &UIGameSetting::btn_Lang1)
+        .Field("btn_Lang2", &UIGameSetting::btn_Lang2)
+        .Field("btn_LangPrev", &UIGameSetting::btn_LangPrev)
+        .Field("btn_LangNext", &UIGameSetting::btn_LangNext)
         .Field("btn_HouseAds", &UIGameSetting::btn_HouseAds)
         .Field("textColor", &UIGameSetting::textColor)
         .Field("textColorSelected", &UIGameSetting::textColorSelected);
 }
 
 void UIGameSetting::OnStart() { Init(); }
+
+void UIGameSetting::OnEnable() {
+    BaseUI::OnEnable();
+    // Each opening shows the page of the language in force, laid out in its reading order (the
+    // other orientation's panel may have changed the language meanwhile).
+    languagePage_ = static_cast<int>(GameSetting::Instance()->language) / LANGUAGES_PER_PAGE;
+    if (languagePage_ < 0 || languagePage_ >= LanguagePageCount()) languagePage_ = 0;
+    ShowLanguagePage();
+}
+
+int UIGameSetting::LanguagePageCount() {
+    return (static_cast<int>(Quillon::Library::Language::MAX) + LANGUAGES_PER_PAGE - 1) / LANGUAGES_PER_PAGE;
+}
+
+engine::Button* UIGameSetting::LanguageSlot(int slot) const {
+    engine::Button* const slots[] = {btn_Lang0, btn_Lang1, btn_Lang2};
+    return slot >= 0 && slot < LANGUAGES_PER_PAGE ? slots[slot] : nullptr;
+}
+
+void UIGameSetting::ShowLanguagePage() {
+    engine::Button* const row[] = {btn_Lang0, btn_Lang1, btn_Lang2, btn_LangPrev, btn_LangNext};
+    if (!rowRead_) {
+        for (int i = 0; i < 5; ++i)
+            if (row[i] && !row[i]->IsDestroyed())
+                if (auto* rt = row[i]->Owner().GetComponent<engine::RectTransform>()) rowX_[i] = rt->anchoredPosition.x;
+        rowRead_ = true;
+    }
+    const bool rightToLeft = GameSetting::Instance()->language == Quillon::Library::Language::Persian;
+    for (int i = 0; i < 5; ++i) {
+        if (!row[i] || row[i]->IsDestroyed()) continue;
+        if (auto* rt = row[i]->Owner().GetComponent<engine::RectTransform>()) {
+            rt->anchoredPosition.x = rightToLeft ? -rowX_[i] : rowX_[i];
+            rt->ApplyToTransform();
+        }
+    }
+    // The arrows point the way they page: outwards, whichever side they stand on.
+    if (engine::Text* caption = Caption(btn_LangPrev)) caption->SetText(rightToLeft ? ">" : "<");
+    if (engine::Text* caption = Caption(btn_LangNext)) caption->SetText(rightToLeft ? "<" : ">");
+    for (int slot = 0; slot < LANGUAGES_PER_PAGE; ++slot) {
+        engine::Button* button = LanguageSlot(slot);
+        if (!button || button->IsDestroyed()) continue;
+        const int index = languagePage_ * LANGUAGES_PER_PAGE + slot;
+        const bool used = index < static_cast<int>(Quillon::Library::Language::MAX);
+        button->Owner().SetActive(used);
+        if (engine::Text* caption = Caption(button); caption && used)
+            caption->SetText(std::string(Quillon::Library::LanguageName(static_cast<Quillon::Library::Language>(index))));
+    }
+}
+
+void UIGameSetting::OnChooseLanguageSlot(int slot) {
+    OnChangeLanguage(languagePage_ * LANGUAGES_PER_PAGE + slot);
+}
+
+void UIGameSetting::OnLanguagePage(int step) {
+    AudioManager::Instance()->PlayUISound("Sound/press_01");
+    const int pages = LanguagePageCount();
+    languagePage_ = ((languagePage_ + (step < 0 ? -1 : 1)) % pages + pages) % pages;
+    ShowLanguagePage();
+    UpdateColor();
+}
 
 void UIGameSetting::OnUpdate() {
     // The focus left for nothing or for a button elsewhere: the captions show it at once.
@@ -78,18 +141,16 @@ void UIGameSetting::OnChangeSoundVolume(bool value) {
 }
 
 void UIGameSetting::OnChangeLanguage(int index) {
-    static constexpr Quillon::Library::Language CHOICES[] = {Quillon::Library::Language::English,
-                                                              Quillon::Library::Language::TraditionalChinese,
-                                                              Quillon::Library::Language::SimplifiedChinese};
-    if (index < 0 || index >= static_cast<int>(std::size(CHOICES))) {
+    if (index < 0 || index >= static_cast<int>(Quillon::Library::Language::MAX)) {
         engine::Log::Warning("[UIGameSetting] There is no language choice {0}", index);
         return;
     }
     AudioManager::Instance()->PlayUISound("Sound/press_01");
-    const Quillon::Library::Language lang = CHOICES[index];
+    const auto lang = static_cast<Quillon::Library::Language>(index);
     GameSetting::Instance()->language = lang;
     Quillon::Library::LocalizationManager::Instance()->SetLanguage(lang);
     EventManager::Notify(QnEventType::LANGUAGE_CHANGED, static_cast<float>(lang));
+    ShowLanguagePage();  // Persian turns the row round
     UpdateColor();
 }
 
@@ -144,12 +205,13 @@ void UIGameSetting::UpdateColor() {
     }
     // The language buttons the same way: the focused one, else the language in force.
     const Quillon::Library::Language lang = GameSetting::Instance()->language;
-    const std::pair<engine::Button*, Quillon::Library::Language> langs[] = {
-        {btn_LangEN, Quillon::Library::Language::English},
-        {btn_LangTW, Quillon::Library::Language::TraditionalChinese},
-        {btn_LangCN, Quillon::Library::Language::SimplifiedChinese}};
-    for (auto [button, l] : langs)
+    for (int slot = 0; slot < LANGUAGES_PER_PAGE; ++slot) {
+        engine::Button* button = LanguageSlot(slot);
+        const auto l = static_cast<Quillon::Library::Language>(languagePage_ * LANGUAGES_PER_PAGE + slot);
         if (button) Paint(button, focused && focused == button ? textColor : (l == lang ? textColorSelected : white));
+    }
+    for (engine::Button* arrow : {btn_LangPrev, btn_LangNext})
+        if (arrow) Paint(arrow, focused && focused == arrow ? textColor : white);
     // The house-ads switch says its state in words, in the language in force.
     if (engine::Text* caption = Caption(btn_HouseAds)) {
         const bool ads = GameSetting::Instance()->houseAds;

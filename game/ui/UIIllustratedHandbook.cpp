@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/ILevelController.h"
 #include "game/services/AudioManager.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/AlbumTextureMap.h"
 #include "game/ui/BigHeadView.h"
 #include "game/ui/HeadGroup.h"
@@ -75,6 +76,9 @@ void UIIllustratedHandbook::OnEnable() {
     BaseUI::OnEnable();
     if (headRect) headRect->Init();
     JumpToPage(0);
+    if (engine::Transform* exit = GetTransform().Find("ExitButton"))
+        Quillon::Library::PlaceForReading(&exit->Owner(), exitPlacement_,
+                                          Quillon::Library::LocalizationManager::ReadsRightToLeft());
     GetTransform().SetAsLastSibling();
 }
 

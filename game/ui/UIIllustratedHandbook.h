@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/ui/BaseUI.h"
+#include "game/ui/UiPlacement.h"
 
 namespace engine {
 class RawImage;
@@ -63,4 +64,5 @@ protected:
 
 private:
     void OpenBigHead(std::shared_ptr<engine::Texture> texture);
+    Quillon::Library::AuthoredPlacement exitPlacement_;  // the close button's corner, mirrored in Persian
 };

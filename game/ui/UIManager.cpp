@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "game/services/LocalizationManager.h"
 #include "game/ui/UISystemInfo.h"
 
 namespace Quillon::Library {
@@ -92,7 +93,7 @@ BaseUI* UIManager::Create(const std::string& name, bool isCommonUI, Placement wh
             engine::Log::Error("[UIManager] The screen asset {0} couldn't be loaded", path);
         // (Only when the notice itself is there: its absence is no second error.)
         if (name != SYSTEMINFO_UI && store && !store->FindFile(std::string(UI_PATH) + SYSTEMINFO_UI).empty())
-            ShowSystemInfo(SCREEN_FAILED_NOTICE);
+            ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(SCREEN_FAILED_ID, SCREEN_FAILED_NOTICE));
         return nullptr;
     }
     engine::World& world = Owner().GetWorld();

@@ -28,6 +28,7 @@ public:
     static constexpr const char* CONFIRM_UI = "Common/ConfirmUI";
     // What the system notice says when a screen's asset is missing or broken.
     static constexpr const char* SCREEN_FAILED_NOTICE = "This screen couldn't be opened";
+    static constexpr int SCREEN_FAILED_ID = 40513;  // its row in the text table
 
     std::map<std::string, BaseUI*> mapCommonUI;
     std::map<std::string, BaseUI*> mapUI;

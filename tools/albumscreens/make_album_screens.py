@@ -75,7 +75,7 @@ def header(title):
         node("Header", [rt((0, -50), (400, 130), TOP, (0.5, 1)), image(CORAL_EDGE, 1, 40)], [
             node("Face", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                            "anchoredPosition": [0, 6], "sizeDelta": [0, -12]}, image(CORAL_FACE, 1, 38)]),
-            node("Title", [rt((0, 6), (370, 110))] + label(title, 80, outline="#8A331F99")),
+            node("Title", [rt((0, 6), (370, 110))] + label(title, 80, outline="#8A331F99", best_fit_min=40)),
         ]),
     ]
 

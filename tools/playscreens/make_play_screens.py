@@ -65,7 +65,20 @@ TEXT_IDS = {
     "LEVEL COMPLETE": 40301, "WELL BUILT!": 40302, "NEXT": 40303, "RESTART": 40304,
     "PAUSED": 40321, "RESUME": 40322,
     "OH NO!": 40311, "YOU BUILT": 40312, "Watch out! Give it another go": 40313, "RETRY": 40314, "HOME": 40315,
+    "Drag to spin": 40211, "CLOSE": 40212, "HANDBOOK": 40213,
 }
+
+
+# The game's languages by their number (the save's "language"), for per-language font sizes.
+LANGUAGES = {"English": 0, "TraditionalChinese": 1, "SimplifiedChinese": 2, "Japanese": 3, "Italian": 4,
+             "Spanish": 5, "French": 6, "German": 7, "Persian": 8, "Vietnamese": 9}
+
+
+def localized_font(size, scales):
+    """A LocalizedFont: the label's size, and `scales` (language -> factor) for the languages whose
+    words run longer than the English ones the box was drawn for."""
+    return {"type": "LocalizedFont", "defaultFontSetting": {"language": 0, "size": size},
+            "customFontSettings": [{"language": LANGUAGES[l], "size": round(size * f)} for l, f in scales.items()]}
 
 
 def label(text, size, color=WHITE, align=4, outline=TEXT_OUTLINE, best_fit_min=None):
@@ -221,6 +234,10 @@ def last_block_marker():
 
 # ------------------------------------------------------------------------------------------ Tap to start
 
+# "TAP TO START" is longer in these languages than the one line its box holds at the English size.
+TAP_TEXT_SCALES = {"Italian": 0.7, "Spanish": 0.72, "French": 0.75, "German": 0.72, "Vietnamese": 0.8}
+
+
 def touch_hint(pos, scale_text, anchor=CENTRE):
     """A finger-tip ring with the pulsing caption under it."""
     return [
@@ -228,7 +245,8 @@ def touch_hint(pos, scale_text, anchor=CENTRE):
             node("TouchDot", [rt((0, 0), (78, 78)), image("#FFFFFFE6", 2)]),
         ]),
         node("TapText", [rt(pos, (640, 110), anchor)] + label("TAP TO START", scale_text, outline=OVER_VIEW_OUTLINE) +
-             [{"type": "TapHintPulse", "period": 1.2, "scaleAmount": 0.07, "minAlpha": 0.7}]),
+             [localized_font(scale_text, TAP_TEXT_SCALES),
+              {"type": "TapHintPulse", "period": 1.2, "scaleAmount": 0.07, "minAlpha": 0.7}]),
     ]
 
 

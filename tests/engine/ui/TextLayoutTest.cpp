@@ -84,6 +84,33 @@ TEST_F(UiFixture, OverflowTruncationAndBestFit) {
     EXPECT_EQ(t->Layout().fontSize, 80.0f);
 }
 
+TEST_F(UiFixture, BestFitKeepsWordsWholeAndTheLayoutCountsWhatItSplitOrCut) {
+    // A narrow box where one long word at the largest size would be split over the lines.
+    SceneObject* o = Make("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 300}});
+    Text* t = MakeLabel(this, o, "Einstellungen", TextAnchor::MiddleCenter);
+    Layout();
+    t->fontSize = 44;
+    const auto& split = t->Layout();
+    ASSERT_GE(split.lines.size(), 2u);
+    EXPECT_EQ(split.brokenWords, static_cast<int>(split.lines.size()) - 1) << "the word runs on from line to line";
+    EXPECT_EQ(split.droppedLines, 0);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 10;
+    t->resizeTextMaxSize = 44;
+    const auto& whole = t->Layout();
+    EXPECT_EQ(whole.lines.size(), 1u);
+    EXPECT_EQ(whole.brokenWords, 0);
+    EXPECT_LE(whole.lines[0].width, 140.01f);
+    EXPECT_LT(whole.fontSize, 44.0f);
+    // Lines the box cannot hold are counted as cut.
+    t->resizeTextForBestFit = false;
+    t->text = "one two three four five six seven eight nine ten eleven twelve";
+    t->fontSize = 40;
+    EXPECT_GT(t->Layout().droppedLines, 0);
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    EXPECT_EQ(t->Layout().droppedLines, 0);
+}
+
 TEST_F(UiFixture, DrawingAScreenAgainAddsNoGlyphsAndMissingCharactersDrawBoxes) {
     SceneObject* o = Make("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300}});
     Text* t = MakeLabel(this, o, "Level 7 \u4F60\u597D \u067E\u06CC\u0634", TextAnchor::MiddleCenter);

@@ -16,7 +16,8 @@ namespace {
 
 const char* TABLE = R"({"data": [
   {"ID": 1, "English": "one\\ntwo", "TraditionalChinese": "\u4E00\\n\u4E8C", "SimplifiedChinese": "\u4E00\\n\u4E8C",
-   "Vietnamese": "m\u1ED9t\\nhai"},
+   "Vietnamese": "m\u1ED9t\\nhai", "Japanese": "\u3044\u3061\\n\u306B", "Italian": "uno\\ndue", "Spanish": "uno\\ndos",
+   "French": "un\\ndeux", "German": "eins\\nzwei", "Persian": "\u06CC\u06A9\\n\u062F\u0648"},
   {"ID": 100, "English": "first", "SimplifiedChinese": ""},
   {"ID": 100, "English": "second"},
   {"ID": 2, "English": 5, "Extra": "ignored"},
@@ -43,8 +44,14 @@ TEST_F(LocalizationTest, ColumnsLineBreaksAndDuplicateIds) {
         {Language::English, 1, "one\ntwo"},
         {Language::TraditionalChinese, 1, "\u4E00\n\u4E8C"},
         {Language::SimplifiedChinese, 1, "\u4E00\n\u4E8C"},
-        {Language::Japanese, 1, "one\ntwo"},   // every other language reads English
-        {Language::Persian, 1, "one\ntwo"},
+        {Language::Japanese, 1, "\u3044\u3061\n\u306B"},  // every language reads its own column
+        {Language::Italian, 1, "uno\ndue"},
+        {Language::Spanish, 1, "uno\ndos"},
+        {Language::French, 1, "un\ndeux"},
+        {Language::German, 1, "eins\nzwei"},
+        {Language::Persian, 1, "\u06CC\u06A9\n\u062F\u0648"},
+        {Language::Vietnamese, 1, "m\u1ED9t\nhai"},  // line breaks in every column
+        {Language::German, 100, ""},            // a column the row lacks stays empty
         {Language::English, 100, "first"},     // the first row of an id wins
         {Language::SimplifiedChinese, 100, ""}, // an empty column stays empty
         {Language::English, 2, ""},             // a member of the wrong type is left empty
@@ -57,8 +64,6 @@ TEST_F(LocalizationTest, ColumnsLineBreaksAndDuplicateIds) {
     m->SetLanguage(Language::English);
     EXPECT_EQ(m->GetLocalizedStringWithoutNewLine(1), "onetwo");
     EXPECT_EQ(m->GetLocalizedString(uint32_t{1}), "one\ntwo");
-    // The Vietnamese column keeps the two characters as typed.
-    EXPECT_EQ(m->localizedText->at(1).Vietnamese, "m\u1ED9t\\nhai");
 }
 
 TEST_F(LocalizationTest, AskingBeforeLoadingLogsAndGivesEmptyText) {
@@ -72,19 +77,18 @@ TEST_F(LocalizationTest, AskingBeforeLoadingLogsAndGivesEmptyText) {
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 2);
 }
 
-TEST_F(LocalizationTest, ShippedTableHasTheGameIdsInEveryColumn) {
+TEST_F(LocalizationTest, ShippedTableHasEveryTextInEveryLanguage) {
     TextLoader::SetFolders(std::string(WIREBUILD_SOURCE_DIR) + "/assets", "/tmp");
     auto* m = LocalizationManager::Instance();
     m->LoadAllLocalizedText();
-    for (int id : {40222, 40502}) {
-        ASSERT_EQ(m->localizedText->count(id), 1u) << id;
-        const auto& row = m->localizedText->at(id);
-        EXPECT_FALSE(row.English.empty());
-        EXPECT_FALSE(row.TraditionalChinese.empty());
-        EXPECT_FALSE(row.SimplifiedChinese.empty());
-        EXPECT_FALSE(row.Vietnamese.empty());
-    }
-    EXPECT_NE(m->GetLocalizedString(40222).find("{0}"), std::string::npos);
+    for (int id : {40222, 40502, 40511, 40512, 40513, 40514}) EXPECT_EQ(m->localizedText->count(id), 1u) << id;
+    for (auto& [id, row] : *m->localizedText)
+        for (int l = 0; l < static_cast<int>(Language::MAX); ++l) {
+            const std::string& text = row.TextFor(static_cast<Language>(l));
+            EXPECT_FALSE(text.empty()) << id << " has no text in language " << l;
+            EXPECT_EQ(text.find("\\n"), std::string::npos) << id << " in language " << l << " shows a backslash";
+            if (id == 40222) EXPECT_NE(text.find("{0}"), std::string::npos) << "the level number in language " << l;
+        }
 }
 
 TEST_F(LocalizationTest, LabelsFollowTheLanguageAndFontSizesFallBackToTheDefault) {

@@ -104,9 +104,15 @@ TEST_F(KeyboardFixture, ArrowsStepOnceAndBackClosesTheSettingsPanel) {
     Key(MoveDirection::Down);
     EXPECT_EQ(SelectedName(), "btn_SoundOFF");
     Key(MoveDirection::Down);
-    EXPECT_EQ(SelectedName(), "btn_LangTW") << "the language in the middle of its row";
+    EXPECT_EQ(SelectedName(), "btn_Lang1") << "the language in the middle of its row";
     Key(MoveDirection::Right);
-    EXPECT_EQ(SelectedName(), "btn_LangCN");
+    EXPECT_EQ(SelectedName(), "btn_Lang2");
+    Key(MoveDirection::Right);
+    EXPECT_EQ(SelectedName(), "btn_LangNext") << "the row's page arrow";
+    Key(MoveDirection::Left);
+    EXPECT_EQ(SelectedName(), "btn_Lang2");
+    Key(MoveDirection::Down);
+    EXPECT_EQ(SelectedName(), "btn_HouseAds");
     Key(MoveDirection::Down);
     EXPECT_EQ(SelectedName(), "btn_Exit");
     EXPECT_EQ(Rings(), std::vector<std::string>{"btn_Exit"});
