@@ -161,7 +161,7 @@ private:
         const InstanceBuffer* buffer = nullptr;  // first/count index it instead of matrices_
         int silhouette = -1;                     // into silhouettes_
         bool bounded = false;                    // `bounds` holds everything the draw covers
-        Bounds bounds;
+        Bounds bounds{};
     };
     struct SilhouetteItem {
         HiddenSilhouette look;
