@@ -253,7 +253,13 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
 
     // 3. Which level.
     int modelId = levelIndex;
-    if (!useLevelIndex) GetCurrentLevel(modelId, sceneSize, colorGroupID);
+    const std::optional<OwnLevel> own = ChosenOwnLevel();
+    if (own) {
+        sceneSize = own->size;
+        colorGroupID = own->colorGroupID;
+    } else if (!useLevelIndex) {
+        GetCurrentLevel(modelId, sceneSize, colorGroupID);
+    }
 
     // 4-5. The scene-size bounds object.
     const std::string boundsName = BoundsName(sceneSize);
@@ -274,10 +280,11 @@ engine::Routine GamePlay::LoadRoutine(std::function<void()> doneCallback) {
     }
 
     // 6-7. The level archive and its template.
-    const std::string name = LevelFileName(modelId);
-    const std::string relative = LevelRelativePath(modelId);
+    const std::string name = own ? own->templateName : LevelFileName(modelId);
+    const std::string relative = own ? own->archive : LevelRelativePath(modelId);
     engine::AssetStore* store = engine::AssetStore::Current();
-    std::unique_ptr<engine::AssetArchive> archive = store ? store->OpenArchive(relative) : nullptr;
+    std::unique_ptr<engine::AssetArchive> archive =
+        !store ? nullptr : own ? engine::AssetArchive::Open(own->archive, store->Settings(), store) : store->OpenArchive(relative);
     if (!archive) {
         engine::Log::Error("Failed to load AssetBundle! {0}", relative);
         if (boundsGo) Owner().GetWorld().DestroyImmediate(boundsGo);
@@ -416,8 +423,10 @@ void GamePlay::LoadFailed(bool levelAtFault) {
     // The banner came with the load; nothing it belonged to is on screen now.
     EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
     // The builder's own asset fails for every level alike: no other level would load either.
-    if (useLevelIndex || !levelAtFault) {
+    if (useLevelIndex || ChosenOwnLevel() || !levelAtFault) {
         skippedInARow_ = 0;
+        // An own level that does not load is let go: the title's PLAY goes on with the sequence.
+        if (ChosenOwnLevel() && levelAtFault) ChooseOwnLevel(std::nullopt);
         ui->ShowSystemInfo(LEVEL_LOAD_NOTICE);
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;
