@@ -160,12 +160,14 @@ void ImportFromCommandLine(engine::Application& app) {
     if (file.empty()) return;
     if (!Importer()) {
         engine::Log::Error("{0} cannot be imported: this edition of the game has no model import", file);
+        Quillon::Library::GamePlayBase::SetOwnLevelNotice("This edition cannot make levels of models");
         return;
     }
     std::string problem;
     std::optional<Quillon::Library::GamePlayBase::OwnLevel> level = Importer()(app, file, app.Options().importSize, problem);
     if (!level) {
         engine::Log::Error("{0} cannot be made into a level: {1}", file, problem);
+        Quillon::Library::GamePlayBase::SetOwnLevelNotice("This model could not be made into a level");
         return;
     }
     Quillon::Library::GamePlayBase::ChooseOwnLevel(level);

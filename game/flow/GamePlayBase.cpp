@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -69,9 +70,15 @@ std::optional<GamePlayBase::OwnLevel>& OwnLevelChoice() {
     static std::optional<GamePlayBase::OwnLevel> choice;
     return choice;
 }
+std::string& OwnLevelNotice() {
+    static std::string notice;
+    return notice;
+}
 }  // namespace
 
 void GamePlayBase::ChooseOwnLevel(std::optional<OwnLevel> level) { OwnLevelChoice() = std::move(level); }
+void GamePlayBase::SetOwnLevelNotice(std::string notice) { OwnLevelNotice() = std::move(notice); }
+std::string GamePlayBase::TakeOwnLevelNotice() { return std::exchange(OwnLevelNotice(), {}); }
 const std::optional<GamePlayBase::OwnLevel>& GamePlayBase::ChosenOwnLevel() { return OwnLevelChoice(); }
 
 void GamePlayBase::Unload() {

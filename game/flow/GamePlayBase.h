@@ -49,6 +49,10 @@ public:
     };
     static void ChooseOwnLevel(std::optional<OwnLevel> level);
     static const std::optional<OwnLevel>& ChosenOwnLevel();
+    // What the title says once when the player's model could not be made into a level ("" for
+    // nothing); taken by the title as it shows.
+    static void SetOwnLevelNotice(std::string notice);
+    static std::string TakeOwnLevelNotice();
 
     bool isPlaying() const;
     void ToNextLevel();

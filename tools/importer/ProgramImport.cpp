@@ -18,7 +18,11 @@ std::optional<Quillon::Library::GamePlayBase::OwnLevel> ImportForGame(engine::Ap
     ModelImport::ParseBuildSize(size, options.size);
     // Without a window the picture is drawn offscreen; with one it is drawn before the window opens.
     LevelImport::ImportResult result;
-    if (!LevelImport::ImportLevel(file, options, result, problem)) return std::nullopt;
+    if (!LevelImport::ImportLevel(file, options, result, problem)) {
+        // The game's line names the file already.
+        if (problem.rfind(file + ": ", 0) == 0) problem.erase(0, file.size() + 2);
+        return std::nullopt;
+    }
     if (!result.warning.empty()) engine::Log::Warning("{0}: {1}", file, result.warning);
     engine::Log::Info("Imported {0} as {1}: {2} blocks in {3} pieces on the {4} stage", file, result.archive,
                       result.level.blocks.size(), result.pieces, result.level.stage);
