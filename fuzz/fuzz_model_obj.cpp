@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzKit.h"
+#include "FuzzRoundTrip.h"
 #include "game/importer/ModelReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "FuzzKit.h"
+#include "FuzzRoundTrip.h"
 #include "game/importer/ModelReaders.h"
 #include "game/importer/ModelToBlocks.h"
 

@@ -104,7 +104,15 @@ std::vector<Raw> VoxelizeMesh(const Mesh& m, float unit, Fill fill) {
         const Material* mat = matIndex >= 0 && size_t(matIndex) < m.materials.size() ? &m.materials[size_t(matIndex)] : nullptr;
         engine::Color c = mat ? mat->colour : engine::Color{0.8f, 0.8f, 0.8f, 1};
         if (mat && mat->texture) {
-            const engine::Color s = mat->texture->Sample(voxels[i].uv);
+            // A hair towards the triangle's middle: a voxel on the triangle's edge would otherwise
+            // sample the texel beyond the picture's part the triangle shows.
+            engine::Vector2 uv = voxels[i].uv;
+            if (t * 3 + 2 < m.indices.size() && m.uvs.size() == m.positions.size()) {
+                engine::Vector2 middle{0, 0};
+                for (int k = 0; k < 3; ++k) middle = middle + m.uvs[size_t(m.indices[t * 3 + size_t(k)])] * (1.0f / 3.0f);
+                uv = uv + (middle - uv) * 0.02f;
+            }
+            const engine::Color s = mat->texture->Sample(uv);
             c = {c.r * s.r, c.g * s.g, c.b * s.b, 1};
         }
         if (vertexColours && t * 3 + 2 < m.indices.size()) {
