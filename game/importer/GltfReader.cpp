@@ -67,11 +67,18 @@ struct Context {
     const engine::ReadLimits* limits = nullptr;
     int pictures = 0;
     std::string warning;
+    // Images held in a buffer view: tinygltf hands their bytes over without checking that the view
+    // lies inside its buffer, so they are decoded here afterwards, once the view is checked.
+    std::set<int> inBuffers;
 };
 
-bool LoadPicture(tinygltf::Image* image, const int, std::string* err, std::string*, int, int, const unsigned char* bytes,
-                 int size, void* user) {
+bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* user) {
     auto* ctx = static_cast<Context*>(user);
+    if (ctx->inBuffers.count(index)) {
+        image->width = image->height = 0;
+        return true;
+    }
     std::string why;
     std::shared_ptr<const Picture> p;
     if (++ctx->pictures > ctx->limits->model.maxTextures) why = "more than " + std::to_string(ctx->limits->model.maxTextures) + " textures";
@@ -210,7 +217,15 @@ bool ReadGltf(const std::string& bytes, bool binary, const NamedFileReader& file
         problem = "its JSON is refused: " + *why;
         return false;
     }
-    Context ctx{&files, &limits, 0, {}};
+    Context ctx{&files, &limits, 0, {}, {}};
+    {
+        std::optional<nlohmann::json> doc = engine::ParseJsonWithin(json, limits.text);
+        if (doc && doc->is_object() && doc->contains("images") && (*doc)["images"].is_array()) {
+            const nlohmann::json& images = (*doc)["images"];
+            for (size_t i = 0; i < images.size(); ++i)
+                if (images[i].is_object() && images[i].contains("bufferView")) ctx.inBuffers.insert(static_cast<int>(i));
+        }
+    }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(LoadPicture, &ctx);
     loader.SetFsCallbacks({Exists, Expand, ReadNamed, NoWrite, &ctx});
@@ -227,6 +242,34 @@ bool ReadGltf(const std::string& bytes, bool binary, const NamedFileReader& file
     if (static_cast<int>(m.materials.size()) > lim.maxMaterials) {
         problem = "it has more than " + std::to_string(lim.maxMaterials) + " materials";
         return false;
+    }
+    // The pictures held in buffer views, each view checked against its buffer first.
+    for (int index : ctx.inBuffers) {
+        if (index >= static_cast<int>(m.images.size())) continue;
+        tinygltf::Image& img = m.images[size_t(index)];
+        const int v = img.bufferView;
+        std::string why = "its buffer view lies outside its buffer";
+        std::shared_ptr<const Picture> p;
+        if (v >= 0 && v < static_cast<int>(m.bufferViews.size())) {
+            const tinygltf::BufferView& view = m.bufferViews[size_t(v)];
+            if (view.buffer >= 0 && view.buffer < static_cast<int>(m.buffers.size())) {
+                const std::vector<unsigned char>& data = m.buffers[size_t(view.buffer)].data;
+                if (view.byteOffset <= data.size() && view.byteLength <= data.size() - view.byteOffset) {
+                    if (++ctx.pictures > lim.maxTextures) why = "more than " + std::to_string(lim.maxTextures) + " textures";
+                    else p = DecodeTexture(std::string(reinterpret_cast<const char*>(data.data()) + view.byteOffset, view.byteLength),
+                                           limits, why);
+                }
+            }
+        }
+        if (!p) {
+            if (ctx.warning.empty()) ctx.warning = "a texture cannot be used (" + why + "); its colour is used instead";
+            continue;
+        }
+        img.width = p->width;
+        img.height = p->height;
+        img.component = 4;
+        img.bits = 8;
+        img.image = p->rgba;
     }
     Mesh& mesh = out.mesh;
     for (const tinygltf::Material& mat : m.materials) {

@@ -18,8 +18,10 @@ struct Raw {
     engine::Color colour;
 };
 
+// Cells within a million of the origin along each axis (the readers keep models far inside it).
 int64_t Key(int x, int y, int z) {
-    return (static_cast<int64_t>(x) + 4096) | (static_cast<int64_t>(y) + 4096) << 16 | (static_cast<int64_t>(z) + 4096) << 32;
+    auto part = [](int v) { return static_cast<int64_t>((static_cast<int64_t>(v) + (1 << 20)) & 0x1FFFFF); };
+    return part(x) | part(y) << 21 | part(z) << 42;
 }
 
 // The room a stage gives a model: a cell inside its rim walls, and in front of the start point.
@@ -138,8 +140,9 @@ std::vector<Raw> Resample(const std::vector<Raw>& cells, float scale) {
     std::unordered_map<int64_t, engine::Color> at;
     for (const Raw& r : cells) at[Key(r.x - lo[0], r.y - lo[1], r.z - lo[2])] = r.colour;
     std::vector<Raw> out;
-    const int n[3] = {std::max(1, int(std::ceil(d[0] * scale))), std::max(1, int(std::ceil(d[1] * scale))),
-                      std::max(1, int(std::ceil(d[2] * scale)))};
+    // (Rounding must not give a cell more than the scale asked for: 17 * (16 / 17) is 16.)
+    const int n[3] = {std::max(1, int(std::ceil(d[0] * scale - 1e-3f))), std::max(1, int(std::ceil(d[1] * scale - 1e-3f))),
+                      std::max(1, int(std::ceil(d[2] * scale - 1e-3f)))};
     for (int z = 0; z < n[2]; ++z)
         for (int y = 0; y < n[1]; ++y)
             for (int x = 0; x < n[0]; ++x) {
@@ -265,7 +268,13 @@ bool ModelToBlocks(const Model& model, const BlockOptions& options, BlockLevel& 
 
     std::vector<Raw> cells;
     if (model.voxels) {
-        for (const VoxelCell& v : model.cells) cells.push_back({v.x, v.y, v.z, v.colour});
+        // Models the scene puts over each other: the later one's voxel stands in a shared cell.
+        std::unordered_map<int64_t, size_t> taken;
+        for (const VoxelCell& v : model.cells) {
+            auto [it, added] = taken.emplace(Key(v.x, v.y, v.z), cells.size());
+            if (added) cells.push_back({v.x, v.y, v.z, v.colour});
+            else cells[it->second].colour = v.colour;
+        }
         std::array<int, 3> lo;
         const std::array<int, 3> d = Extent(cells, lo);
         const float fit = std::min({float(capX) / d[0], float(capY) / d[1], float(capZ) / d[2], 1.0f});

@@ -3,6 +3,7 @@
 // translation "_t"), nGRP (a group of nodes) and nSHP (the models a node shows). The file is
 // z up; the game is y up, so (x, y, z) becomes (x, z, y), which also turns its right-handed
 // frame into the game's left-handed one.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -205,7 +206,9 @@ bool ReadVox(const std::string& bytes, const engine::ReadLimits& limits, Model& 
                     if (auto t = frame.find("_t"); t != frame.end()) {
                         std::istringstream in(t->second);
                         int x = 0, y = 0, z = 0;
-                        if (in >> x >> y >> z) node.translation = {x, y, z};
+                        // Far beyond any scene the editor makes; it keeps every cell's number small.
+                        auto near = [](int v) { return std::clamp(v, -4096, 4096); };
+                        if (in >> x >> y >> z) node.translation = {near(x), near(y), near(z)};
                     }
                 }
             } else {
@@ -248,7 +251,7 @@ bool ReadVox(const std::string& bytes, const engine::ReadLimits& limits, Model& 
             if (it == nodes.end() || depth > 64 || !seen.insert(id).second) return;
             const Node& n = it->second;
             if (n.kind == Node::Transform) {
-                for (int k = 0; k < 3; ++k) t[size_t(k)] += n.translation[size_t(k)];
+                for (int k = 0; k < 3; ++k) t[size_t(k)] = std::clamp(t[size_t(k)] + n.translation[size_t(k)], -65536, 65536);
                 for (int child : n.children) walk(child, t, depth + 1);
             } else if (n.kind == Node::Group) {
                 for (int child : n.children) walk(child, t, depth + 1);

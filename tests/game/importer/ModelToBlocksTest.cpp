@@ -57,8 +57,9 @@ std::string HexOf(const BlockLevel& l, const BlockCell& b) { return l.palette.at
 // the start point, no two in one cell, every block in exactly one of 3 to 12 pieces, the pieces
 // starting bottom to top.
 void ExpectPlayable(const BlockLevel& l) {
+    const std::vector<Stage> stages = GameStages();
     const Stage* stage = nullptr;
-    for (const Stage& s : GameStages())
+    for (const Stage& s : stages)
         if (s.size == l.stage) stage = &s;
     ASSERT_TRUE(stage) << l.stage;
     std::set<std::tuple<int, int, int>> cells;
