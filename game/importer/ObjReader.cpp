@@ -5,6 +5,7 @@
 #include <tiny_obj_loader.h>
 
 #include <map>
+#include <string_view>
 #include <sstream>
 
 #include "game/importer/ModelReaders.h"
@@ -40,12 +41,25 @@ bool ReadObj(const std::string& text, const NamedFileReader& files, const engine
     }
     // Vertices and faces before parsing: every polygon gives at least one triangle, at most
     // (corners - 2), and a face line has at most as many corners as it has words.
+    // Only the lines that say where the surface is and what it wears go to the parser (skin
+    // weights, lines, points and curves say nothing the game uses, and the parser's reading of
+    // weights is not safe on hostile numbers).
+    std::string kept;
+    kept.reserve(text.size());
     int64_t positions = 0, triangles = 0;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         const char* l = text.data() + at;
         const size_t n = end - at;
+        const std::string_view line(l, n);
+        const size_t first = line.find_first_not_of(" \t");
+        const std::string_view word = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_first_of(" \t", first) - first);
+        if (word == "v" || word == "vt" || word == "vn" || word == "f" || word == "usemtl" || word == "mtllib" ||
+            word == "o" || word == "g" || word == "s") {
+            kept.append(line);
+            kept.push_back('\n');
+        }
         if (n > 2 && l[0] == 'v' && (l[1] == ' ' || l[1] == '\t')) ++positions;
         if (n > 2 && l[0] == 'f' && (l[1] == ' ' || l[1] == '\t')) {
             int64_t words = 0;
@@ -78,7 +92,7 @@ bool ReadObj(const std::string& text, const NamedFileReader& files, const engine
     config.vertex_color = true;
     config.mtl_search_path = "";
     tinyobj::ObjReader reader;
-    if (!reader.ParseFromString(text, mtlText, config)) {
+    if (!reader.ParseFromString(kept, mtlText, config)) {
         problem = "it is not an OBJ file that can be read (" + reader.Error() + ")";
         return false;
     }
