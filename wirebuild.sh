@@ -16,6 +16,7 @@ PACKAGES=(
   libbullet-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libimgui-dev libstb-dev libpng-dev libjpeg-dev libvorbis-dev libzip-dev
+  libtinygltf-dev libtinyobjloader-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-wqy-microhei xvfb xauth openbox xdotool wmctrl x11-utils
   desktop-file-utils appstream

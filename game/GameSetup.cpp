@@ -146,6 +146,33 @@ bool PlayLevelNow(int index) {
 
 }  // namespace
 
+namespace {
+LevelImporter& Importer() {
+    static LevelImporter importer;
+    return importer;
+}
+}  // namespace
+
+void SetLevelImporter(LevelImporter importer) { Importer() = std::move(importer); }
+
+void ImportFromCommandLine(engine::Application& app) {
+    const std::string& file = app.Options().importFile;
+    if (file.empty()) return;
+    if (!Importer()) {
+        engine::Log::Error("{0} cannot be imported: this edition of the game has no model import", file);
+        Quillon::Library::GamePlayBase::SetOwnLevelNotice("This edition cannot make levels of models");
+        return;
+    }
+    std::string problem;
+    std::optional<Quillon::Library::GamePlayBase::OwnLevel> level = Importer()(app, file, app.Options().importSize, problem);
+    if (!level) {
+        engine::Log::Error("{0} cannot be made into a level: {1}", file, problem);
+        Quillon::Library::GamePlayBase::SetOwnLevelNotice("This model could not be made into a level");
+        return;
+    }
+    Quillon::Library::GamePlayBase::ChooseOwnLevel(level);
+}
+
 void InstallGame(engine::Application& app) {
     // What marks a folder as holding this game's assets; a single broken file inside is reported by
     // the game when it is needed.

@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
     // The game first: it names the assets the start-up check looks for.
     Wirebuild::InstallGame(app);
     if (auto code = app.Configure(argc, argv)) return *code;
+    Wirebuild::ImportFromCommandLine(app);
     return app.Run();
 }

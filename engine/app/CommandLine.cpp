@@ -136,6 +136,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& o, std::s
          },
          nullptr},
         {"--dev", nullptr, "Switch the developer overlay on (F2 shows and hides it)", nullptr, [&] { o.dev = true; }},
+        {"--import", "FILE", "Make a level of a model (.glb, .gltf, .obj, .vox) in the levels folder and play it",
+         Text(o.importFile), nullptr},
+        {"--size", "small|medium|large", "With --import: about 1,000, 4,000 or 15,000 blocks (default medium)",
+         [&](std::string_view s) -> std::string {
+             if (s != "small" && s != "medium" && s != "large") return "small, medium or large";
+             o.importSize = std::string(s);
+             return "";
+         },
+         nullptr},
         {"--log", "FILE", "Write the log to FILE", Text(o.logFile), nullptr},
         {"--summary", "FILE", "Write a JSON summary at exit", Text(o.summaryFile), nullptr},
         {"--seed", "N", "Seed of the random source (a whole number from 0)",

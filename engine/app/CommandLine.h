@@ -30,6 +30,8 @@ struct AppOptions {
     std::string recordFile;       // write the run's input stream here
     std::string replayFile;       // feed the input stream of this recording instead of the devices
     bool dev = false;             // switch the developer overlay on (F2 then shows and hides it)
+    std::string importFile;       // a model (.glb, .gltf, .obj, .vox) to make a level of and play
+    std::string importSize = "medium";  // small, medium or large
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help / --version, 2 on bad usage), or

@@ -56,6 +56,22 @@ struct AudioLimits {
     double maxSeconds = 120;  // a decoded sound (stereo float at the mixer rate: 384 KB a second)
 };
 
+// The player's own 3D models and voxel art (glTF, OBJ with its materials, MagicaVoxel .vox):
+// counted as they are read, before anything is built from them. Their textures are pictures.
+struct ModelLimits {
+    size_t maxFileBytes = 64u << 20;   // the model file and each buffer or material file it names
+    int64_t maxVertices = 1'000'000;   // positions of all its meshes together
+    int64_t maxTriangles = 1'000'000;  // faces of all its meshes together (a polygon counts as its triangles)
+    int maxTextures = 16;              // distinct pictures its materials name
+    int maxMaterials = 256;
+    // .vox: every chunk's declared sizes must fit what is left of the file and these.
+    uint32_t maxVoxChunkBytes = 16u << 20;
+    int maxVoxChunks = 4096;
+    int maxVoxModels = 256;
+    int64_t maxVoxVoxels = 2'000'000;  // voxels of all its models together
+    int maxVoxSide = 256;              // a model's size along an axis (the format's own bound)
+};
+
 struct ReadLimits {
     size_t maxFileBytes = 64u << 20;  // any single file read whole (an asset, a data-folder file)
     TextLimits text;
@@ -63,6 +79,7 @@ struct ReadLimits {
     ArchiveLimits archive;
     PictureLimits picture;
     AudioLimits audio;
+    ModelLimits model;
 
     // The limits of this run (the defaults above unless a test or tool installed others; set them
     // on the main thread before reading starts).

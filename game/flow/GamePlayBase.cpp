@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -64,6 +65,22 @@ static void Request(MainProcessManager* m, State s) {
         engine::Log::Warning("The level controller has no main process to ask for {0}", MainProcessManager::StateName(s));
 }
 
+namespace {
+std::optional<GamePlayBase::OwnLevel>& OwnLevelChoice() {
+    static std::optional<GamePlayBase::OwnLevel> choice;
+    return choice;
+}
+std::string& OwnLevelNotice() {
+    static std::string notice;
+    return notice;
+}
+}  // namespace
+
+void GamePlayBase::ChooseOwnLevel(std::optional<OwnLevel> level) { OwnLevelChoice() = std::move(level); }
+void GamePlayBase::SetOwnLevelNotice(std::string notice) { OwnLevelNotice() = std::move(notice); }
+std::string GamePlayBase::TakeOwnLevelNotice() { return std::exchange(OwnLevelNotice(), {}); }
+const std::optional<GamePlayBase::OwnLevel>& GamePlayBase::ChosenOwnLevel() { return OwnLevelChoice(); }
+
 void GamePlayBase::Unload() {
     Quillon::Game::EffectManager::Instance()->Clear();
     engine::World::ReleaseUnusedAssets();
@@ -99,7 +116,8 @@ void GamePlayBase::OnGameClear(const std::any&) {
     AnalyticsLog::Instance()->LogLevel(LogLevelName(), AnalyticsLog::LevelStatus::Clear);
     PauseGame();
     cleared_ = CurrentPlace();
-    ToNextLevel();
+    // The player's own level is played again and again; the sequence waits where it was.
+    if (!ChosenOwnLevel()) ToNextLevel();
     afterClear_ = CurrentPlace();
     ahead_.reset();
     // Saved at once: a quit, a crash or a closed browser tab on the clear screen keeps the clear.

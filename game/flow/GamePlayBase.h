@@ -38,6 +38,22 @@ public:
     // The level controller of the loaded scenes (the first active one), or none.
     static GamePlayBase* Current();
 
+    // A level of the player's own (made from their model, kept in the levels folder beside the
+    // save): while one is chosen every load plays it instead of the level sequence, and its clear
+    // does not move the sequence on.
+    struct OwnLevel {
+        std::string archive;       // the level archive's file
+        std::string templateName;  // the template inside it
+        std::string size;          // its stage: "S", "M" or "L"
+        int colorGroupID = 1;
+    };
+    static void ChooseOwnLevel(std::optional<OwnLevel> level);
+    static const std::optional<OwnLevel>& ChosenOwnLevel();
+    // What the title says once when the player's model could not be made into a level ("" for
+    // nothing); taken by the title as it shows.
+    static void SetOwnLevelNotice(std::string notice);
+    static std::string TakeOwnLevelNotice();
+
     bool isPlaying() const;
     void ToNextLevel();
     // Moves past a level that could not be loaded, as a clear would but without counting it: the

@@ -67,6 +67,7 @@ void Main_GameMenu::OnEnter() {
         texts->SetLanguage(GameSetting::Instance()->language);
     UI()->LoadUI(UIGameTitleName, false);
     UI()->ShowUI(UIGameTitleName);
+    if (std::string notice = GamePlayBase::TakeOwnLevelNotice(); !notice.empty()) UI()->ShowSystemInfo(notice);
 }
 
 void Main_GameMenu::OnExit() {

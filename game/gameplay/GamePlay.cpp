@@ -225,8 +225,10 @@ void GamePlay::LoadFailed(bool levelAtFault) {
     // The banner came with the load; nothing it belonged to is on screen now.
     EventManager::Notify(QnEventType::ADS_CLOSE_ALL);
     // The builder's own asset fails for every level alike: no other level would load either.
-    if (useLevelIndex || !levelAtFault) {
+    if (useLevelIndex || ChosenOwnLevel() || !levelAtFault) {
         skippedInARow_ = 0;
+        // An own level that does not load is let go: the title's PLAY goes on with the sequence.
+        if (ChosenOwnLevel() && levelAtFault) ChooseOwnLevel(std::nullopt);
         ui->ShowSystemInfo(Quillon::Library::LocalizationManager::Localized(LEVEL_LOAD_NOTICE_ID, LEVEL_LOAD_NOTICE));
         if (mainProcessManager) mainProcessManager->ChangeState(State::MENU);
         return;

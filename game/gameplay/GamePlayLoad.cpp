@@ -30,6 +30,17 @@ using Quillon::Library::UIManager;
 
 namespace {
 
+// What the log names: the player's own level's file and template when one is being loaded, else
+// the stage's.
+std::string LoadedArchive(const std::string& designed) {
+    const std::optional<OwnLevel>& own = GamePlay::ChosenOwnLevel();
+    return own ? own->archive : designed;
+}
+std::string LoadedTemplate(const std::string& designed) {
+    const std::optional<OwnLevel>& own = GamePlay::ChosenOwnLevel();
+    return own ? own->templateName : designed;
+}
+
 void ResetLocal(engine::SceneObject* o) {
     engine::Transform& t = o->GetTransform();
     t.SetLocalPositionAndRotation({0, 0, 0}, engine::Quaternion::Identity());
@@ -135,7 +146,12 @@ void GamePlay::PreloadSound(const std::string& name) {
 
 int GamePlay::ChooseLevel() {
     int modelId = levelIndex;
-    if (!useLevelIndex) GetCurrentLevel(modelId, sceneSize, colorGroupID);
+    if (const std::optional<OwnLevel> own = ChosenOwnLevel()) {
+        sceneSize = own->size;
+        colorGroupID = own->colorGroupID;
+    } else if (!useLevelIndex) {
+        GetCurrentLevel(modelId, sceneSize, colorGroupID);
+    }
     return modelId;
 }
 
@@ -155,15 +171,18 @@ void GamePlay::PlacePlayArea(const std::shared_ptr<engine::Prefab>& prefab, Load
 }
 
 std::unique_ptr<engine::PrefabBuild> GamePlay::OpenLevel(int modelId) {
-    const std::string relative = LevelRelativePath(modelId);
+    // The player's own level (an imported model) comes from its file in the player's folder.
+    const std::optional<OwnLevel> own = ChosenOwnLevel();
+    const std::string relative = own ? own->archive : LevelRelativePath(modelId);
     engine::AssetStore* store = engine::AssetStore::Current();
-    std::unique_ptr<engine::AssetArchive> archive = store ? store->OpenArchive(relative) : nullptr;
+    std::unique_ptr<engine::AssetArchive> archive =
+        !store ? nullptr : own ? engine::AssetArchive::Open(own->archive, store->Settings(), store) : store->OpenArchive(relative);
     if (!archive) {
         engine::Log::Error("Failed to load AssetBundle! {0}", relative);
         return nullptr;
     }
     // The build holds the document's text, so the archive closes at once.
-    auto build = engine::PrefabBuild::FromArchive(*archive, LevelFileName(modelId), Owner().GetWorld());
+    auto build = engine::PrefabBuild::FromArchive(*archive, own ? own->templateName : LevelFileName(modelId), Owner().GetWorld());
     archive->Close();
     // The archive has logged what is wrong with the template.
     if (!build) LogNoTemplate(modelId);
@@ -171,8 +190,8 @@ std::unique_ptr<engine::PrefabBuild> GamePlay::OpenLevel(int modelId) {
 }
 
 void GamePlay::LogNoTemplate(int modelId) const {
-    engine::Log::Error("[GamePlay] {0}: the archive holds no usable template {1}", LevelRelativePath(modelId),
-                       LevelFileName(modelId));
+    engine::Log::Error("[GamePlay] {0}: the archive holds no usable template {1}", LoadedArchive(LevelRelativePath(modelId)),
+                       LoadedTemplate(LevelFileName(modelId)));
 }
 
 bool GamePlay::PlaceLevel(int modelId, engine::SceneObject* root, LoadedParts& parts) {
@@ -181,7 +200,7 @@ bool GamePlay::PlaceLevel(int modelId, engine::SceneObject* root, LoadedParts& p
         LogNoTemplate(modelId);
         return false;
     }
-    const std::string name = LevelFileName(modelId);
+    const std::string name = LoadedTemplate(LevelFileName(modelId));
     engine::Log::Info("LoadAsset : {0} done", name);
     parts.level = levelGo;
     levelGo->SetActive(true);
@@ -189,7 +208,7 @@ bool GamePlay::PlaceLevel(int modelId, engine::SceneObject* root, LoadedParts& p
     ResetLocal(levelGo);
     level = levelGo->GetComponent<Level>();
     if (!level) {
-        engine::Log::Error("[GamePlay] {0}: the level template {1} has no Level on its root", LevelRelativePath(modelId), name);
+        engine::Log::Error("[GamePlay] {0}: the level template {1} has no Level on its root", LoadedArchive(LevelRelativePath(modelId)), name);
         return false;
     }
     levelGo->SetName(LevelName());
@@ -206,8 +225,8 @@ bool GamePlay::RegisterBlocks(int modelId) {
     level->Init();
     // A level without any blocks would be cleared by doing nothing.
     if (level->totalBlocks <= 0) {
-        engine::Log::Error("[GamePlay] {0}: the level {1} has no blocks to build", LevelRelativePath(modelId),
-                           LevelFileName(modelId));
+        engine::Log::Error("[GamePlay] {0}: the level {1} has no blocks to build", LoadedArchive(LevelRelativePath(modelId)),
+                           LoadedTemplate(LevelFileName(modelId)));
         return false;
     }
     MarkLevelSeeThrough();

@@ -80,7 +80,20 @@ void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, std::vec
 
 void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, Vector3 localScale,
                             std::vector<Voxel_t>& voxels, float& unit) {
+    std::vector<int> triangles;
+    Vector3 corner;
+    Voxelize(mesh, resolution, localScale, voxels, unit, &triangles, corner);
+}
+
+void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, std::vector<Voxel_t>& voxels, float& unit,
+                            std::vector<int>& triangles, Vector3& gridCorner) {
+    Voxelize(mesh, resolution, {1, 1, 1}, voxels, unit, &triangles, gridCorner);
+}
+
+void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, Vector3 localScale, std::vector<Voxel_t>& voxels,
+                            float& unit, std::vector<int>* triangles, Vector3& gridCorner) {
     voxels.clear();
+    triangles->clear();
     unit = resolution;
     const auto& source = mesh.Vertices();
     if (source.empty()) return;
@@ -95,6 +108,7 @@ void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, Vector3 
     Bounds bounds(points[0], Vector3::Zero());
     for (const Vector3& p : points) bounds.Encapsulate(p);
     const Vector3 lo = bounds.Min(), size = bounds.Size();
+    gridCorner = lo;
     int dims[3];
     const float sizes[3] = {size.x, size.y, size.z};
     for (int k = 0; k < 3; ++k) {
@@ -117,11 +131,13 @@ void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, Vector3 
 
     const auto& uvs = mesh.UV();
     const bool hasUV = uvs.size() == points.size();
-    std::map<int64_t, Voxel_t> cells;  // ordered by z, then y, then x
+    std::map<int64_t, std::pair<Voxel_t, int>> cells;  // ordered by z, then y, then x
     const Vector3 view{0, 0, 1};
+    int triangleNumber = -1;
     for (int sub = 0; sub < mesh.SubMeshCount(); ++sub) {
         const auto& idx = mesh.GetTriangles(sub);
         for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            ++triangleNumber;
             const int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
             const int n = static_cast<int>(points.size());
             if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n) continue;
@@ -136,19 +152,25 @@ void CPUVoxelizer::Voxelize(const engine::Mesh& mesh, float resolution, Vector3 
                         const int64_t key = (static_cast<int64_t>(z) * dims[1] + y) * dims[0] + x;
                         if (cells.count(key)) continue;
                         const Bounds box = cellBox(x, y, z);
-                        if (!Intersects(tri, box)) continue;
+                        // A hair larger for the test: a face lying on a cell's side (a box's
+                        // faces on the grid's edge) must not be lost to rounding.
+                        if (!Intersects(tri, Bounds(box.center, box.Size() * 1.0001f))) continue;
                         Voxel_t v;
                         v.position = box.center;
                         v.uv = hasUV ? tri.GetUV(box.center, uvs[size_t(i0)], uvs[size_t(i1)], uvs[size_t(i2)])
                                      : Vector2::Zero();
                         v.fill = 1;
                         v.front = tri.frontFacing ? 1 : 0;
-                        cells.emplace(key, v);
+                        cells.emplace(key, std::make_pair(v, triangleNumber));
                     }
         }
     }
     voxels.reserve(cells.size());
-    for (const auto& [key, v] : cells) voxels.push_back(v);
+    triangles->reserve(cells.size());
+    for (const auto& [key, v] : cells) {
+        voxels.push_back(v.first);
+        triangles->push_back(v.second);
+    }
 }
 
 }  // namespace VoxelSystem

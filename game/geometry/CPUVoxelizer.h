@@ -43,8 +43,18 @@ public:
     static void Voxelize(const engine::Mesh& mesh, float resolution, engine::Vector3 localScale,
                          std::vector<Voxel_t>& voxels, float& unit);
 
+    // The same, also giving for each voxel the triangle that made it (counted over the sub-meshes
+    // in order) and the grid's corner, so a caller can colour the voxels from their surface.
+    static void Voxelize(const engine::Mesh& mesh, float resolution, std::vector<Voxel_t>& voxels, float& unit,
+                         std::vector<int>& triangles, engine::Vector3& gridCorner);
+
     static bool Intersects(const Triangle& tri, const engine::Bounds& aabb);
     static bool Intersects(const Plane& pl, const engine::Bounds& aabb);
+
+private:
+    static void Voxelize(const engine::Mesh& mesh, float resolution, engine::Vector3 localScale,
+                         std::vector<Voxel_t>& voxels, float& unit, std::vector<int>* triangles,
+                         engine::Vector3& gridCorner);
 };
 
 }  // namespace VoxelSystem

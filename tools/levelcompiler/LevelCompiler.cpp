@@ -163,6 +163,84 @@ void RegisterAssetKinds(engine::AssetStore& store) {
     engine::RegisterAudioLoaders(store);
 }
 
+// The tree of a read and cut source with the store's materials, its archive and its preview.
+static bool BuildAndWrite(engine::World& world, engine::AssetStore& store, const LevelSource& source, const PieceCut& cut,
+                   const std::vector<std::string>& blockPaths, const CompileOptions& options, CompileResult& result,
+                   std::string& error) {
+    LevelAssets assets;
+    std::string missing;
+    auto material = [&](const std::string& path) {
+        auto m = store.Load<engine::Material>(path);
+        if (!m && missing.empty()) missing = path;
+        return m;
+    };
+    assets.cube = store.Load<engine::Mesh>("Mesh/Cube");
+    assets.cylinder = store.Load<engine::Mesh>("Mesh/Cylinder");
+    assets.quad = store.Load<engine::Mesh>("Mesh/Quad");
+    for (const std::string& p : blockPaths) assets.blocks.push_back(material(p));
+    assets.deadly = material(OBJECT_MATERIALS[0].path);
+    assets.platform = material(OBJECT_MATERIALS[1].path);
+    assets.airflow = material(OBJECT_MATERIALS[2].path);
+    assets.trampoline = material(OBJECT_MATERIALS[3].path);
+    assets.path = material(OBJECT_MATERIALS[4].path);
+    if (!missing.empty() || !assets.cube || !assets.cylinder || !assets.quad) {
+        error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
+        return false;
+    }
+
+    bool ok = true;
+    {
+        // The batch stays open while the tree is made and written, so no game code runs on it.
+        engine::World::Batch batch(world);
+        engine::SceneObject* root = BuildLevelTree(world, source, cut, assets, result.counts, error);
+        if (!root) return false;
+        result.name = source.Name();
+        result.number = source.number;
+        result.size = source.size;
+        if (source.IsArea()) {
+            // An area piece is a prefab of the built-in store, where the level service finds it.
+            result.archive = (fs::path(options.resources) / (AREA_FOLDER + result.name + ".prefab.json")).string();
+            const std::string text = engine::PrefabWriter::ToText(engine::PrefabWriter::WritePrefab(*root));
+            if (options.checkMaterialsOnly) {
+                if (ReadTextFile(result.archive) != text) {
+                    error = result.archive + ": not what the area's source gives (run levelcompiler and commit what it writes)";
+                    ok = false;
+                }
+            } else {
+                ok = WriteFileAtomically(result.archive, text, error);
+            }
+            result.bytes = text.size();
+            world.DestroyImmediate(root);
+            return ok;
+        }
+        const fs::path folder = options.archive.empty() ? fs::path(options.data) / "Standalone" / "Level"
+                                                        : fs::path(options.archive).parent_path();
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        result.archive = options.archive.empty() ? (folder / (result.name + ".ab")).string() : options.archive;
+        engine::AssetArchiveWriter writer;
+        writer.AddPrefab(result.name, *root);
+        std::string why;
+        if (!writer.Write(result.archive, &why)) {
+            error = why;
+            ok = false;
+        } else {
+            result.bytes = static_cast<size_t>(fs::file_size(result.archive, ec));
+        }
+        if (ok && !options.preview.empty()) {
+            PictureOptions po;
+            po.width = po.height = options.previewSize;
+            std::vector<const engine::SceneObject*> parts{root};
+            std::shared_ptr<engine::Prefab> bounds = LoadBounds(store, source.size);
+            if (bounds) parts.push_back(bounds->Root());
+            ColourStage(store, options.resources, options.scene, StageColourGroup(options.resources, source.number), po);
+            ok = RenderLevelPicture(parts, EndFraming(options.resources, options.scene, source.size), po, options.preview, error);
+        }
+        world.DestroyImmediate(root);
+    }
+    return ok;
+}
+
 bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,
                   std::string& error) {
     RegisterAllComponents();
@@ -197,77 +275,21 @@ bool CompileLevel(const std::string& declarationFile, const CompileOptions& opti
         if (!WriteMaterial(options.resources, m.path, ObjectMaterialDocument(m), options.checkMaterialsOnly, error))
             return restore(false);
 
-    LevelAssets assets;
-    std::string missing;
-    auto material = [&](const std::string& path) {
-        auto m = store.Load<engine::Material>(path);
-        if (!m && missing.empty()) missing = path;
-        return m;
-    };
-    assets.cube = store.Load<engine::Mesh>("Mesh/Cube");
-    assets.cylinder = store.Load<engine::Mesh>("Mesh/Cylinder");
-    assets.quad = store.Load<engine::Mesh>("Mesh/Quad");
-    for (const std::string& p : blockPaths) assets.blocks.push_back(material(p));
-    assets.deadly = material(OBJECT_MATERIALS[0].path);
-    assets.platform = material(OBJECT_MATERIALS[1].path);
-    assets.airflow = material(OBJECT_MATERIALS[2].path);
-    assets.trampoline = material(OBJECT_MATERIALS[3].path);
-    assets.path = material(OBJECT_MATERIALS[4].path);
-    if (!missing.empty() || !assets.cube || !assets.cylinder || !assets.quad) {
-        error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
-        return restore(false);
-    }
+    return restore(BuildAndWrite(world, store, *source, cut, blockPaths, options, result, error));
+}
 
-    bool ok = true;
-    {
-        // The batch stays open while the tree is made and written, so no game code runs on it.
-        engine::World::Batch batch(world);
-        engine::SceneObject* root = BuildLevelTree(world, *source, cut, assets, result.counts, error);
-        if (!root) return restore(false);
-        result.name = source->Name();
-        result.number = source->number;
-        result.size = source->size;
-        if (source->IsArea()) {
-            // An area piece is a prefab of the built-in store, where the level service finds it.
-            result.archive = (fs::path(options.resources) / (AREA_FOLDER + result.name + ".prefab.json")).string();
-            const std::string text = engine::PrefabWriter::ToText(engine::PrefabWriter::WritePrefab(*root));
-            if (options.checkMaterialsOnly) {
-                if (ReadTextFile(result.archive) != text) {
-                    error = result.archive + ": not what the area's source gives (run levelcompiler and commit what it writes)";
-                    ok = false;
-                }
-            } else {
-                ok = WriteFileAtomically(result.archive, text, error);
-            }
-            result.bytes = text.size();
-            world.DestroyImmediate(root);
-            return restore(ok);
-        }
-        const fs::path folder = fs::path(options.data) / "Standalone" / "Level";
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        result.archive = (folder / (result.name + ".ab")).string();
-        engine::AssetArchiveWriter writer;
-        writer.AddPrefab(result.name, *root);
-        std::string why;
-        if (!writer.Write(result.archive, &why)) {
-            error = why;
-            ok = false;
-        } else {
-            result.bytes = static_cast<size_t>(fs::file_size(result.archive, ec));
-        }
-        if (ok && !options.preview.empty()) {
-            PictureOptions po;
-            po.width = po.height = options.previewSize;
-            std::vector<const engine::SceneObject*> parts{root};
-            std::shared_ptr<engine::Prefab> bounds = LoadBounds(store, source->size);
-            if (bounds) parts.push_back(bounds->Root());
-            ColourStage(store, options.resources, options.scene, StageColourGroup(options.resources, source->number), po);
-            ok = RenderLevelPicture(parts, EndFraming(options.resources, options.scene, source->size), po, options.preview, error);
-        }
-        world.DestroyImmediate(root);
-    }
-    return restore(ok);
+bool CompileSource(const LevelSource& source, const PieceCut& cut, const std::vector<std::string>& blockPaths,
+                   const CompileOptions& options, CompileResult& result, std::string& error) {
+    RegisterAllComponents();
+    engine::World* previous = engine::World::CurrentOrNull();
+    engine::World world;
+    engine::AssetSettings settings;
+    settings.workerThreads = 0;
+    engine::AssetStore store(options.resources, options.data, settings);
+    RegisterAssetKinds(store);
+    const bool ok = BuildAndWrite(world, store, source, cut, blockPaths, options, result, error);
+    if (previous) previous->MakeCurrent();
+    return ok;
 }
 
 }  // namespace LevelCompiler

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Prefab.h"
@@ -20,6 +21,7 @@ struct CompileOptions {
     std::string resources = "assets/Resources";  // the built-in store: block materials go here
     std::string data = "assets/data";            // the archive goes under Standalone/Level/
     std::string scene = "Scenes/Main_Project_1";  // whose orbit camera frames the preview
+    std::string archive;                          // the archive's file when set, instead of the data folder's
     std::string preview;                          // a PNG of the finished level when set
     int previewSize = 512;
     // Check that the materials in `resources` are what the source gives instead of writing them
@@ -61,5 +63,11 @@ void RegisterAssetKinds(engine::AssetStore& store);
 // Reads, checks, builds and writes one level. False with the reason ("file:line: ...") otherwise.
 bool CompileLevel(const std::string& declarationFile, const CompileOptions& options, CompileResult& result,
                   std::string& error);
+
+// Builds and writes a source that is already read and cut (a level made by the game, not from a
+// declaration), its block materials those of `blockPaths` (one per palette slot) as the store
+// already holds them. False with the reason otherwise.
+bool CompileSource(const LevelSource& source, const PieceCut& cut, const std::vector<std::string>& blockPaths,
+                   const CompileOptions& options, CompileResult& result, std::string& error);
 
 }  // namespace LevelCompiler
