@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Writes the block models and declarations of the designed levels from 14 on: each model's voxel
+text (assets/models/<name>.txt) and the declaration beside it (<name>.level) that places its plates,
+gates, switches, timestops, thrusters, trophies, platforms on paths and orbiting hazards around it.
+The two are written together so the objects always stand clear of the blocks. Deterministic; run it
+after changing a level, then `levelcompiler --all`, and commit what they write:
+    python3 tools/levels/make_course_models.py
+"""
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "models")
+
+
+class Model:
+    def __init__(self, name, palette):
+        self.name, self.palette, self.cells = name, palette, {}
+
+    def box(self, x0, y0, z0, x1, y1, z1, c):
+        for x in range(min(x0, x1), max(x0, x1) + 1):
+            for y in range(min(y0, y1), max(y0, y1) + 1):
+                for z in range(min(z0, z1), max(z0, z1) + 1):
+                    self.cells[(x, y, z)] = c
+
+    def hollow(self, x0, y0, z0, x1, y1, z1, c):
+        for x in range(x0, x1 + 1):
+            for y in range(y0, y1 + 1):
+                for z in range(z0, z1 + 1):
+                    if x in (x0, x1) or z in (z0, z1):
+                        self.cells[(x, y, z)] = c
+
+    def cyl(self, cx, cz, r, y0, y1, c, hollow=False):
+        for x in range(int(cx - r) - 1, int(cx + r) + 2):
+            for z in range(int(cz - r) - 1, int(cz + r) + 2):
+                d = math.hypot(x - cx, z - cz)
+                if d <= r + 0.01 and (not hollow or d > r - 1.2):
+                    for y in range(y0, y1 + 1):
+                        self.cells[(x, y, z)] = c
+
+    def dome(self, cx, cy, cz, r, c):
+        for x in range(int(cx - r) - 1, int(cx + r) + 2):
+            for z in range(int(cz - r) - 1, int(cz + r) + 2):
+                for y in range(cy, cy + int(r) + 1):
+                    d = math.sqrt((x - cx) ** 2 + (y - cy) ** 2 + (z - cz) ** 2)
+                    if d <= r + 0.3:
+                        self.cells[(x, y, z)] = c
+
+    def cone(self, cx, cz, r, y0, h, c):
+        for i in range(h):
+            self.cyl(cx, cz, r * (1 - i / h), y0 + i, y0 + i, c)
+
+    def set(self, x, y, z, c):
+        self.cells[(x, y, z)] = c
+
+    def clear(self, x, y, z):
+        self.cells.pop((x, y, z), None)
+
+    def write(self, declaration):
+        path = os.path.join(OUT, self.name + ".txt")
+        with open(path, "w") as f:
+            f.write("# %s: block model for a designed level and its album picture\n" % self.name)
+            f.write("# palette: %s\n" % ",".join(self.palette))
+            for (x, y, z), c in sorted(self.cells.items(), key=lambda kv: (kv[0][1], kv[0][2], kv[0][0])):
+                f.write("%d %d %d %d\n" % (x, y, z, c))
+        with open(os.path.join(OUT, self.name + ".level"), "w") as f:
+            f.write(declaration.lstrip("\n"))
+        print("wrote", os.path.relpath(path), len(self.cells), "voxels")
+
+
+def shrine():
+    # A hill shrine: a red gate arch before a small hall on a stone terrace, two stone lanterns.
+    m = Model("shrine", ["#E9E2D0", "#D8453B", "#3E3A4A", "#8FBF6A", "#F4E3B0", "#9A9488"])
+    m.box(-8, 0, -6, 8, 0, 8, 3)                         # moss
+    m.box(-6, 1, 0, 6, 1, 7, 5)                          # terrace
+    m.hollow(-4, 2, 2, 4, 5, 6, 0)                       # hall walls
+    m.box(-1, 2, 2, 1, 4, 2, 2)                          # doorway
+    for i in range(4):                                   # stepped roof
+        m.box(-6 + i, 6 + i, 0 + i, 6 - i, 6 + i, 8 - i, 2)
+    m.box(-1, 10, 3, 1, 10, 5, 1)                        # ridge
+    for x in (-5, 5):                                    # the arch's pillars
+        m.box(x, 1, -4, x, 7, -4, 1)
+    m.box(-7, 8, -4, 7, 8, -4, 1)                        # lintels
+    m.box(-6, 6, -4, 6, 6, -4, 1)
+    m.box(-8, 9, -4, -7, 9, -4, 2)
+    m.box(7, 9, -4, 8, 9, -4, 2)
+    for x in (-7, 7):                                    # lanterns
+        m.box(x, 1, 3, x, 2, 3, 5)
+        m.box(x - 1, 3, 2, x + 1, 3, 4, 4)
+        m.box(x - 1, 4, 2, x + 1, 4, 4, 5)
+        m.set(x, 5, 3, 5)
+    m.write("""
+# The hill shrine: a red gate arch before a small hall on a terrace, two stone lanterns. A plate
+# beside the start opens the gate in the east fence to the ferry, a raft on a curving path round
+# the back of the hall; a lantern spirit circles the moss.
+level 14
+model shrine.txt
+size M
+start 0 -12
+
+piece Moss colour 3
+piece Terrace colour 5 region -6 1 0 6 1 7
+piece Hall colour 0 2 region -4 2 2 4 5 6
+piece Roof colour 2 region -6 6 0 6 9 8
+piece Ridge colour 1 region -1 10 3 1 10 5
+piece Arch colour 1 2 region -8 1 -4 8 9 -4
+piece Lanterns rest
+  pulse 1.08 0.9
+
+plate Step box 2 0 -13 3 0 -12 opens EastGate
+  marker
+gate EastGate box 13 0 -2 13 1 2
+  move 0 -2 0 1 once
+platform Ferry box 12 0 4 13 0 5
+  path 0 0 6  -6 0 8  -12 0 8  -18 0 8  -24 0 6  -24 0 0  seconds 6
+deadly Spirit box 0 1 1 0 1 1
+  orbit 11
+""")
+
+
+def clocktower():
+    # A square clock tower: a stone shaft on a plinth, a clock face on each side, a gilded cornice
+    # and a green copper spire, its tip at the magnet's reach.
+    m = Model("clocktower", ["#E6D9BF", "#FFFFFF", "#2F2F3A", "#4FA58A", "#C9A24A", "#7E6F5C"])
+    m.box(-5, 0, -5, 5, 1, 5, 5)                         # plinth
+    m.hollow(-3, 2, -3, 3, 11, 3, 0)                     # shaft
+    for x, z in ((0, -3), (0, 3), (-3, 0), (3, 0)):      # slit windows
+        m.box(x, 4, z, x, 5, z, 2)
+    for (fx, fz) in ((0, -4), (0, 4), (-4, 0), (4, 0)):  # the faces and their hands
+        for a in range(-2, 3):
+            for b in range(7, 12):
+                if abs(a) + abs(b - 9) < 4:             # a round face: a square less its corners
+                    m.set(a, b, fz, 1) if fx == 0 else m.set(fx, b, a, 1)
+        for a, b in ((0, 9), (0, 10), (1, 9)):
+            m.set(a, b, fz, 2) if fx == 0 else m.set(fx, b, a, 2)
+    m.box(-4, 12, -4, 4, 12, 4, 4)                       # cornice
+    for i in range(3):                                   # spire, in steps to a point
+        m.box(-3 + i, 13 + i, -3 + i, 3 - i, 13 + i, 3 - i, 3)
+    m.write("""
+# The clock tower: a stone shaft on a plinth, a clock face on each side under a gilded cornice and
+# a copper spire. Pistons ram out of the plinth's corners and a bell-spirit circles the tower; the
+# hourglass pickups by the start and behind the tower stop the clock for a few seconds.
+level 15
+model clocktower.txt
+size M
+start 0 -12
+
+piece Plinth colour 5
+piece Shaft colour 0 2 region -3 2 -3 3 11 3
+piece Faces colour 1 2 except -3 0 -3 3 15 3
+piece Cornice colour 4
+piece Spire colour 3
+  spin 0 1 0 20
+
+timestop Hourglass box -4 0 -9 -4 0 -9 seconds 3
+  marker
+timestop BackGlass box 6 0 9 6 0 9 seconds 3
+thruster RamWest box -12 0 -3 -12 1 -2
+  move 2.5 0 0 0.6
+thruster RamEast box 12 0 2 12 1 3
+  move -2.5 0 0 0.7
+deadly Bell box 0 1 0 0 1 0
+  orbit 8.5
+""")
+
+
+def treasury():
+    # A treasury on the large stage: a columned hall under a gold dome, its steps and two obelisks.
+    m = Model("treasury", ["#F1EADB", "#D9B44A", "#B8AFA0", "#6C8FBF", "#7AB86B", "#8C6A4C"])
+    m.box(-12, 0, -10, 12, 0, 10, 4)                     # lawn
+    m.box(-9, 1, -7, 9, 1, 7, 2)                         # lower step
+    m.box(-8, 2, -6, 8, 2, 6, 2)                         # upper step
+    m.hollow(-6, 3, -3, 6, 8, 5, 0)                      # hall
+    for x in range(-6, 7, 2):                            # portico columns
+        m.box(x, 3, -5, x, 8, -5, 0)
+    m.box(-7, 9, -6, 7, 9, 6, 2)                         # entablature
+    m.box(-1, 3, -3, 1, 6, -3, 5)                        # door
+    m.dome(0, 10, 1, 5, 1)                               # dome
+    m.box(0, 15, 1, 0, 15, 1, 3)                         # lantern
+    for x in (-11, 11):                                  # obelisks
+        m.box(x, 1, -8, x, 7, -8, 2)
+        m.set(x, 8, -8, 1)
+    m.write("""
+# The treasury: a columned hall under a gold dome on two broad steps, an obelisk at each front
+# corner. The button behind the hall brings out the trophy, which clears the level at a touch; the
+# plate by the east obelisk opens the two gates of the side lane. Rams guard the lane and the west.
+level 16
+model treasury.txt
+size L
+start 0 -15
+
+piece Lawn colour 4
+piece Steps colour 2 region -9 1 -7 9 2 7
+piece Hall colour 0 5 region -7 3 -6 7 8 6
+piece Entablature colour 2 region -7 9 -6 7 9 6
+piece Dome colour 1 3 region -6 10 -5 6 15 7
+piece Obelisks rest
+
+switch Button box -3 0 13 -2 0 13 shows Trophy
+  marker
+trophy Trophy box 15 0 12 15 1 12
+  hidden
+plate LanePlate box 13 0 -12 14 0 -11 opens LaneGateNorth LaneGateSouth
+gate LaneGateNorth box 13 0 6 17 1 6
+  move 0 -2 0 1 once
+gate LaneGateSouth box 13 0 -6 17 1 -6
+  move 0 -2 0 1 once
+thruster LaneRam box 17 0 0 17 1 1
+  move -4 0 0 0.8
+thruster WestRam box -17 0 3 -17 1 4
+  move 3.5 0 0 0.7
+deadly Sentry box -14 1 -13 -14 1 -13
+  move 0 0 24 5
+""")
+
+
+def observatory():
+    # An observatory: a round drum under a white dome, its telescope out of the slit, a stair.
+    m = Model("observatory", ["#E8E4DA", "#FFFFFF", "#5A6B8C", "#3A3F4F", "#C7A06A", "#7DBA8A"])
+    m.cyl(0, 0, 10.5, 0, 0, 5)                           # lawn
+    m.cyl(0, 0, 8, 1, 1, 4)                              # deck
+    m.cyl(0, 0, 6, 2, 7, 0, hollow=True)                 # drum
+    m.box(-1, 2, -6, 1, 4, -6, 2)                        # door
+    m.dome(0, 8, 0, 6, 1)                                # dome
+    for y in range(8, 14):                               # the slit
+        m.clear(0, y, -6 + (y - 8) // 2)
+    for i in range(6):                                   # telescope
+        m.box(0, 10 + i // 2, -3 - i, 0, 11 + i // 2, -3 - i, 3)
+    for i in range(5):                                   # stair round the drum
+        m.box(7, 1 + i, -4 + 2 * i, 8, 1 + i, -3 + 2 * i, 2)
+    m.write("""
+# The observatory: a round drum on a deck, its white dome split for the telescope, a stair up the
+# east side. A barge on a winding path crosses the back; two comets circle the deck; the switch
+# by the stair shows the trophy; the hourglass at the west stops the game's clock for four seconds.
+level 17
+model observatory.txt
+size L
+start 0 -15
+
+piece Lawn colour 5
+piece Deck colour 4 region -8 1 -8 8 1 8
+piece Drum colour 0 2 region -6 2 -6 6 7 6
+piece Dome colour 1
+piece Telescope colour 3
+  swing -12 0 0 2.5
+piece Stair rest
+
+platform Barge box -14 0 10 -13 0 11
+  path 4 0 4  10 0 2  14 0 2  18 0 2  23 0 4  27 0 0  seconds 7
+deadly CometNorth box 0 1 2 0 1 2
+  orbit 12
+deadly CometSouth box 0 2 -1 0 2 -1
+  orbit 11
+switch StairSwitch box 11 0 6 12 0 7 shows Trophy
+trophy Trophy box -16 0 -4 -16 1 -4
+  hidden
+timestop Hourglass box -13 0 -10 -13 0 -10 seconds 4
+  marker
+""")
+
+
+if __name__ == "__main__":
+    shrine()
+    clocktower()
+    treasury()
+    observatory()
