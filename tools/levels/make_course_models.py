@@ -258,8 +258,230 @@ timestop Hourglass box -13 0 -10 -13 0 -10 seconds 4
 """)
 
 
+def line(m, a, b, c):
+    """Cells along the straight line from a to b."""
+    n = max(abs(b[i] - a[i]) for i in range(3)) or 1
+    for k in range(n + 1):
+        m.set(*(round(a[i] + (b[i] - a[i]) * k / n) for i in range(3)), c)
+
+
+def ferriswheel():
+    # A fair's big wheel: a ring with spokes and cabins on two A-frame legs, a ticket booth.
+    m = Model("ferriswheel", ["#F3EFE6", "#E2574C", "#4A90C8", "#F2C14E", "#7DBB6E", "#8A8F98"])
+    m.box(-9, 0, -6, 9, 0, 6, 4)                         # lawn
+    for z in (-2, 2):                                    # legs
+        for x in (-5, 5):
+            line(m, (x, 1, z), (0, 8, z), 5)
+        m.box(-6, 1, z, 6, 1, z, 5)
+    m.box(0, 8, -1, 0, 8, 1, 5)                          # axle
+    for a in range(0, 360, 4):                           # rim
+        r = math.radians(a)
+        m.set(round(6.4 * math.cos(r)), 8 + round(6.4 * math.sin(r)), 0, 1)
+    for a in range(0, 360, 45):                          # spokes and cabins
+        r = math.radians(a)
+        for k in range(1, 6):
+            m.set(round(k * math.cos(r)), 8 + round(k * math.sin(r)), 0, 3)
+        cx, cy = round(6.4 * math.cos(r)), 8 + round(6.4 * math.sin(r))
+        for dz in (-1, 1):
+            m.set(cx, cy, dz, 2)
+    m.set(0, 8, 0, 3)
+    m.box(-8, 1, -5, -6, 3, -3, 0)                       # booth
+    m.box(-8, 4, -5, -6, 4, -3, 1)
+    m.write("""
+# The big wheel: a red rim with yellow spokes and blue cabins on two grey A-frames, a ticket booth
+# on the lawn. The wheel turns once it is built. A plate by the start opens the gate to the west
+# corner; rams guard both sides, a balloon circles the fair and a guard patrols the back.
+level 18
+model ferriswheel.txt
+size L
+start 0 -15
+
+piece Lawn colour 4
+piece Booth colour 0 1 region -8 1 -5 -6 4 -3
+piece Legs colour 5
+piece Wheel colour 1 2 3 except -8 1 -5 -6 4 -3
+  pivot 0 8 0
+  spin 0 0 1 24
+
+plate Ticket box -4 0 -14 -3 0 -13 opens CornerGate
+  marker
+gate CornerGate box -15 0 -10 -11 1 -10
+  move 0 -2 0 1 once
+thruster RamEast box 15 0 -2 15 1 -1
+  move -4 0 0 0.6
+thruster RamWest box -15 0 2 -15 1 3
+  move 4 0 0 0.7
+deadly Balloon box 0 1 0 0 1 0
+  orbit 12
+deadly Guard box -12 1 10 -12 1 10
+  move 24 0 0 4
+""")
+
+
+def train():
+    # A steam train on its rails: the engine with its boiler, cab and stack, a tender, two coaches.
+    m = Model("train", ["#3B3F4A", "#C8463D", "#2F6E5B", "#F3D9A4", "#8F7A66", "#B9BEC6"])
+    m.box(-15, 0, -2, 15, 0, 2, 4)                       # sleepers and ballast
+    for z in (-1, 1):
+        m.box(-15, 1, z, 15, 1, z, 5)                    # rails
+    for x0 in (-13, -9, -3, 1, 6, 10):                   # wheels
+        for z in (-2, 2):
+            m.box(x0, 1, z, x0 + 1, 2, z, 0)
+    m.box(-14, 3, -2, -5, 3, 2, 0)                       # engine frame
+    m.cyl(0, 0, 0, 0, 0, 0)
+    for x in range(-14, -7):                             # boiler
+        for y in range(4, 7):
+            for z in range(-2, 3):
+                if (y - 5) ** 2 + z ** 2 <= 4.5:
+                    m.set(x, y, z, 2)
+    m.box(-14, 4, -1, -14, 6, 1, 0)                      # smokebox door
+    m.box(-12, 7, 0, -12, 9, 0, 0)                       # stack
+    m.box(-13, 10, -1, -11, 10, 1, 0)
+    m.box(-7, 4, -2, -5, 8, 2, 1)                        # cab
+    m.box(-8, 9, -3, -4, 9, 3, 0)
+    m.box(-3, 3, -2, 2, 5, 2, 2)                         # tender
+    for x0 in (4, 10):                                   # coaches
+        m.box(x0 - 1, 3, -2, x0 + 4, 3, 2, 0)
+        m.hollow(x0 - 1, 4, -2, x0 + 4, 6, 2, 1)
+        for x in range(x0, x0 + 4, 2):
+            m.set(x, 5, -2, 3), m.set(x, 5, 2, 3)
+        m.box(x0 - 1, 7, -2, x0 + 4, 7, 2, 0)
+    m.write("""
+# The steam train: a green engine with its red cab and tall stack, a tender and two red coaches on
+# a long line of rails; the smoke from the stack puffs once it is built. A handcar on a path runs
+# beside the line; three guards cross the line's ends, a ram pushes in from the north; the
+# hourglass by the start stops them, and the signal button at the far end brings out the trophy.
+level 19
+model train.txt
+size L
+start 0 -15
+
+piece Track colour 4 5
+piece Wheels colour 0 region -13 1 -2 12 2 2
+piece Engine colour 0 2 region -14 3 -2 -8 9 2 except -8 9 -3 -8 9 3
+piece Cab colour 0 1 region -8 3 -3 -4 9 3 except -8 3 -2 -8 8 2
+piece Tender colour 2 region -3 3 -2 2 5 2
+piece Coaches rest
+piece Smoke colour 0 region -13 10 -1 -11 10 1
+  pulse 1.3 0.6
+
+platform Handcar box -15 0 6 -14 0 6
+  path 6 0 2  12 0 -1  16 0 1  20 0 3  24 0 0  29 0 1  seconds 6
+deadly GuardWest box -16 1 -9 -16 1 -9
+  move 0 0 16 3.5
+deadly GuardEast box 16 1 8 16 1 8
+  move 0 0 -16 3
+deadly GuardMiddle box 3 1 -10 3 1 -10
+  move 0 0 6 2
+thruster RamNorth box -2 0 12 -1 1 12
+  move 0 0 -6 0.8
+timestop Hourglass box 4 0 -14 4 0 -14 seconds 3
+  marker
+switch Signal box 17 0 -1 17 0 1 shows Trophy
+  marker
+trophy Trophy box -17 0 -14 -17 1 -14
+  hidden
+""")
+
+
+def mushroom():
+    # A mushroom house: a cream stem with a door and round windows under a red cap with white
+    # spots, little mushrooms round it on the moss.
+    m = Model("mushroom", ["#F4EBD9", "#D6403A", "#FFFFFF", "#6E4B33", "#88C06A", "#9BD1E5"])
+    m.cyl(0, 0, 7.5, 0, 0, 4)                            # moss
+    m.cyl(0, 0, 3, 1, 6, 0)                              # stem
+    m.box(-1, 1, -3, 1, 3, -3, 3)                        # door
+    m.set(3, 4, 0, 5), m.set(-3, 4, 0, 5), m.set(0, 4, 3, 5)
+    for x in range(-7, 8):                               # cap
+        for z in range(-7, 8):
+            for y in range(7, 14):
+                d = math.sqrt(x * x + z * z + ((y - 7) * 1.25) ** 2)
+                if d <= 6.6:
+                    m.set(x, y, z, 1)
+    for (x, y, z) in ((0, 12, -3), (3, 11, -2), (-3, 10, -4), (4, 9, 3), (-4, 11, 2), (1, 13, 1), (-1, 9, 5), (5, 8, -3)):
+        if (x, y, z) in m.cells:
+            m.set(x, y, z, 2)
+    for (x, z) in ((-6, -3), (5, 4), (-4, 5)):           # little mushrooms
+        m.box(x, 1, z, x, 1, z, 0)
+        m.box(x - 1, 2, z - 1, x + 1, 2, z + 1, 1)
+    m.write("""
+# The mushroom house: a cream stem with its door and round windows under a red cap spotted white,
+# three little mushrooms on the moss. The cap wobbles when it is done. A firefly circles close and a
+# beetle wider; a ram pushes from the east; the button behind the house brings out the trophy.
+level 20
+model mushroom.txt
+size M
+start 0 -12
+
+piece Moss colour 4
+piece Stem colour 0 3 5 region -3 1 -3 3 6 3
+piece Cap colour 1 2 region -7 7 -7 7 13 7
+  pulse 1.04 0.7
+piece Little rest
+
+deadly Firefly box 0 1 0 0 1 0
+  orbit 9
+deadly Beetle box 0 1 1 0 1 1
+  orbit 12
+thruster RamEast box 13 0 -4 13 1 -3
+  move -3 0 0 0.6
+switch Button box -2 0 12 -1 0 12 shows Trophy
+  marker
+trophy Trophy box 11 0 11 11 1 11
+  hidden
+""")
+
+
+def balloon():
+    # A hot-air balloon tethered on a field: a wicker basket, ropes, a striped envelope.
+    m = Model("balloon", ["#C9A06A", "#E8574A", "#F6D25C", "#4A86C5", "#8BC47A", "#6B4A33"])
+    m.box(-6, 0, -6, 6, 0, 6, 4)                         # field
+    m.box(-2, 1, -2, 2, 3, 2, 0)                         # basket
+    m.box(-1, 1, -1, 1, 3, 1, 5)
+    for x in (-2, 2):                                    # ropes
+        for z in (-2, 2):
+            line(m, (x, 4, z), (x * 2, 7, z * 2), 5)
+    for x in range(-6, 7):                               # envelope
+        for z in range(-6, 7):
+            for y in range(7, 16):
+                d = math.sqrt(x * x + z * z + ((y - 11) * 1.15) ** 2)
+                if d <= 5.6 and not (y < 9 and x * x + z * z < 4):
+                    a = (math.degrees(math.atan2(z, x)) + 360) % 360
+                    m.set(x, y, z, (1, 2, 3)[int(a // 40) % 3])
+    m.write("""
+# The hot-air balloon: a wicker basket on ropes under an envelope striped red, yellow and blue,
+# tethered on a field; the envelope swells and settles once it is up. A raft on a path crosses
+# behind; two kites circle; the hourglass by the start stops them for three seconds.
+level 21
+model balloon.txt
+size M
+start 0 -12
+
+piece Field colour 4
+piece Basket colour 0 5 region -2 1 -2 2 3 2
+piece Ropes colour 5 except -2 1 -2 2 3 2
+piece Envelope colour 1 2 3
+  pulse 1.05 1.2
+
+platform Raft box -13 0 9 -12 0 10
+  path 6 0 3  12 0 1  18 0 3  20 0 3  22 0 1  25 0 0  seconds 6
+deadly KiteNear box 0 1 0 0 1 0
+  orbit 9
+deadly KiteFar box 0 2 0 0 2 0
+  orbit 10.5
+timestop Hourglass box -4 0 -13 -4 0 -13 seconds 3
+  marker
+thruster RamWest box -14 0 -3 -14 1 -2
+  move 4 0 0 0.7
+""")
+
+
 if __name__ == "__main__":
     shrine()
     clocktower()
     treasury()
     observatory()
+    ferriswheel()
+    train()
+    mushroom()
+    balloon()
