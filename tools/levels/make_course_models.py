@@ -476,6 +476,222 @@ thruster RamWest box -14 0 -3 -14 1 -2
 """)
 
 
+def snowman():
+    # A snowman on a snowy mound: three snowballs, a carrot nose, coal eyes and buttons, a scarf,
+    # a top hat and stick arms.
+    m = Model("snowman", ["#F7FAFC", "#2B2D33", "#F08A2B", "#C8453E", "#8A6A4A", "#CFE3F0"])
+    m.cyl(0, 0, 7.5, 0, 0, 5)                            # mound
+    for cy, r in ((3, 3.6), (8, 2.7), (12, 2.0)):        # snowballs
+        for x in range(-4, 5):
+            for z in range(-4, 5):
+                for y in range(cy - 4, cy + 4):
+                    if y >= 1 and math.sqrt(x * x + z * z + (y - cy) ** 2) <= r + 0.2:
+                        m.set(x, y, z, 0)
+    m.set(0, 12, -3, 2), m.set(0, 12, -4, 2)             # nose
+    m.set(-1, 13, -2, 1), m.set(1, 13, -2, 1)            # eyes
+    for y in (5, 7, 9):
+        m.set(0, y, -3 if y == 5 else -3, 1)
+    m.box(-2, 10, -2, 2, 10, 2, 3)                       # scarf
+    m.box(-2, 14, -2, 2, 14, 2, 1)                       # hat brim
+    m.box(-1, 15, -1, 1, 15, 1, 1)
+    line(m, (3, 9, 0), (6, 11, 0), 4)                    # arms
+    line(m, (-3, 9, 0), (-6, 11, 0), 4)
+    m.write("""
+# The snowman: three snowballs on a snowy mound, a carrot nose, coal eyes and buttons, a red scarf,
+# a top hat and stick arms that wave once they are on. A snowball circles the mound, two sledges
+# cross the field, and the hourglass by the start stops them for three seconds.
+level 22
+model snowman.txt
+size M
+start 0 -12
+
+piece Mound colour 5
+piece Body colour 0 1 2 region -4 1 -4 4 6 4
+piece Head colour 0 1 2 region -4 7 -4 4 13 4
+piece Scarf colour 3
+piece Hat colour 1 region -2 14 -2 2 15 2
+piece Arms colour 4
+  swing 0 0 8 0.8
+
+deadly Snowball box 0 1 0 0 1 0
+  orbit 10
+deadly SledgeWest box -12 1 -6 -11 1 -6
+  move 0 0 16 3
+deadly SledgeEast box 11 1 8 12 1 8
+  move 0 0 -16 2.8
+timestop Hourglass box 4 0 -13 4 0 -13 seconds 3
+  marker
+""")
+
+
+def teapot():
+    # A teapot on a tray: a round body with a lid and knob, a spout and a handle, two cups.
+    m = Model("teapot", ["#FFFFFF", "#5B8FD6", "#F2C14E", "#C98C5A", "#E7D5BD", "#D85C6A"])
+    m.box(-9, 0, -7, 9, 0, 7, 3)                         # tray
+    for x in range(-6, 7):                               # body
+        for z in range(-6, 7):
+            for y in range(1, 10):
+                if math.sqrt(x * x + z * z + ((y - 5) * 1.25) ** 2) <= 5.8:
+                    m.set(x, y, z, 0 if (y % 3) else 1)
+    m.cyl(0, 0, 3, 10, 10, 1)                            # lid
+    m.box(0, 11, 0, 0, 12, 0, 2)                         # knob
+    for i in range(6):                                   # spout
+        m.box(6 + i, 4 + i, 0, 6 + i, 5 + i, 0, 0)
+    for y in range(3, 9):                                # handle
+        m.set(-7 if y in (3, 8) else -8, y, 0, 1)
+    m.set(-7, 3, 0, 1), m.set(-7, 8, 0, 1)
+    for (x, z) in ((6, -5), (-5, 5)):                    # cups
+        m.box(x - 1, 1, z - 1, x + 1, 2, z + 1, 5)
+    m.write("""
+# The teapot: a round white pot banded blue with its lid and gold knob, a long spout and a handle
+# on a wooden tray, two pink cups; the lid rattles once it is on. Two sugar cubes circle the tray;
+# rams push in from both sides; the switch behind the tray brings out the trophy.
+level 23
+model teapot.txt
+size M
+start 0 -12
+
+piece Tray colour 3
+piece Pot colour 0 1 region -6 1 -6 6 9 6 except 6 4 0 6 5 0
+piece Spout colour 0 region 6 4 0 11 10 0
+piece Handle colour 1 region -8 3 0 -7 8 0
+piece Lid colour 1 2 region -3 10 -3 3 12 3
+  pulse 1.06 0.3
+piece Cups rest
+
+deadly SugarNear box 0 1 0 0 1 0
+  orbit 11
+deadly SugarFar box 0 2 1 0 2 1
+  orbit 12
+thruster RamEast box 13 0 -5 13 1 -4
+  move -3 0 0 0.5
+thruster RamWest box -14 0 4 -14 1 5
+  move 3 0 0 0.6
+switch Button box -1 0 13 0 0 13 shows Trophy
+trophy Trophy box 13 0 12 13 1 12
+  hidden
+""")
+
+
+def gatehouse():
+    # A castle gatehouse: two round towers with battlements either side of an arched gate, a
+    # drawbridge over a moat, banners.
+    m = Model("gatehouse", ["#C9C2B4", "#8E8778", "#5E86C8", "#6FB3D9", "#7EB86B", "#8C5A3C", "#D5493F"])
+    m.box(-13, 0, -8, 13, 0, 8, 4)                       # green
+    m.box(-12, 0, -4, 12, 0, -3, 3)                      # moat
+    for cx in (-7, 7):                                   # towers
+        m.cyl(cx, 3, 3.2, 1, 11, 0)
+        m.cyl(cx, 3, 3.2, 12, 12, 1, hollow=True)
+        for a in range(0, 360, 45):
+            r = math.radians(a)
+            m.set(cx + round(3.2 * math.cos(r)), 13, 3 + round(3.2 * math.sin(r)), 1)
+        m.box(cx, 13, 3, cx, 15, 3, 5)
+        m.set(cx + 1, 15, 3, 6), m.set(cx + 1, 14, 3, 6)
+    m.box(-4, 1, 1, 4, 9, 5, 0)                          # gate block
+    m.box(-2, 1, 1, 2, 6, 5, 1)                          # the passage
+    for x in range(-4, 5, 2):
+        m.set(x, 10, 1, 1)
+    m.box(-2, 1, -2, 2, 1, 0, 5)                         # drawbridge
+    m.write("""
+# The gatehouse: two round towers with battlements and banners either side of the gate, a
+# drawbridge over a blue moat on the green. The banners flutter once they are up. Three guards
+# patrol, a ram pushes along the front, a crow circles; a plate by the start opens the postern in
+# the west wall, and the hourglass stops the watch for three seconds.
+level 24
+model gatehouse.txt
+size L
+start 0 -15
+
+piece Green colour 4
+piece Moat colour 3
+piece Towers colour 0 region -11 1 -1 -4 12 7 except -4 1 1 -4 10 5
+piece TowersEast colour 0 region 4 1 -1 11 12 7 except 4 1 1 4 10 5
+piece Battlements colour 1 region -11 12 -1 11 13 7
+piece GateBlock colour 0 1 region -4 1 1 4 10 5
+piece Bridge colour 5 region -2 1 -2 2 1 0
+piece Poles colour 5 region -8 13 2 8 15 4
+piece BannerWest colour 6 region -7 14 3 -5 15 3
+  pivot -7 14 3
+  swing 0 25 0 0.7
+piece BannerEast colour 6 region 5 14 3 9 15 3
+  pivot 7 14 3
+  swing 0 -25 0 0.8
+
+plate Lever box 3 0 -14 4 0 -13 opens Postern
+  marker
+gate Postern box -16 0 -2 -16 1 2
+  move 0 -2 0 1 once
+deadly GuardWest box -15 1 -12 -15 1 -12
+  move 0 0 24 5
+deadly GuardEast box 15 1 12 15 1 12
+  move 0 0 -24 4.5
+deadly GuardBack box -10 1 13 -10 1 13
+  move 20 0 0 3.5
+thruster RamFront box 16 0 -7 16 1 -6
+  move -5 0 0 0.7
+deadly Crow box 0 2 2 0 2 2
+  orbit 12
+timestop Hourglass box -5 0 -14 -5 0 -14 seconds 3
+""")
+
+
+def island():
+    # A treasure island: a sandy isle in shallow water with a palm tree, a hut and an open chest.
+    m = Model("island", ["#F2DDA4", "#7FC6E8", "#6B4A2E", "#4FAE5B", "#E8B53A", "#B0643C"])
+    m.cyl(0, 0, 11.5, 0, 0, 1)                           # shallows
+    m.cyl(-1, 0, 8, 0, 1, 0)                             # sand
+    m.cyl(-1, 0, 5.5, 2, 2, 0)
+    for i in range(10):                                  # palm trunk, leaning
+        m.set(-4 + i // 4, 3 + i, -1, 2)
+    for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (-1, -1), (1, -1), (-1, 1)):
+        for k in range(1, 5):
+            m.set(-2 + dx * k, 12 - (k // 2), -1 + dz * k, 3)
+    m.set(-2, 13, -1, 3)
+    m.box(2, 3, 1, 5, 5, 4, 5)                           # hut
+    m.box(1, 6, 0, 6, 6, 5, 4)
+    m.box(2, 7, 1, 5, 7, 4, 4)
+    m.box(-3, 3, 3, -1, 3, 4, 5)                         # chest
+    m.box(-3, 4, 3, -1, 4, 4, 4)
+    m.write("""
+# The treasure island: a sandy isle in the shallows with a leaning palm, a thatched hut and a chest
+# of gold; the palm sways once its crown is up. A boat on a path rounds the island; two gulls and a
+# shark circle; rams push from the east and west; the shell switch brings out the trophy, and the
+# hourglass holds them all for three seconds.
+level 25
+model island.txt
+size L
+start 0 -15
+
+piece Shallows colour 1
+piece Sand colour 0
+piece Trunk colour 2
+piece Crown colour 3
+  pivot -2 11 -1
+  swing 5 0 5 1.2
+piece Hut colour 4 5 region 1 3 0 6 7 5
+piece Chest rest
+
+platform Boat box -15 0 8 -14 0 9
+  path 6 0 5  14 0 6  20 0 4  26 0 2  29 0 -6  29 0 -14  seconds 7
+deadly GullNear box 0 3 0 0 3 0
+  orbit 10
+deadly Shark box 0 1 0 0 1 0
+  orbit 12
+deadly GullFar box 0 2 0 0 2 0
+  orbit 11
+thruster RamEast box 17 0 -10 17 1 -9
+  move -4 0 0 0.6
+thruster RamWest box -17 0 -6 -17 1 -5
+  move 4 0 0 0.6
+switch Shell box -13 0 12 -12 0 12 shows Trophy
+  marker
+trophy Trophy box 15 0 14 15 1 14
+  hidden
+timestop Hourglass box 5 0 -14 5 0 -14 seconds 3
+  marker
+""")
+
+
 if __name__ == "__main__":
     shrine()
     clocktower()
@@ -485,3 +701,7 @@ if __name__ == "__main__":
     train()
     mushroom()
     balloon()
+    snowman()
+    teapot()
+    gatehouse()
+    island()

@@ -62,7 +62,7 @@ const fs::path DATA = SOURCE / "assets" / "data";
 // The level the area tool makes from the stored description, between the models' levels.
 constexpr int GARDEN = 13;
 // The levels of assets/models/.
-constexpr size_t MODEL_LEVELS = 20;
+constexpr size_t MODEL_LEVELS = 24;
 
 // What a level should hold, from its source.
 struct Expected {
