@@ -89,8 +89,8 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     EXPECT_EQ(progress["displayLevel"], levels + 1);
     EXPECT_EQ(progress["albumProgress"], designed);
 
-    // The journal: a Start and a Clear for each level, in order, under its name (and a Start for
-    // every retry after a failure).
+    // The journal: a Start and a Clear for each level, in order, under its name, a Fail for each
+    // failure, and a Start again for a retry (CONTINUE goes on with the same attempt).
     auto reports = LevelReports(dir / "save");
     std::vector<std::pair<std::string, std::string>> cleared;
     for (auto& r : reports)
@@ -100,10 +100,13 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     for (int i = 0; i < levels; ++i) {
         const std::string name = summary["levels"][i]["name"];
         const int failures = summary["levels"][i]["failures"];
-        for (int attempt = 0; attempt <= failures; ++attempt, ++at) {
+        const auto start = std::make_pair(std::string("Start"), name);
+        ASSERT_LT(at, reports.size());
+        EXPECT_EQ(reports[at++], start);
+        for (int f = 0; f < failures; ++f) {
             ASSERT_LT(at, reports.size());
-            EXPECT_EQ(reports[at], std::make_pair(std::string("Start"), name));
-            if (attempt < failures) EXPECT_EQ(reports[++at], std::make_pair(std::string("Fail"), name));
+            EXPECT_EQ(reports[at++], std::make_pair(std::string("Fail"), name));
+            if (at < reports.size() && reports[at] == start) ++at;
         }
         ASSERT_LT(at, reports.size());
         EXPECT_EQ(reports[at++], std::make_pair(std::string("Clear"), name));
