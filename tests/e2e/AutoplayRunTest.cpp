@@ -97,6 +97,7 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
         if (r.first == "Clear") cleared.push_back(r);
     ASSERT_EQ(cleared.size(), size_t(levels));
     size_t at = 0;
+    int retries = 0;  // failures followed by a new load of the level (not a CONTINUE)
     for (int i = 0; i < levels; ++i) {
         const std::string name = summary["levels"][i]["name"];
         const int failures = summary["levels"][i]["failures"];
@@ -106,18 +107,19 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
         for (int f = 0; f < failures; ++f) {
             ASSERT_LT(at, reports.size());
             EXPECT_EQ(reports[at++], std::make_pair(std::string("Fail"), name));
-            if (at < reports.size() && reports[at] == start) ++at;
+            if (at < reports.size() && reports[at] == start) ++at, ++retries;
         }
         ASSERT_LT(at, reports.size());
         EXPECT_EQ(reports[at++], std::make_pair(std::string("Clear"), name));
     }
     EXPECT_EQ(at, reports.size());
 
-    // Adverts: a banner asked for at every load (each attempt, and the load the run ended in); the
+    // Adverts: a banner asked for at every load (each level, each retry, and the load the run ended
+    // in; a CONTINUE goes on without a load); the
     // desktop's house ads show an interstitial after at most one clear in three (the third clear's
     // at the soonest), and there is no rating question without a store page.
     const std::string log = ReadFile(dir / "run.log");
-    const int attempts = levels + summary["failures"].get<int>();
+    const int attempts = levels + retries;
     EXPECT_EQ(Count(log, "[QnIronsource] OnAdOpenBannerAd"), size_t(attempts + 1));
     EXPECT_GE(summary["interstitials"].get<int>(), 1);
     EXPECT_LE(summary["interstitials"].get<int>(), levels / 3);
