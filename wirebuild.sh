@@ -66,13 +66,13 @@ cmd_play() {
   local out="$ROOT/out/play-$(date +%Y%m%d-%H%M%S)"
   mkdir -p "$out/shots"
   # The bot plays every designed level (one row each in the stage table), then the run ends; the
-  # frame cap (30 minutes of game time; the designed levels take the bot about 18) ends it anyway
+  # frame cap (60 minutes of game time; the designed levels take the bot about 40) ends it anyway
   # should the bot get stuck somewhere.
   local designed
   designed=$(grep -o '"LevelPrefabID"' "$ROOT/assets/Resources/Static/StageInfoList.json" | wc -l)
   [ "${designed:-0}" -gt 0 ] || designed=13
   echo "wirebuild: no display; the autoplay bot plays the $designed designed levels headless, writing into $out"
-  "$exe" --headless --autoplay --levels "$designed" --fixed-fps 30 --frames 54000 --seed 1 \
+  "$exe" --headless --autoplay --levels "$designed" --fixed-fps 30 --frames 108000 --seed 1 \
     --save-dir "$out/save" --screenshot "$out/shots/play.png" --screenshot-every 150 \
     --log "$out/log.txt" --summary "$out/summary.json" "$@"
   echo "wirebuild: summary in $out/summary.json, screenshots in $out/shots"

@@ -89,32 +89,37 @@ TEST_F(AutoplayRunTest, EveryDesignedLevelAndThreeRandomStagesThenARestartGoesOn
     EXPECT_EQ(progress["displayLevel"], levels + 1);
     EXPECT_EQ(progress["albumProgress"], designed);
 
-    // The journal: a Start and a Clear for each level, in order, under its name (and a Start for
-    // every retry after a failure).
+    // The journal: a Start and a Clear for each level, in order, under its name, a Fail for each
+    // failure, and a Start again for a retry (CONTINUE goes on with the same attempt).
     auto reports = LevelReports(dir / "save");
     std::vector<std::pair<std::string, std::string>> cleared;
     for (auto& r : reports)
         if (r.first == "Clear") cleared.push_back(r);
     ASSERT_EQ(cleared.size(), size_t(levels));
     size_t at = 0;
+    int retries = 0;  // failures followed by a new load of the level (not a CONTINUE)
     for (int i = 0; i < levels; ++i) {
         const std::string name = summary["levels"][i]["name"];
         const int failures = summary["levels"][i]["failures"];
-        for (int attempt = 0; attempt <= failures; ++attempt, ++at) {
+        const auto start = std::make_pair(std::string("Start"), name);
+        ASSERT_LT(at, reports.size());
+        EXPECT_EQ(reports[at++], start);
+        for (int f = 0; f < failures; ++f) {
             ASSERT_LT(at, reports.size());
-            EXPECT_EQ(reports[at], std::make_pair(std::string("Start"), name));
-            if (attempt < failures) EXPECT_EQ(reports[++at], std::make_pair(std::string("Fail"), name));
+            EXPECT_EQ(reports[at++], std::make_pair(std::string("Fail"), name));
+            if (at < reports.size() && reports[at] == start) ++at, ++retries;
         }
         ASSERT_LT(at, reports.size());
         EXPECT_EQ(reports[at++], std::make_pair(std::string("Clear"), name));
     }
     EXPECT_EQ(at, reports.size());
 
-    // Adverts: a banner asked for at every load (each attempt, and the load the run ended in); the
+    // Adverts: a banner asked for at every load (each level, each retry, and the load the run ended
+    // in; a CONTINUE goes on without a load); the
     // desktop's house ads show an interstitial after at most one clear in three (the third clear's
     // at the soonest), and there is no rating question without a store page.
     const std::string log = ReadFile(dir / "run.log");
-    const int attempts = levels + summary["failures"].get<int>();
+    const int attempts = levels + retries;
     EXPECT_EQ(Count(log, "[QnIronsource] OnAdOpenBannerAd"), size_t(attempts + 1));
     EXPECT_GE(summary["interstitials"].get<int>(), 1);
     EXPECT_LE(summary["interstitials"].get<int>(), levels / 3);

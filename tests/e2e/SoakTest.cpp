@@ -51,7 +51,7 @@ constexpr bool RESIDENT_MEMORY_MEANS_SOMETHING = true;
 constexpr int WARM_UP_LEVELS = 50;
 constexpr int64_t MEMORY_BOUND_KB = 8 * 1024;  // the most memory may grow after the warm-up
 constexpr int64_t CREEP_BOUND_KB = 4 * 1024;   // the most the last quarter may sit above the second
-constexpr int DESIGNED_LEVELS = 13;              // the shipped stage table
+constexpr int DESIGNED_LEVELS = 25;              // the shipped stage table
 constexpr int64_t DRAWN_RESIDENT_BOUND_KB = 400 * 1024;
 
 }  // namespace
@@ -121,7 +121,7 @@ TEST(Soak, TheDesignedLevelsDrawnStayUnderFourHundredMegabytes) {
     std::string out;
     ASSERT_EQ(RunProgram(dir,
                          "--headless --autoplay --fixed-fps 30 --window 180x320 --seed 9 --levels " +
-                             std::to_string(DESIGNED_LEVELS) + " --frames " + std::to_string(DESIGNED_LEVELS * 3000) +
+                             std::to_string(DESIGNED_LEVELS) + " --frames " + std::to_string(DESIGNED_LEVELS * 4000) +
                              " --save-dir save --summary soak.json --log soak.log",
                          &out),
               0)

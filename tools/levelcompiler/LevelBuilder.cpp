@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
@@ -18,7 +19,13 @@
 #include "game/gameplay/Level.h"
 #include "game/geometry/AreaData.h"
 #include "game/library/AnimationCurve.h"
+#include "game/gameplay/BlockTrigger.h"
+#include "game/gameplay/TriggerEnterExit.h"
+#include "game/geometry/BezierSplineBehaviour.h"
+#include "game/library/MoveingBezier.h"
 #include "game/library/MoveingTo.h"
+#include "game/library/SelfScale.h"
+#include "game/library/VirtualOrbiterRotationAround.h"
 #include "game/library/RotationAdd.h"
 #include "game/library/RotationAround2.h"
 #include "game/library/RotationTo.h"
@@ -146,8 +153,29 @@ Vector3 DefaultPivot(const LevelSource& source, const std::vector<int>& blocks) 
     return {(x0 + x1) * 0.5f, y0, (z0 + z1) * 0.5f};
 }
 
+// A trigger volume a cell high over the floor of the box, on `obj` itself.
+engine::BoxCollider* FloorVolume(SceneObject* obj, Vector3 size) {
+    auto* volume = obj->AddComponent<engine::BoxCollider>();
+    volume->SetIsTrigger(true);
+    volume->SetCenter({0, 0.5f, 0});
+    volume->SetSize({size.x, 1.0f, size.z});
+    return volume;
+}
+
+// An arrow over a plate, switch or timestop while the builder is not on it: the template stays
+// hidden and the game shows its copy. Its volume is its own, so it keeps seeing the builder after
+// a once-only plate has switched the plate's volume off.
+void AddMarker(engine::World& world, SceneObject* obj, Vector3 size, const LevelAssets& assets) {
+    SceneObject* holder = Child(world, "Marker", obj);
+    FloorVolume(holder, size);
+    SceneObject* arrow = Slab(world, "Arrow", holder, {0, 2.2f, 0}, {0.45f, 0.45f, 0.45f}, assets, assets.plate, false);
+    arrow->GetTransform().SetLocalEulerAngles({45, 0, 45});
+    arrow->SetActive(false);
+    holder->AddComponent<TriggerEnterExit>()->canEnterActiveObject = arrow;
+}
+
 // A deadly object, a platform, an airflow or a trampoline, its movers running from the start.
-void BuildObject(engine::World& world, const ObjectDecl& o, const LevelAssets& assets, SceneObject* parent) {
+SceneObject* BuildObject(engine::World& world, const ObjectDecl& o, const LevelAssets& assets, SceneObject* parent) {
     const Vector3 centre = BoxCentre(o.box), size = BoxSize(o.box);
     // Platforms, airflows and trampolines stand on the floor of their box.
     const Vector3 floor{centre.x, static_cast<float>(o.box.min.y), centre.z};
@@ -193,9 +221,116 @@ void BuildObject(engine::World& world, const ObjectDecl& o, const LevelAssets& a
         }
         break;
     }
+    case ObjectDecl::Kind::Plate:
+    case ObjectDecl::Kind::Switch: {
+        // A pad on the floor and the volume over it; a plate's links and a switch's object are
+        // set once every object is made.
+        const bool plate = o.kind == ObjectDecl::Kind::Plate;
+        obj = Child(world, o.name, parent);
+        obj->GetTransform().SetLocalPosition(floor);
+        FloorVolume(obj, size);
+        Slab(world, "Pad", obj, {0, 0.06f, 0}, {size.x * 0.9f, 0.12f, size.z * 0.9f}, assets, assets.plate, false)
+            ->GetComponent<engine::MeshFilter>()->mesh = plate ? assets.cube : assets.cylinder;
+        if (plate) {
+            auto* link = obj->AddComponent<BlockInteractive>();
+            link->interactiveType = BlockInteractive::InteractiveType::LINKED;
+            link->enableScript = true;  // the gates' openings are off until then
+            link->triggerOnes = true;
+            link->skipGameTriggerObject = true;
+        } else {
+            obj->AddComponent<BlockTrigger>();
+        }
+        if (o.marker) AddMarker(world, obj, size, assets);
+        break;
+    }
+    case ObjectDecl::Kind::Gate:
+        // Solid; its opening move waits for its plate.
+        obj = Slab(world, o.name, parent, centre, size, assets, assets.gate, true);
+        break;
+    case ObjectDecl::Kind::TimeStop: {
+        // A gem over the floor that shrinks away on the real clock as the game's clock stops.
+        obj = Child(world, o.name, parent);
+        obj->GetTransform().SetLocalPosition(floor);
+        FloorVolume(obj, size);
+        SceneObject* gem = Slab(world, "Gem", obj, {0, 0.6f, 0}, {0.5f, 0.5f, 0.5f}, assets, assets.gem, false);
+        gem->GetTransform().SetLocalEulerAngles({45, 0, 45});
+        auto* shrink = gem->AddComponent<Lib::SelfScale>();
+        shrink->to = Vector3::Zero();
+        shrink->timeSpeed = 2.5f;
+        shrink->useUnscaleTime = true;
+        shrink->SetEnabled(false);
+        auto* stop = obj->AddComponent<BlockInteractive>();
+        stop->interactiveType = BlockInteractive::InteractiveType::LINKED;
+        stop->linkedObject = {gem};
+        stop->enableScript = true;
+        stop->triggerOnes = true;
+        stop->skipGameTriggerObject = true;
+        stop->enableStopTime = true;
+        stop->totalStopTime = o.seconds;
+        if (o.marker) AddMarker(world, obj, size, assets);
+        break;
+    }
+    case ObjectDecl::Kind::Thruster: {
+        obj = Slab(world, o.name, parent, centre, size, assets, assets.deadly, true);
+        obj->SetTag("GameTrigger");
+        obj->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::DIE;
+        auto* ram = obj->AddComponent<BlockInteractive>();
+        ram->interactiveType = BlockInteractive::InteractiveType::THRUSTING;
+        // Along its stroke, as fast as the stroke goes.
+        const Vector3 stroke = ToVector(o.movers.front().value);
+        ram->direction = stroke.Normalized();
+        ram->power = stroke.Magnitude() / o.movers.front().amount;
+        break;
+    }
+    case ObjectDecl::Kind::Trophy:
+        obj = Slab(world, o.name, parent, centre, size, assets, assets.trophy, true);
+        obj->GetComponent<engine::MeshFilter>()->mesh = assets.cylinder;
+        obj->SetTag("GameTrigger");
+        obj->AddComponent<GameTrigger>()->triggerType = GameTriggerManager::TriggerType::GAME_CLEAR;
+        break;
     }
     const Vector3 origin = obj->GetTransform().LocalPosition();
-    for (const Mover& m : o.movers) AddMover(obj, m, origin, false);
+    for (const Mover& m : o.movers) AddMover(obj, m, origin, o.kind == ObjectDecl::Kind::Gate);
+    if (!o.path.empty()) {
+        // The path's holder stands where the deck starts; the spline's points are cells from there
+        // and the deck, its sibling, is moved to each point plus the holder's place.
+        SceneObject* holder = Child(world, o.name + "_Path", parent);
+        holder->GetTransform().SetLocalPosition(origin);
+        auto* spline = holder->AddComponent<BezierSplineBehaviour>();
+        spline->bezierSpline.points = {Vector3::Zero()};
+        for (const Vec3& p : o.path) spline->bezierSpline.points.push_back(ToVector(p));
+        spline->bezierSpline.modes.assign(o.path.size() / 3 + 1, BezierControlPointMode::Free);
+        spline->bezierSpline.length = spline->bezierSpline.GetCurveLength();
+        auto* ride = holder->AddComponent<Lib::MoveingBezier>();
+        ride->bezierSplineBehaviour = spline;
+        ride->target = obj;
+        ride->timeSpeed = 1.0f / o.pathSeconds;
+        ride->loop = true;
+        ride->curveSpeed = EaseInOut();
+    }
+    if (o.orbit > 0) {
+        // Circles the place it is declared at, turning as it goes.
+        auto* orbit = obj->AddComponent<Lib::VirtualOrbiterRotationAround>();
+        orbit->axis = Vector3::Up();
+        orbit->moveDirection = {1, 0, 0};
+        orbit->addAngle = 1.0f;
+        orbit->ConstantRotateSpeed = true;
+        orbit->startRadius = o.orbit;
+    }
+    if (o.hidden) obj->SetActive(false);
+    return obj;
+}
+
+// Plates' gates and switches' objects, by name.
+void LinkObjects(const LevelSource& source, const std::vector<SceneObject*>& made) {
+    std::map<std::string, SceneObject*> byName;
+    for (size_t i = 0; i < source.objects.size(); ++i) byName[source.objects[i].name] = made[i];
+    for (size_t i = 0; i < source.objects.size(); ++i) {
+        const ObjectDecl& o = source.objects[i];
+        if (o.kind == ObjectDecl::Kind::Plate)
+            for (const std::string& t : o.targets) made[i]->GetComponent<BlockInteractive>()->linkedObject.push_back(byName.at(t));
+        if (o.kind == ObjectDecl::Kind::Switch) made[i]->GetComponent<BlockTrigger>()->activeObject = byName.at(o.targets.front());
+    }
 }
 
 SceneObject* Block(engine::World& world, const LevelSource& source, const LevelAssets& assets, int index, SceneObject* piece,
@@ -273,7 +408,9 @@ void BuildContent(engine::World& world, const LevelSource& source, const PieceCu
         }
     }
     SceneObject* objects = Child(world, "Objects", root);
-    for (const ObjectDecl& o : source.objects) BuildObject(world, o, assets, objects);
+    std::vector<SceneObject*> made;
+    for (const ObjectDecl& o : source.objects) made.push_back(BuildObject(world, o, assets, objects));
+    LinkObjects(source, made);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 //     Model              one object per piece (BlockGroup, plus DynamicBlock and its tweens for a
 //                        dynamic piece, whose origin is its pivot), one block under it per voxel
 //       <Piece>_Reveal   the pieces a dynamic piece reveals, inactive until it comes alive
-//     Objects            deadly objects, platforms, airflows and trampolines
+//     Objects            deadly objects, platforms (a platform on a path beside its <Name>_Path),
+//                        airflows, trampolines, plates and their gates, switches, timestops,
+//                        thrusters and trophies
 //
 // The ground, walls, backdrop and start point are not in the level: the game places the bounds
 // object of the level's size first (Prefab/Level/Common/...) and puts it under the level.
@@ -33,6 +35,7 @@ struct LevelAssets {
     std::shared_ptr<engine::Mesh> cube, cylinder, quad;
     std::vector<std::shared_ptr<engine::Material>> blocks;  // per palette slot
     std::shared_ptr<engine::Material> deadly, platform, airflow, trampoline, path;
+    std::shared_ptr<engine::Material> plate, gate, gem, trophy;
 };
 
 struct LevelCounts {

@@ -49,6 +49,10 @@ const ObjectMaterial OBJECT_MATERIALS[] = {
     {"Material/Level/Airflow", {0.85f, 0.95f, 1.0f, 0.35f}, true},
     {"Material/Level/Trampoline", {1.0f, 0.44f, 0.64f, 1.0f}, false},
     {"Material/Level/Path", {0.91f, 0.85f, 0.65f, 1.0f}, false},
+    {"Material/Level/Plate", {0.25f, 0.55f, 0.95f, 1.0f}, false},
+    {"Material/Level/Gate", {0.45f, 0.42f, 0.52f, 1.0f}, false},
+    {"Material/Level/Gem", {0.35f, 0.95f, 0.95f, 1.0f}, false},
+    {"Material/Level/Trophy", {1.0f, 0.82f, 0.18f, 1.0f}, false},
 };
 
 bool WriteMaterial(const std::string& resources, const std::string& storePath, const engine::Json& doc, bool checkOnly,
@@ -183,6 +187,10 @@ static bool BuildAndWrite(engine::World& world, engine::AssetStore& store, const
     assets.airflow = material(OBJECT_MATERIALS[2].path);
     assets.trampoline = material(OBJECT_MATERIALS[3].path);
     assets.path = material(OBJECT_MATERIALS[4].path);
+    assets.plate = material(OBJECT_MATERIALS[5].path);
+    assets.gate = material(OBJECT_MATERIALS[6].path);
+    assets.gem = material(OBJECT_MATERIALS[7].path);
+    assets.trophy = material(OBJECT_MATERIALS[8].path);
     if (!missing.empty() || !assets.cube || !assets.cylinder || !assets.quad) {
         error = options.resources + ": " + (missing.empty() ? std::string("Mesh/Cube") : missing) + " cannot be loaded";
         return false;

@@ -31,6 +31,11 @@ bool PieceDecl::Takes(const VoxelBlock& b) const {
     return std::none_of(excepts.begin(), excepts.end(), [&](const CellBox& r) { return r.Contains(b.cell); });
 }
 
+bool ObjectDecl::Moves() const {
+    return !path.empty() || orbit > 0 ||
+           std::any_of(movers.begin(), movers.end(), [](const Mover& m) { return m.kind == Mover::Kind::Move; });
+}
+
 std::string LevelSource::Name() const {
     if (IsArea()) return area;
     char name[32];
@@ -234,7 +239,7 @@ private:
             if (!Exactly(w, 2) || !Floats(w, 1, 1, &out.lowY)) return false;
         } else if (key == "piece") {
             return Piece(w, out);
-        } else if (key == "deadly" || key == "platform" || key == "airflow" || key == "trampoline") {
+        } else if (ObjectKind(key)) {
             return Object(w, out);
         } else {
             return Fail("unknown statement \"" + key + "\"");
@@ -275,13 +280,21 @@ private:
         return true;
     }
 
+    static std::optional<ObjectDecl::Kind> ObjectKind(const std::string& key) {
+        using K = ObjectDecl::Kind;
+        static const std::map<std::string, K> kinds = {
+            {"deadly", K::Deadly}, {"platform", K::Platform}, {"airflow", K::Airflow}, {"trampoline", K::Trampoline},
+            {"plate", K::Plate},   {"gate", K::Gate},         {"switch", K::Switch},   {"timestop", K::TimeStop},
+            {"thruster", K::Thruster}, {"trophy", K::Trophy}};
+        auto it = kinds.find(key);
+        if (it == kinds.end()) return std::nullopt;
+        return it->second;
+    }
+
     bool Object(const std::vector<std::string>& w, LevelSource& out) {
         ObjectDecl o;
         const std::string& key = w[0];
-        o.kind = key == "deadly"     ? ObjectDecl::Kind::Deadly
-                 : key == "platform" ? ObjectDecl::Kind::Platform
-                 : key == "airflow"  ? ObjectDecl::Kind::Airflow
-                                     : ObjectDecl::Kind::Trampoline;
+        o.kind = *ObjectKind(key);
         // An airflow of 34 every 0.1 s lifts the builder against the game's gravity; a trampoline of
         // 60 throws it about six cells high.
         o.strength = o.kind == ObjectDecl::Kind::Airflow ? 34.0f : 60.0f;
@@ -292,6 +305,28 @@ private:
         o.line = line_;
         if (w.size() < 3 || w[2] != "box") return Fail("\"" + key + " " + o.name + "\" needs \"box x0 y0 z0 x1 y1 z1\"");
         if (!Box(w, 3, o.box)) return false;
+        using K = ObjectDecl::Kind;
+        if (o.kind == K::Plate || o.kind == K::Switch) {
+            // The objects it acts on, by name: checked once every object is known.
+            const char* verb = o.kind == K::Plate ? "opens" : "shows";
+            if (w.size() < 11 || w[9] != verb)
+                return Fail("\"" + key + " " + o.name + "\" needs \"" + verb + " NAME\" after its box");
+            o.targets.assign(w.begin() + 10, w.end());
+            if (o.kind == K::Switch && o.targets.size() != 1) return Fail("a switch shows one object");
+            out.objects.push_back(std::move(o));
+            object_ = &out.objects.back();
+            return true;
+        }
+        if (o.kind == K::TimeStop) {
+            if (w.size() != 11 || w[9] != "seconds" || !ToFloat(w[10], o.seconds) || o.seconds <= 0 || o.seconds > 10)
+                return Fail("\"timestop " + o.name + "\" needs \"seconds S\" after its box, above 0 and at most 10");
+            out.objects.push_back(std::move(o));
+            object_ = &out.objects.back();
+            return true;
+        }
+        if (o.kind != K::Deadly && o.kind != K::Platform && o.kind != K::Airflow && o.kind != K::Trampoline &&
+            w.size() > 9)
+            return Fail("\"" + w[9] + "\" does not fit a " + key);
         for (size_t i = 9; i < w.size(); i += 2) {
             const bool push = o.kind == ObjectDecl::Kind::Airflow || o.kind == ObjectDecl::Kind::Trampoline;
             float v = 0;
@@ -334,16 +369,63 @@ private:
         return Fail("unknown \"" + key + "\"");
     }
 
-    bool Attribute(const std::vector<std::string>& w, LevelSource& out) {
+    bool ObjectAttribute(const std::vector<std::string>& w, ObjectDecl& o) {
+        using K = ObjectDecl::Kind;
         const std::string& key = w[0];
-        if (object_) {
-            Mover m;
-            if (key != "move" && key != "spin")
-                return Fail("\"" + key + "\" does not fit an object (move, spin)");
-            if (!ReadMover(w, m)) return false;
-            object_->movers.push_back(m);
+        const bool switched = o.kind == K::Plate || o.kind == K::Switch || o.kind == K::TimeStop;
+        if (key == "marker") {
+            if (!Exactly(w, 1)) return false;
+            if (!switched) return Fail("only a plate, a switch or a timestop carries a marker");
+            o.marker = true;
             return true;
         }
+        if (key == "hidden") {
+            if (!Exactly(w, 1)) return false;
+            if (switched || o.kind == K::Gate) return Fail("a " + KindName(o.kind) + " cannot be hidden (a switch shows deadly objects, platforms, pushers, thrusters and trophies)");
+            o.hidden = true;
+            return true;
+        }
+        if (key == "path") {
+            if (o.kind != K::Platform) return Fail("only a platform rides a path");
+            if (!o.path.empty()) return Fail("a platform rides one path");
+            // x y z triples, then "seconds T".
+            if (w.size() < 3 || w[w.size() - 2] != "seconds")
+                return Fail("\"path\" ends with \"seconds T\", the time per way");
+            const size_t numbers = w.size() - 3;
+            if (numbers == 0 || numbers % 9 != 0)
+                return Fail("a path takes points in threes (two handles and the next point, x y z each): " +
+                            std::to_string(numbers) + " numbers given");
+            std::vector<float> v(numbers);
+            if (!Floats(w, 1, numbers, v.data())) return false;
+            if (!ToFloat(w.back(), o.pathSeconds) || o.pathSeconds <= 0) return Fail("a path needs a time above 0");
+            for (size_t i = 0; i < numbers; i += 3) o.path.push_back({v[i], v[i + 1], v[i + 2]});
+            o.pathLine = line_;
+            return true;
+        }
+        if (key == "orbit") {
+            if (o.kind != K::Deadly) return Fail("only a deadly object orbits");
+            float r = 0;
+            if (!Exactly(w, 2) || !Floats(w, 1, 1, &r)) return false;
+            // It turns by a fixed angle a frame for its radius: closer in it whirls past faster than
+            // a builder can step aside.
+            if (r < 4 || r > 12) return Fail("an orbit's radius must be 4 to 12 cells");
+            o.orbit = r;
+            o.orbitLine = line_;
+            return true;
+        }
+        Mover m;
+        if (key != "move" && key != "spin")
+            return Fail("\"" + key + "\" does not fit an object (move, spin, path, orbit, hidden, marker)");
+        if (!ReadMover(w, m)) return false;
+        if (o.kind == K::Gate && (m.kind != Mover::Kind::Move || m.loop))
+            return Fail("a gate opens once: \"move X Y Z T once\"");
+        o.movers.push_back(m);
+        return true;
+    }
+
+    bool Attribute(const std::vector<std::string>& w, LevelSource& out) {
+        const std::string& key = w[0];
+        if (object_) return ObjectAttribute(w, *object_);
         if (!piece_) return Fail("an indented line belongs to a piece or an object, and there is none above it");
         if (key == "quiet") {
             if (!Exactly(w, 1)) return false;
@@ -364,6 +446,14 @@ private:
         return true;
     }
 
+public:
+    static std::string KindName(ObjectDecl::Kind k) {
+        static const char* names[] = {"deadly object", "platform", "airflow", "trampoline", "plate",
+                                      "gate", "switch", "timestop", "thruster", "trophy"};
+        return names[static_cast<int>(k)];
+    }
+
+private:
     std::string file_;
     const StageLookup& stages_;
     SourceError& error_;
@@ -468,6 +558,47 @@ bool ReadVoxels(const std::string& file, const std::string& text, LevelSource& o
     return true;
 }
 
+// Plates name gates and switches name hidden objects; every gate has a plate and every hidden
+// object a switch, or the level could never use them.
+bool LinkObjects(const LevelSource& out, SourceError& error) {
+    using K = ObjectDecl::Kind;
+    std::map<std::string, const ObjectDecl*> byName;
+    for (const ObjectDecl& o : out.objects) byName[o.name] = &o;
+    std::set<std::string> opened, shown;
+    for (const ObjectDecl& o : out.objects) {
+        if (o.kind != K::Plate && o.kind != K::Switch) continue;
+        for (const std::string& t : o.targets) {
+            auto it = byName.find(t);
+            const bool plate = o.kind == K::Plate;
+            if (it == byName.end()) {
+                error = {out.declarationFile, o.line, "\"" + t + "\" is not an object of this level"};
+                return false;
+            }
+            if (plate && it->second->kind != K::Gate) {
+                error = {out.declarationFile, o.line, "the plate \"" + o.name + "\" opens \"" + t + "\", which is not a gate"};
+                return false;
+            }
+            if (!plate && !it->second->hidden) {
+                error = {out.declarationFile, o.line,
+                         "the switch \"" + o.name + "\" shows \"" + t + "\", which is not hidden (add \"hidden\" under it)"};
+                return false;
+            }
+            (plate ? opened : shown).insert(t);
+        }
+    }
+    for (const ObjectDecl& o : out.objects) {
+        if (o.kind == K::Gate && !opened.count(o.name)) {
+            error = {out.declarationFile, o.line, "no plate opens the gate \"" + o.name + "\""};
+            return false;
+        }
+        if (o.hidden && !shown.count(o.name)) {
+            error = {out.declarationFile, o.line, "no switch shows the hidden \"" + o.name + "\""};
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, const std::string& declarationText,
@@ -509,8 +640,16 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
             return std::nullopt;
         }
     for (const ObjectDecl& o : out.objects) {
+        // An orbiting object is never at its centre but goes round the circle about it.
+        const float cx = (o.box.min.x + o.box.max.x) * 0.5f, cz = (o.box.min.z + o.box.max.z) * 0.5f;
+        const float reach = std::max(o.box.max.x - o.box.min.x, o.box.max.z - o.box.min.z) * 0.5f + 1.0f;
         for (const VoxelBlock& b : out.blocks)
-            if (o.box.Contains(b.cell)) {
+            if (o.orbit > 0 && b.cell.y >= o.box.min.y && b.cell.y <= o.box.max.y &&
+                std::fabs(std::hypot(b.cell.x - cx, b.cell.z - cz) - o.orbit) < reach) {
+                error = {declarationFile, o.orbitLine,
+                         "\"" + o.name + "\" circles through the block of " + out.modelFile + " line " + std::to_string(b.line)};
+                return std::nullopt;
+            } else if (o.orbit <= 0 && o.box.Contains(b.cell)) {
                 error = {declarationFile, o.line,
                          "\"" + o.name + "\" stands in the block of " + out.modelFile + " line " + std::to_string(b.line)};
                 return std::nullopt;
@@ -528,17 +667,29 @@ std::optional<LevelSource> ParseLevelSource(const std::string& declarationFile, 
                 x0 = cx - r, x1 = cx + r, z0 = cz - r, z1 = cz + r;
             }
         }
+        {
+            const float bx0 = x0, bx1 = x1, bz0 = z0, bz1 = z1;
+            for (const Vec3& p : o.path) {
+                x0 = std::min(x0, bx0 + p.x), x1 = std::max(x1, bx1 + p.x);
+                z0 = std::min(z0, bz0 + p.z), z1 = std::max(z1, bz1 + p.z);
+            }
+            if (o.orbit > 0) x0 -= o.orbit, x1 += o.orbit, z0 -= o.orbit, z1 += o.orbit;
+        }
         if (!out.IsArea() && out.startX + 0.5f > x0 && out.startX - 0.5f < x1 && out.startZ + 0.5f > z0 &&
             out.startZ - 0.5f < z1) {
             error = {declarationFile, o.line, "\"" + o.name + "\" can reach the start point"};
             return std::nullopt;
         }
-        const bool moves = std::any_of(o.movers.begin(), o.movers.end(), [](const Mover& m) { return m.kind == Mover::Kind::Move; });
-        if (o.kind == ObjectDecl::Kind::Platform && !moves) {
-            error = {declarationFile, o.line, "the platform \"" + o.name + "\" needs a \"move\" line"};
+        if (o.kind == ObjectDecl::Kind::Platform && !o.Moves()) {
+            error = {declarationFile, o.line, "the platform \"" + o.name + "\" needs a \"move\" or a \"path\" line"};
+            return std::nullopt;
+        }
+        if ((o.kind == ObjectDecl::Kind::Gate || o.kind == ObjectDecl::Kind::Thruster) && o.movers.empty()) {
+            error = {declarationFile, o.line, "the " + DeclarationParser::KindName(o.kind) + " \"" + o.name + "\" needs a \"move\" line"};
             return std::nullopt;
         }
     }
+    if (!LinkObjects(out, error)) return std::nullopt;
     return out;
 }
 

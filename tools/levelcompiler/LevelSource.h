@@ -33,6 +33,25 @@
 //   platform Lift box 8 0 -1 9 0 0 ...     a moving platform that carries the builder (needs a move)
 //   airflow Draft box ... [strength 34] [frequency 0.1]   pushes the builder up while inside
 //   trampoline Spring box ... [strength 60]                one push up on every entry
+//   plate Step box ... opens Gate [Gate2]  a pressure plate: the first touch opens the gates (once)
+//   gate Gate box ...                      a solid wall that a plate opens: needs "move ... once"
+//   switch Button box ... shows Prize      a button that shows hidden objects while the level plays
+//   timestop Clock box ... seconds 3       a pickup that stops the game's clock (once): the hazards
+//                                          stand still for that many seconds
+//   thruster Ram box ...                   a deadly piston that pushes out along its move (needs one)
+//   trophy Cup box ...                     touching it ends the level as cleared
+//
+// Lines under an object:
+//     move 0 0 6 2 [once]                  as for a piece
+//     spin 0 1 0 90                        as for a piece
+//     path 2 0 3  4 0 3  6 0 0  seconds 4  a platform rides a Bezier path from its place: each three
+//                                          points (cells from the platform) are two handles and the
+//                                          next point; there and back, seconds per way
+//     orbit 5                              a deadly object circles its place at this radius (4 to 12
+//                                          cells; the wider, the slower)
+//     hidden                               not there until a switch shows it
+//     marker                               on a plate, switch or timestop: an arrow over it while the
+//                                          builder is not on it
 //
 // An area piece for the area tool (Project_1/Prefab/Areas/, laid out along z by the level
 // service) has the same pieces and objects, with these instead of level, size, start and grid:
@@ -119,7 +138,7 @@ struct PieceDecl {
 };
 
 struct ObjectDecl {
-    enum class Kind { Deadly, Platform, Airflow, Trampoline };
+    enum class Kind { Deadly, Platform, Airflow, Trampoline, Plate, Gate, Switch, TimeStop, Thruster, Trophy };
     Kind kind = Kind::Deadly;
     std::string name;
     int line = 0;
@@ -127,6 +146,16 @@ struct ObjectDecl {
     std::vector<Mover> movers;
     float strength = 0;   // airflow and trampoline: velocity change per push
     float frequency = 0;  // airflow: seconds between pushes
+    std::vector<std::string> targets;  // plate: the gates it opens; switch: the objects it shows
+    float seconds = 0;                 // timestop: how long the clock stands
+    std::vector<Vec3> path;            // platform: the Bezier points after its own place (cells)
+    float pathSeconds = 0;
+    float orbit = 0;                   // deadly: the radius it circles at
+    bool hidden = false;               // shown by a switch
+    bool marker = false;
+    int pathLine = 0, orbitLine = 0;
+
+    bool Moves() const;                // a move, a path or an orbit
 };
 
 // The height of the grid when nothing limits it.

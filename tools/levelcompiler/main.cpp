@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     CLI::App app{
         "levelcompiler: compiles level sources into the game's level archives.\n"
         "A source is a declaration NAME.level (level number, model, size, start, pieces, dynamic pieces,\n"
-        "deadly objects, platforms, airflows) beside the model's voxel text; the archive goes to\n"
+        "deadly objects, platforms, airflows, plates and gates, switches, timestops, thrusters,\n"
+        "trophies, paths and orbits; see LevelSource.h) beside the model's voxel text; the archive goes to\n"
         "DATA/Standalone/Level/level_NNN.ab and the block materials to RESOURCES/Material/Block/.\n"
         "An area source (\"area NAME\", see assets/areas) gives the area piece\n"
         "RESOURCES/Project_1/Prefab/Areas/NAME.prefab.json that the arealevel program lays out.\n"

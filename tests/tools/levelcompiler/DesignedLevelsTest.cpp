@@ -31,6 +31,12 @@
 #include "game/gameplay/BlockGroup.h"
 #include "game/gameplay/BlockInteractive.h"
 #include "game/gameplay/BlockObject.h"
+#include "game/gameplay/BlockTrigger.h"
+#include "game/gameplay/TriggerEnterExit.h"
+#include "game/library/MoveingBezier.h"
+#include "game/library/MoveingTo.h"
+#include "game/library/SelfScale.h"
+#include "game/library/VirtualOrbiterRotationAround.h"
 #include "game/gameplay/DirectionalAirflow.h"
 #include "game/gameplay/DynamicBlock.h"
 #include "game/gameplay/GamePlay.h"
@@ -54,14 +60,16 @@ const fs::path SOURCE = WIREBUILD_SOURCE_DIR;
 const fs::path MODELS = SOURCE / "assets" / "models";
 const fs::path RESOURCES = SOURCE / "assets" / "Resources";
 const fs::path DATA = SOURCE / "assets" / "data";
-// The level the area tool makes from the stored description, after the twelve of the models.
+// The level the area tool makes from the stored description, between the models' levels.
 constexpr int GARDEN = 13;
+// The levels of assets/models/.
+constexpr size_t MODEL_LEVELS = 24;
 
 // What a level should hold, from its source.
 struct Expected {
     std::string file, name, size;
     int number = 0, blocks = 0, pieces = 0, dynamicPieces = 0, hidden = 0;
-    int deadly = 0, platforms = 0, pushers = 0, moving = 0;
+    int deadly = 0, platforms = 0, pushers = 0, moving = 0, trophies = 0;
 };
 
 // What a level holds, counted on a tree of the game's components.
@@ -115,9 +123,10 @@ protected:
                     if (cut.revealedBy[p] >= 0) x.hidden += int(cut.blocks[p].size());
                 }
                 for (const ObjectDecl& o : source->objects) {
-                    x.deadly += o.kind == ObjectDecl::Kind::Deadly;
+                    x.deadly += o.kind == ObjectDecl::Kind::Deadly || o.kind == ObjectDecl::Kind::Thruster;
                     x.platforms += o.kind == ObjectDecl::Kind::Platform;
                     x.pushers += o.kind == ObjectDecl::Kind::Airflow || o.kind == ObjectDecl::Kind::Trampoline;
+                    x.trophies += o.kind == ObjectDecl::Kind::Trophy;
                 }
                 levels_.push_back(x);
             }
@@ -137,7 +146,7 @@ protected:
 
 // Every shipped archive holds what its source says, made of the parts the game expects.
 TEST_F(DesignedLevels, EachArchiveHoldsWhatItsSourceSays) {
-    ASSERT_EQ(levels_.size(), 12u);
+    ASSERT_EQ(levels_.size(), MODEL_LEVELS);
     for (const Expected& x : levels_) {
         SCOPED_TRACE(x.file);
         std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(x.number));
@@ -181,9 +190,9 @@ TEST_F(DesignedLevels, EachArchiveHoldsWhatItsSourceSays) {
     }
 }
 
-// The levels meet the design: sizes of 150 to 3,000 blocks in 3 to 12 pieces, and across the
-// twelve, pieces that come alive, deadly objects, platforms and airflows.
-TEST_F(DesignedLevels, TheTwelveHaveWhatTheDesignAsks) {
+// The levels meet the design: sizes of 150 to 3,000 blocks in 3 to 12 pieces, and across them,
+// pieces that come alive, deadly objects, platforms and airflows.
+TEST_F(DesignedLevels, TheLevelsHaveWhatTheDesignAsks) {
     int withMovers = 0, withDeadly = 0, withPlatform = 0, withPusher = 0;
     std::set<std::string> sizes;
     for (const Expected& x : levels_) {
@@ -205,6 +214,104 @@ TEST_F(DesignedLevels, TheTwelveHaveWhatTheDesignAsks) {
     EXPECT_EQ(sizes, (std::set<std::string>{"S", "M", "L"}));
     // Harder along the sequence: the last level has more to build and to avoid than the first.
     EXPECT_LT(levels_.front().blocks + 100 * levels_.front().deadly, levels_.back().blocks + 100 * levels_.back().deadly);
+}
+
+// What of the game's level mechanics each shipped level uses, counted on its archive, and the
+// number of levels using each (printed): every mechanic reaches the player in at least two
+// levels, and each is wired as it plays: a plate wakes gates whose opening waits for it, once; a
+// switch shows a hidden object; a marker's arrow waits hidden; a timestop stops the clock once and
+// its gem shrinks on the real clock; a thruster kills; a Bezier path moves a deck the builder rides.
+TEST_F(DesignedLevels, EveryMechanicIsInAtLeastTwoShippedLevels) {
+    using IT = BlockInteractive::InteractiveType;
+    using TT = GameTriggerManager::TriggerType;
+    const std::vector<std::string> mechanics = {"deadly",       "moving platform", "airflow or trampoline", "plate and gate (LINKED)",
+                                                "once-only",    "time stop",       "thruster (THRUSTING)",  "switch (BlockTrigger)",
+                                                "marker (TriggerEnterExit)", "trophy (GAME_CLEAR)", "Bezier path (MoveingBezier)",
+                                                "orbit (VirtualOrbiterRotationAround)", "SelfScale"};
+    std::map<std::string, std::vector<int>> usedBy;
+    std::vector<int> numbers;
+    for (const Expected& x : levels_) numbers.push_back(x.number);
+    numbers.push_back(GARDEN);
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(number));
+        ASSERT_TRUE(archive);
+        std::shared_ptr<engine::Prefab> level = archive->LoadTemplate(GamePlay::LevelFileName(number));
+        ASSERT_TRUE(level);
+        const engine::SceneObject& root = *level->Root();
+        std::set<std::string> uses;
+        const Counted c = Count(root);
+        if (c.deadly) uses.insert("deadly");
+        if (c.platforms) uses.insert("moving platform");
+        if (c.pushers) uses.insert("airflow or trampoline");
+        for (BlockInteractive* i : root.GetComponentsInChildren<BlockInteractive>(true)) {
+            const engine::SceneObject& o = i->Owner();
+            if (i->triggerOnes) uses.insert("once-only");
+            if (i->enableStopTime) {
+                uses.insert("time stop");
+                EXPECT_GT(i->totalStopTime, 0.0f) << o.Name();
+                EXPECT_TRUE(i->triggerOnes) << o.Name() << " stops the clock more than once";
+                ASSERT_EQ(i->linkedObject.size(), 1u) << o.Name();
+                auto* shrink = i->linkedObject[0]->GetComponent<Lib::SelfScale>();
+                ASSERT_TRUE(shrink) << o.Name();
+                EXPECT_FALSE(shrink->IsEnabled()) << "the gem shrinks before it is taken";
+                EXPECT_TRUE(shrink->useUnscaleTime) << "the gem would stand still with the clock";
+            } else if (i->interactiveType == IT::LINKED) {
+                uses.insert("plate and gate (LINKED)");
+                EXPECT_TRUE(i->enableScript && i->triggerOnes) << o.Name();
+                EXPECT_FALSE(i->linkedObject.empty()) << o.Name();
+                for (engine::SceneObject* gate : i->linkedObject) {
+                    ASSERT_TRUE(gate) << o.Name();
+                    auto* opening = gate->GetComponent<Lib::MoveingTo>();
+                    ASSERT_TRUE(opening) << gate->Name();
+                    EXPECT_FALSE(opening->IsEnabled()) << gate->Name() << " opens before its plate is stepped on";
+                    EXPECT_FALSE(opening->loop) << gate->Name();
+                    EXPECT_FALSE(gate->GetComponent<engine::BoxCollider>()->IsTrigger()) << gate->Name() << " does not bar the way";
+                }
+            }
+            if (i->interactiveType == IT::THRUSTING) {
+                uses.insert("thruster (THRUSTING)");
+                auto* t = o.GetComponent<GameTrigger>();
+                EXPECT_TRUE(t && t->triggerType == TT::DIE && o.CompareTag("GameTrigger")) << o.Name();
+                EXPECT_TRUE(o.GetComponent<Lib::MoveingTo>()) << o.Name() << " does not thrust";
+            }
+        }
+        for (BlockTrigger* t : root.GetComponentsInChildren<BlockTrigger>(true)) {
+            uses.insert("switch (BlockTrigger)");
+            ASSERT_TRUE(t->activeObject) << t->Owner().Name();
+            EXPECT_FALSE(t->activeObject->ActiveSelf()) << t->activeObject->Name() << " is out before its switch";
+        }
+        for (TriggerEnterExit* t : root.GetComponentsInChildren<TriggerEnterExit>(true)) {
+            uses.insert("marker (TriggerEnterExit)");
+            ASSERT_TRUE(t->canEnterActiveObject) << t->Owner().Name();
+            EXPECT_FALSE(t->canEnterActiveObject->ActiveSelf()) << "the arrow's template shows";
+        }
+        for (GameTrigger* t : root.GetComponentsInChildren<GameTrigger>(true))
+            if (t->triggerType == TT::GAME_CLEAR) {
+                uses.insert("trophy (GAME_CLEAR)");
+                EXPECT_TRUE(t->Owner().CompareTag("GameTrigger")) << t->Owner().Name();
+                EXPECT_FALSE(t->Owner().GetComponent<engine::BoxCollider>()->IsTrigger()) << "only solid bodies are touched";
+            }
+        for (Lib::MoveingBezier* b : root.GetComponentsInChildren<Lib::MoveingBezier>(true)) {
+            uses.insert("Bezier path (MoveingBezier)");
+            ASSERT_TRUE(b->bezierSplineBehaviour && b->target) << b->Owner().Name();
+            EXPECT_TRUE(b->bezierSplineBehaviour->bezierSpline.IsWellFormed());
+            EXPECT_TRUE(b->target->CompareTag("Floor")) << "the path moves no deck";
+        }
+        if (!root.GetComponentsInChildren<Lib::VirtualOrbiterRotationAround>(true).empty())
+            uses.insert("orbit (VirtualOrbiterRotationAround)");
+        if (!root.GetComponentsInChildren<Lib::SelfScale>(true).empty()) uses.insert("SelfScale");
+        for (const std::string& m : uses) usedBy[m].push_back(number);
+        archive->Close();
+    }
+    std::printf("%-40s %s\n", "mechanic", "levels using it");
+    for (const std::string& m : mechanics) {
+        std::string list;
+        for (int n : usedBy[m]) list += " " + std::to_string(n);
+        std::printf("%-40s %zu:%s\n", m.c_str(), usedBy[m].size(), list.c_str());
+        EXPECT_GE(usedBy[m].size(), 2u) << m;
+    }
 }
 
 // A piece that comes alive takes its blocks along and keeps them above the ground: no corner of a
@@ -286,8 +393,8 @@ TEST_F(DesignedLevels, WhatComesAliveTakesItsBlocksAlongAndStaysAboveTheGround) 
     EXPECT_GT(moves, 0);
 }
 
-// The stage table plays the twelve in their order with their sizes; the random stages reuse them
-// with other colour groups.
+// The stage table plays the levels in their numbers' order with their sizes (the garden course
+// among them); the random stages reuse them with other colour groups.
 TEST_F(DesignedLevels, TheTablesPointAtThem) {
     auto text = [](const char* name) { return ReadTextFile((RESOURCES / "Static" / name).string()).value_or(""); };
     auto* stages = Lib::StageInfoListDataManager::CreateInstance();
@@ -298,13 +405,13 @@ TEST_F(DesignedLevels, TheTablesPointAtThem) {
     groups->Init(text("ColorGroupList.json"));
     ASSERT_EQ(stages->Count(), int(levels_.size()) + 1);
     Lib::StageInfoListData garden;
-    ASSERT_TRUE(stages->TryGetValue(int(levels_.size()), garden));
-    EXPECT_EQ(garden.LevelPrefabID, GARDEN) << "the garden course comes last";
+    ASSERT_TRUE(stages->TryGetValue(GARDEN - 1, garden));
+    EXPECT_EQ(garden.LevelPrefabID, GARDEN) << "the garden course is the thirteenth stage";
     EXPECT_EQ(garden.Size, "L");
     for (size_t i = 0; i < levels_.size(); ++i) {
         SCOPED_TRACE(levels_[i].file);
         Lib::StageInfoListData row;
-        ASSERT_TRUE(stages->TryGetValue(int(i), row));
+        ASSERT_TRUE(stages->TryGetValue(levels_[i].number - 1, row));
         EXPECT_EQ(row.LevelPrefabID, levels_[i].number);
         EXPECT_EQ(row.Size, levels_[i].size);
         char picture[32];
@@ -409,13 +516,13 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
 
     ASSERT_EQ(seen.size(), levels_.size() + 1);
     {
-        SCOPED_TRACE("the garden course, played as " + seen.back().first);
+        SCOPED_TRACE("the garden course, played as " + seen[GARDEN - 1].first);
         std::unique_ptr<engine::AssetArchive> archive = store_->OpenArchive(GamePlay::LevelRelativePath(GARDEN));
         ASSERT_TRUE(archive);
         std::shared_ptr<engine::Prefab> level = archive->LoadTemplate(GamePlay::LevelFileName(GARDEN));
         ASSERT_TRUE(level);
         const Counted c = Count(*level->Root());
-        const Seen& s = seen.back().second;
+        const Seen& s = seen[GARDEN - 1].second;
         EXPECT_EQ(s.total, c.blocks);
         EXPECT_EQ(s.atStart.pieces, c.pieces);
         EXPECT_TRUE(s.cleared);
@@ -423,14 +530,16 @@ TEST_F(DesignedLevels, EachLoadsInTheGameAndTheDeveloperSwitchClearsIt) {
     }
     for (size_t i = 0; i < levels_.size(); ++i) {
         const Expected& x = levels_[i];
-        SCOPED_TRACE(x.file + " played as " + seen[i].first);
-        const Seen& s = seen[i].second;
+        SCOPED_TRACE(x.file + " played as " + seen[size_t(x.number - 1)].first);
+        const Seen& s = seen[size_t(x.number - 1)].second;
         EXPECT_EQ(s.total, x.blocks);
         EXPECT_EQ(s.atStart.pieces, x.pieces);
         EXPECT_EQ(s.atStart.dynamicPieces, x.dynamicPieces);
         EXPECT_EQ(s.atStart.hidden, x.hidden);
         EXPECT_TRUE(s.cleared);
-        EXPECT_EQ(s.built, x.blocks);
+        // A trophy touched on the way clears the level with blocks left.
+        if (x.trophies == 0) EXPECT_EQ(s.built, x.blocks);
+        else EXPECT_LE(s.built, x.blocks);
     }
 }
 
