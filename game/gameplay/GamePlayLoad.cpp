@@ -33,11 +33,11 @@ namespace {
 // What the log names: the player's own level's file and template when one is being loaded, else
 // the stage's.
 std::string LoadedArchive(const std::string& designed) {
-    const std::optional<OwnLevel>& own = GamePlay::ChosenOwnLevel();
+    const std::optional<GamePlay::OwnLevel>& own = GamePlay::ChosenOwnLevel();
     return own ? own->archive : designed;
 }
 std::string LoadedTemplate(const std::string& designed) {
-    const std::optional<OwnLevel>& own = GamePlay::ChosenOwnLevel();
+    const std::optional<GamePlay::OwnLevel>& own = GamePlay::ChosenOwnLevel();
     return own ? own->templateName : designed;
 }
 
