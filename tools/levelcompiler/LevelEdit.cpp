@@ -262,12 +262,17 @@ bool LevelEdit::DeclarationEdit(Declaration after) {
     return true;
 }
 
+bool LevelEdit::ChangesPlaces(const Step& step) {
+    return std::any_of(step.blocks.begin(), step.blocks.end(),
+                       [](const BlockChange& c) { return c.before.has_value() != c.after.has_value(); });
+}
+
 bool LevelEdit::Undo() {
     if (undo_.empty()) return false;
     Step& step = undo_.back();
     for (auto it = step.blocks.rbegin(); it != step.blocks.rend(); ++it) ApplyBlock(*it, false);
     if (step.before) Restore(*step.before);
-    Rebuild();
+    if (ChangesPlaces(step)) Rebuild();
     redo_.push_back(std::move(step));
     undo_.pop_back();
     return true;
@@ -278,7 +283,7 @@ bool LevelEdit::Redo() {
     Step& step = redo_.back();
     for (BlockChange& change : step.blocks) ApplyBlock(change, true);
     if (step.after) Restore(*step.after);
-    Rebuild();
+    if (ChangesPlaces(step)) Rebuild();
     undo_.push_back(std::move(step));
     redo_.pop_back();
     return true;
@@ -308,8 +313,12 @@ bool LevelEdit::ChangeCells(const std::map<std::tuple<int, int, int>, std::optio
         if (!index_.count(key) && colour)
             step.blocks.push_back({{std::get<0>(key), std::get<1>(key), std::get<2>(key)}, end++, std::nullopt, colour});
     if (step.blocks.empty()) return false;
-    for (size_t i = painted; i < step.blocks.size(); ++i) ApplyBlock(step.blocks[i], true);
-    Rebuild();
+    for (size_t i = painted; i < step.blocks.size(); ++i) {
+        ApplyBlock(step.blocks[i], true);
+        // New blocks go at the end, so the places of the others stay (a paint stroke touches only
+        // its own cells).
+        if (!step.blocks[i].before) index_[Key(step.blocks[i].cell)] = step.blocks[i].index;
+    }
     Commit(std::move(step));
     return true;
 }

@@ -81,7 +81,8 @@ public:
     bool RenamePiece(size_t index, const std::string& name);
     // Moves the piece by `by` places in the build order.
     bool MovePiece(size_t index, int by);
-    // The piece takes every block of the palette slot (and no other piece does any longer).
+    // The piece takes every block of the palette slot (and no other piece does any longer); a
+    // "rest" piece becomes a piece of the colours given it.
     bool AssignColour(size_t index, int colour);
     // The piece takes the blocks of these cells (a brush stroke), no other piece does.
     bool AssignCells(size_t index, const std::vector<Cell>& cells);
@@ -144,6 +145,8 @@ private:
     void Restore(const Declaration& d);
     void ApplyBlock(BlockChange& change, bool forward);
     void Rebuild();  // the cell index
+    // Whether the step adds or takes away blocks (which moves the places of others in the list).
+    static bool ChangesPlaces(const Step& step);
     void Commit(Step step);
     // One edit that leaves each cell named with the colour given (none: no block).
     bool ChangeCells(const std::map<std::tuple<int, int, int>, std::optional<int>>& wanted);

@@ -313,3 +313,29 @@ TEST_F(LevelEditing, RegionsCopyMoveAndMirrorAsOneStep) {
         EXPECT_EQ(e->VoxelText(), l);
     }
 }
+
+// A long stroke over the largest shipped level, painting every block, erasing every other one and
+// placing new ones among them, gives the level back exactly when it is all undone, and the stroke
+// again when it is redone.
+TEST_F(LevelEditing, AStrokeOverAShippedLevelUndoesToItExactly) {
+    SourceError error;
+    std::optional<LevelEdit> e = LevelEdit::Open((MODELS / "pagoda.level").string(), StagesOf(*store_), error);
+    ASSERT_TRUE(e) << error.Text();
+    const std::string voxels = e->VoxelText();
+    const std::vector<VoxelBlock> blocks = e->Blocks();
+    const int last = static_cast<int>(e->Palette().size()) - 1;
+    size_t steps = 0;
+    for (size_t i = 0; i < blocks.size() && steps < LevelEdit::UNDO_STEPS - 3; ++i) {
+        const Cell c = blocks[i].cell;
+        if (i % 3 == 0) steps += e->Paint(c, blocks[i].colour == last ? 0 : last);
+        else if (i % 3 == 1) steps += e->Erase(c);
+        else steps += e->Place({c.x, c.y + 1, c.z}, 0) || e->Paint(c, 0);
+    }
+    ASSERT_GT(steps, 200u);
+    const std::string stroke = e->VoxelText();
+    for (const VoxelBlock& b : e->Blocks()) EXPECT_EQ(e->ColourAt(b.cell), b.colour) << "the cell index is stale";
+    while (e->Undo()) {}
+    EXPECT_EQ(e->VoxelText(), voxels);
+    while (e->Redo()) {}
+    EXPECT_EQ(e->VoxelText(), stroke);
+}
