@@ -1,0 +1,78 @@
+// The level editor driven by a recorded input tape (data/editor_house.tape, recorded in a window
+// of 1000x700): on a new level it box-fills a floor, stacks blocks on it, picks a second colour
+// from the palette and stacks three more, undoes the last one with Ctrl+Z, makes a second piece in
+// the pieces panel that takes the second colour, moves the start point away and back with the
+// start tool, and saves with Ctrl+S. The replay runs headless; the saved source is checked line by
+// line, and the command-line compiler must turn it into the archive the editor wrote, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "support/RunFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SOURCE = WIREBUILD_SOURCE_DIR;
+
+TEST(LevelEditorTape, RecordedEditingSavesTheHouseTheCompilerAgreesWith) {
+    const fs::path dir = runfiles::HeadlessFolder("wb-editor-tape");
+    const fs::path level = dir / "house" / "house.level";
+    std::string out;
+    const std::string args = "--headless --replay '" + (SOURCE / "tests/e2e/data/editor_house.tape").string() + "' --edit '" +
+                             level.string() + "' --frames 400 --save-dir save --log run.log --screenshot editor.png";
+    ASSERT_EQ(runfiles::RunProgram(dir, args, &out), 0) << out;
+    const std::string log = runfiles::ReadFile(dir / "run.log");
+    EXPECT_NE(log.find("[Editor] Saved"), std::string::npos) << log;
+
+    EXPECT_EQ(runfiles::ReadFile(level),
+              "# house: made in the level editor\n"
+              "level 900\n"
+              "model house.txt\n"
+              "size M\n"
+              "start 0 -12\n"
+              "\n"
+              "piece Rest rest\n"
+              "piece Piece2 colour 1\n");
+
+    // The floor and the first stack in the first colour; of the three blocks of the second colour
+    // the undo took one back.
+    std::istringstream voxels(runfiles::ReadFile(level.parent_path() / "house.txt"));
+    std::string line;
+    std::map<int, int> perColour;
+    std::vector<std::string> comments;
+    while (std::getline(voxels, line)) {
+        if (line.rfind("#", 0) == 0) {
+            comments.push_back(line);
+            continue;
+        }
+        std::istringstream cells(line);
+        int x = 0, y = 0, z = 0, colour = -1;
+        ASSERT_TRUE(cells >> x >> y >> z >> colour) << line;
+        ++perColour[colour];
+    }
+    ASSERT_EQ(comments.size(), 2u);
+    EXPECT_EQ(comments[1], "# palette: #F3E3C3,#C0392B");
+    EXPECT_EQ(perColour, (std::map<int, int>{{0, 13}, {1, 2}}));
+
+    const fs::path archive = level.parent_path() / "data" / "Standalone" / "Level" / "level_900.ab";
+    const std::string edited = runfiles::ReadFile(archive);
+    ASSERT_FALSE(edited.empty()) << "the editor wrote no archive at " << archive;
+    const fs::path cli = dir / "cli";
+    ASSERT_EQ(runfiles::RunShell("'" + std::string(WIREBUILD_BINARY_DIR) + "/tools/levelcompiler' --resources '" +
+                                     (SOURCE / "assets/Resources").string() + "' --data '" + cli.string() + "' '" +
+                                     level.string() + "'",
+                                 &out),
+              0)
+        << out;
+    EXPECT_TRUE(runfiles::ReadFile(cli / "Standalone" / "Level" / "level_900.ab") == edited)
+        << "the editor's archive and the command-line compiler's differ";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
