@@ -49,6 +49,12 @@ std::string CellText(const Cell& c) {
     return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
 }
 
+// A modifier counts when it is held or let go in this frame: a quick chord can go down and up
+// with its key between two frames.
+bool Held(const engine::Input& in, engine::KeyCode a, engine::KeyCode b) {
+    return in.GetKey(a) || in.GetKey(b) || in.GetKeyUp(a) || in.GetKeyUp(b);
+}
+
 bool BoxTool(LevelEditor::Tool t) { return t == LevelEditor::Tool::BoxFill || t == LevelEditor::Tool::BoxErase; }
 
 }  // namespace
@@ -277,13 +283,8 @@ bool LevelEditor::Save() {
 void LevelEditor::HandleKeys() {
     engine::Input* in = engine::Input::Current();
     if (!in) return;
-    // A modifier counts when it is held or let go in this frame: a quick chord can go down and
-    // up with its key between two frames.
-    auto held = [in](engine::KeyCode a, engine::KeyCode b) {
-        return in->GetKey(a) || in->GetKey(b) || in->GetKeyUp(a) || in->GetKeyUp(b);
-    };
-    const bool ctrl = held(engine::KeyCode::LeftControl, engine::KeyCode::RightControl);
-    const bool shift = held(engine::KeyCode::LeftShift, engine::KeyCode::RightShift);
+    const bool ctrl = Held(*in, engine::KeyCode::LeftControl, engine::KeyCode::RightControl);
+    const bool shift = Held(*in, engine::KeyCode::LeftShift, engine::KeyCode::RightShift);
     if (in->GetKeyDown(engine::KeyCode::F1)) showHelp = !showHelp;
     if (ctrl && in->GetKeyDown("Z")) {
         if (shift ? edit_->Redo() : edit_->Undo()) shownDirty_ = true;
@@ -358,8 +359,31 @@ void LevelEditor::MoveCursor(const std::optional<Hit>& hit) {
     cursor_->GetTransform().SetPosition(LevelCompiler::CellCentre(onVoxel ? *hit->voxel : hit->front));
 }
 
+void LevelEditor::TypeName() {
+    engine::Input* in = engine::Input::Current();
+    if (!in) return;
+    const bool shift = Held(*in, engine::KeyCode::LeftShift, engine::KeyCode::RightShift);
+    for (int k = static_cast<int>(engine::KeyCode::A); k <= static_cast<int>(engine::KeyCode::Z); ++k)
+        if (in->GetKeyDown(static_cast<engine::KeyCode>(k))) renaming_->push_back(static_cast<char>(shift ? k - 32 : k));
+    for (int k = static_cast<int>(engine::KeyCode::Alpha0); k <= static_cast<int>(engine::KeyCode::Alpha9); ++k)
+        if (in->GetKeyDown(static_cast<engine::KeyCode>(k))) renaming_->push_back(static_cast<char>(k));
+    if (in->GetKeyDown(engine::KeyCode::Backspace) && !renaming_->empty()) renaming_->pop_back();
+    if (in->GetKeyDown(engine::KeyCode::Escape)) {
+        renaming_.reset();
+    } else if (in->GetKeyDown(engine::KeyCode::Return)) {
+        if (edit_->RenamePiece(static_cast<size_t>(piece), *renaming_)) message_.clear();
+        else message_ = "\"" + *renaming_ + "\" is no free name for a piece";
+        renaming_.reset();
+    }
+}
+
 void LevelEditor::OnUpdate() {
     if (!edit_) return;
+    if (renaming_) {
+        TypeName();
+        PlaceCamera();
+        return;
+    }
     HandleKeys();
     HandleMouse();
     if (shownDirty_) RebuildVoxels();
@@ -426,7 +450,8 @@ void LevelEditor::DrawPiecesPanel() {
     piece = std::clamp(piece, 0, std::max(0, count - 1));
     for (int i = 0; i < count; ++i) {
         const LevelCompiler::PieceDecl& p = edit_->Piece(static_cast<size_t>(i));
-        std::string label = std::to_string(i + 1) + ". " + p.name + (p.rest ? " (rest)" : "");
+        const std::string name = renaming_ && piece == i ? *renaming_ + "_" : p.name;
+        std::string label = std::to_string(i + 1) + ". " + name + (p.rest ? " (rest)" : "");
         if (ImGui::Selectable(label.c_str(), piece == i)) piece = i;
     }
     ImGui::Separator();
@@ -437,6 +462,8 @@ void LevelEditor::DrawPiecesPanel() {
                 break;
             }
     }
+    ImGui::SameLine();
+    if (ImGui::Button("Rename") && count > 0) renaming_ = std::string();
     ImGui::SameLine();
     if (ImGui::Button("Up") && edit_->MovePiece(static_cast<size_t>(piece), -1)) --piece;
     ImGui::SameLine();
@@ -460,6 +487,7 @@ void LevelEditor::DrawHelp() {
         {"Ctrl+Z", "Undo"},
         {"Ctrl+Shift+Z / Ctrl+Y", "Redo"},
         {"Ctrl+S", "Save the level source and compile it"},
+        {"Rename, then keys", "Type the piece's name; Return keeps it, Escape drops it"},
         {"F1", "Show or hide this help"},
     };
     for (auto& l : lines) {

@@ -70,6 +70,9 @@ private:
     void DrawToolsPanel();
     void DrawPiecesPanel();
     void DrawHelp();
+    // While a piece is being renamed the keys type its new name: letters (Shift for capitals),
+    // digits, Backspace; Return keeps the name, Escape drops it.
+    void TypeName();
 
     static inline std::optional<LevelCompiler::LevelEdit> pending_;
     static inline std::string pendingSize_;
@@ -91,6 +94,7 @@ private:
     engine::Vector3 target_{0, 3, 0};
     engine::Vector2 lastPointer_;
     std::optional<LevelCompiler::Cell> boxStart_;
+    std::optional<std::string> renaming_;  // the name typed so far
     bool shownDirty_ = true;
 };
 

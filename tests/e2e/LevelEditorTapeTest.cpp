@@ -1,9 +1,11 @@
 // The level editor driven by a recorded input tape (data/editor_house.tape, recorded in a window
 // of 1000x700): on a new level it box-fills a floor, stacks blocks on it, picks a second colour
 // from the palette and stacks three more, undoes the last one with Ctrl+Z, makes a second piece in
-// the pieces panel that takes the second colour, moves the start point away and back with the
-// start tool, and saves with Ctrl+S. The replay runs headless; the saved source is checked line by
-// line, and the command-line compiler must turn it into the archive the editor wrote, byte for byte.
+// the pieces panel that takes the second colour and renames it "Roof" by typing, moves the start
+// point away and back with the start tool, and saves with Ctrl+S. The replay runs headless, drawn
+// (the panels are clicked, so they must be laid out as in the recording, which a run without a
+// picture does not do); the saved source is checked line by line, and the command-line compiler
+// must turn it into the archive the editor wrote, byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +39,7 @@ TEST(LevelEditorTape, RecordedEditingSavesTheHouseTheCompilerAgreesWith) {
               "start 0 -12\n"
               "\n"
               "piece Rest rest\n"
-              "piece Piece2 colour 1\n");
+              "piece Roof colour 1\n");
 
     // The floor and the first stack in the first colour; of the three blocks of the second colour
     // the undo took one back.
