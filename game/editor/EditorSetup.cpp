@@ -54,6 +54,7 @@ void StartEditor(engine::Application& app, std::string source) {
         std::optional<LevelCompiler::LevelSource> read = edit ? LevelCompiler::ReadLevelSource(source, stages, error) : std::nullopt;
         if (!edit || !read) {
             engine::Log::Error("[Editor] The level {0} cannot be opened: {1}", source, error.Text());
+            LevelEditor::Refuse(error.Text());
             edit.reset();
         } else {
             size = read->size;
@@ -62,7 +63,10 @@ void StartEditor(engine::Application& app, std::string source) {
         fs::create_directories(fs::absolute(source).parent_path(), ec);
         std::string error;
         edit = LevelCompiler::LevelEdit::New(source, NEW_LEVEL_NUMBER, size, stages, error);
-        if (!edit) engine::Log::Error("[Editor] A new level cannot be made at {0}: {1}", source, error);
+        if (!edit) {
+            engine::Log::Error("[Editor] A new level cannot be made at {0}: {1}", source, error);
+            LevelEditor::Refuse(error);
+        }
     }
     if (edit) {
         engine::Log::Info("[Editor] Editing {0}", source);

@@ -65,9 +65,17 @@ void LevelEditor::Open(LevelCompiler::LevelEdit edit, std::string size, LevelCom
     pendingOptions_ = std::move(options);
 }
 
+void LevelEditor::Refuse(std::string why) {
+    pending_.reset();
+    pendingRefusal_ = std::move(why);
+}
+
 void LevelEditor::OnCreate() {
     edit_ = std::move(pending_);
     pending_.reset();
+    message_ = std::move(pendingRefusal_);
+    pendingRefusal_.clear();
+    engine::ImmediateGui::Register(this);
     size_ = pendingSize_;
     options_ = pendingOptions_;
     cube_ = engine::Mesh::CreatePrimitive("Cube");
@@ -127,7 +135,6 @@ void LevelEditor::OnCreate() {
     MakeGrid();
     RebuildVoxels();
     PlaceCamera();
-    engine::ImmediateGui::Register(this);
 }
 
 void LevelEditor::OnDestroy() { engine::ImmediateGui::Unregister(this); }
@@ -391,7 +398,15 @@ void LevelEditor::OnUpdate() {
 }
 
 void LevelEditor::OnGui() {
-    if (!edit_) return;
+    if (!edit_) {
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos({size.x * 0.5f, size.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+        ImGui::Begin("Level editor", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::TextUnformatted("No level is open.");
+        ImGui::TextUnformatted(message_.c_str());
+        ImGui::End();
+        return;
+    }
     DrawToolsPanel();
     DrawPiecesPanel();
     if (showHelp) DrawHelp();

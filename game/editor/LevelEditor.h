@@ -36,6 +36,8 @@ public:
 
     // Opened before the screen is made; the editor takes it.
     static void Open(LevelCompiler::LevelEdit edit, std::string size, LevelCompiler::CompileOptions options);
+    // The level could not be opened: the screen shows why instead.
+    static void Refuse(std::string why);
 
     void OnCreate() override;
     void OnUpdate() override;
@@ -77,6 +79,7 @@ private:
     static inline std::optional<LevelCompiler::LevelEdit> pending_;
     static inline std::string pendingSize_;
     static inline LevelCompiler::CompileOptions pendingOptions_;
+    static inline std::string pendingRefusal_;
 
     std::optional<LevelCompiler::LevelEdit> edit_;
     std::string size_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,6 +74,35 @@ TEST(LevelEditorTape, RecordedEditingSavesTheHouseTheCompilerAgreesWith) {
         << out;
     EXPECT_TRUE(runfiles::ReadFile(cli / "Standalone" / "Level" / "level_900.ab") == edited)
         << "the editor's archive and the command-line compiler's differ";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A source the editor cannot open is named once, with its file and line, and the program goes on
+// to the end of its run showing why (no crash, no files written).
+TEST(LevelEditorProgram, ASourceItCannotOpenIsNamedAndTheRunGoesOn) {
+    const fs::path dir = runfiles::HeadlessFolder("wb-editor-refused");
+    struct Case {
+        const char* declaration;
+        const char* named;  // what the message must say
+    } cases[] = {
+        {"level 5\nmodel gone.txt\nsize M\nstart 0 -12\npiece Rest rest\n", "bad.level:2"},
+        {"level 5\nmodel bad.txt\nsize Q\nstart 0 -12\npiece Rest rest\n", "bad.level:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        std::ofstream(dir / "bad.level") << c.declaration;
+        std::ofstream(dir / "bad.txt") << "# palette: #F3E3C3\n0 0 0 0\n";
+        std::string out;
+        ASSERT_EQ(runfiles::RunProgram(dir, "--headless --no-render --frames 3 --save-dir save --edit '" +
+                                                (dir / "bad.level").string() + "'",
+                                       &out),
+                  0)
+            << out;
+        EXPECT_EQ(runfiles::Count(out, "[Editor] The level"), 1u) << out;
+        EXPECT_NE(out.find(c.named), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(dir / "data" / "Standalone")) << "nothing is compiled";
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
