@@ -15,5 +15,8 @@ int main(int argc, char** argv) {
         Wirebuild::InstallEditor(app, *source, Wirebuild::RegisterGameComponents);
 #endif
     if (auto code = app.Configure(argc, argv)) return *code;
+#ifdef WIREBUILD_EDITOR
+    Wirebuild::OfferEditing(app);
+#endif
     return app.Run();
 }

@@ -1,12 +1,17 @@
 #include "game/editor/EditorSetup.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "game/data/StaticTables.h"
 #include "game/data/TextLoader.h"
 #include "game/editor/LevelEditor.h"
+#include "game/ui/UIDev.h"
 #include "tools/levelcompiler/LevelCompiler.h"
 #include "tools/levelcompiler/LevelEdit.h"
 
@@ -76,7 +81,61 @@ void StartEditor(engine::Application& app, std::string source) {
     screen->AddComponent<LevelEditor>();
 }
 
+// The scene the developer overlay's EDIT loads: the editor on the source chosen just before.
+constexpr const char* EDITOR_SCENE = "LevelEditor";
+std::string overlaySource;
+
+// The declaration under assets/models of the level numbered `number` ("" when none is).
+std::string SourceOfLevel(const engine::Application& app, int number) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& f : fs::directory_iterator(fs::path(app.AssetsRoot()) / "models", ec))
+        if (f.path().extension() == ".level") files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::istringstream text(LevelCompiler::ReadTextFile(f.string()).value_or(""));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string word;
+            int n = 0;
+            if (words >> word && word == "level" && words >> n) {
+                if (n == number) return (fs::path("models") / f.filename()).string();
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+// EDIT in the developer overlay: the designed level picked there (its number from the stage table)
+// opens in the editor in place of the game's scene.
+bool EditPickedLevel(int pick) {
+    engine::Application* app = engine::Application::Current();
+    auto* stages = Quillon::Library::StageInfoListDataManager::Instance();
+    Quillon::Library::StageInfoListData stage;
+    if (!app || !stages || !stages->TryGetValue(pick, stage)) {
+        engine::Log::Warning("[Editor] Level {0} is no designed level with a source to edit", pick);
+        return false;
+    }
+    std::string source = SourceOfLevel(*app, stage.LevelPrefabID);
+    if (source.empty()) {
+        engine::Log::Warning("[Editor] No level source under models is numbered {0}", stage.LevelPrefabID);
+        return false;
+    }
+    overlaySource = (fs::path(app->AssetsRoot()) / source).string();
+    app->GetWorld().LoadScene(EDITOR_SCENE);
+    return true;
+}
+
 }  // namespace
+
+void OfferEditing(engine::Application& app) {
+    app.GetWorld().RegisterScene(EDITOR_SCENE, [&app](engine::World&, engine::Scene&) {
+        StartEditor(app, overlaySource);
+        return true;
+    });
+    UIDev::editLevelSink = EditPickedLevel;
+}
 
 std::optional<std::string> TakeEditOption(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

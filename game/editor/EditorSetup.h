@@ -22,4 +22,8 @@ std::optional<std::string> TakeEditOption(int& argc, char** argv);
 // the game's component types known (the stage's bounds object is made of them).
 void InstallEditor(engine::Application& app, const std::string& source, std::function<void()> registerComponents);
 
+// The developer overlay's EDIT: opens the designed level it has picked in the editor, in place of
+// the game's scene. Set up once the program is configured (any run, not only --edit).
+void OfferEditing(engine::Application& app);
+
 }  // namespace Wirebuild

@@ -78,6 +78,27 @@ TEST(LevelEditorTape, RecordedEditingSavesTheHouseTheCompilerAgreesWith) {
     fs::remove_all(dir, ec);
 }
 
+// EDIT in the developer overlay (data/overlay_edit.tape: F2 on the title, then EDIT beside PLAY
+// with the first level picked) opens that level's source from the models in the editor, in place
+// of the title.
+TEST(LevelEditorTape, TheOverlaysEditOpensThePickedLevelsSource) {
+    const fs::path dir = runfiles::HeadlessFolder("wb-editor-overlay");
+    std::string out;
+    ASSERT_EQ(runfiles::RunProgram(dir, "--headless --dev --replay '" + (SOURCE / "tests/e2e/data/overlay_edit.tape").string() +
+                                            "' --frames 200 --save-dir save --screenshot editor.png",
+                                   &out),
+              0)
+        << out;
+    const size_t at = out.find("[Editor] Editing ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string opened = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(opened.find("/models/"), std::string::npos) << opened;
+    EXPECT_NE(opened.find(".level"), std::string::npos) << opened;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 // A source the editor cannot open is named once, with its file and line, and the program goes on
 // to the end of its run showing why (no crash, no files written).
 TEST(LevelEditorProgram, ASourceItCannotOpenIsNamedAndTheRunGoesOn) {
