@@ -137,7 +137,11 @@ void LevelEditor::OnCreate() {
     PlaceCamera();
 }
 
-void LevelEditor::OnDestroy() { engine::ImmediateGui::Unregister(this); }
+void LevelEditor::OnDestroy() {
+    engine::ImmediateGui::Unregister(this);
+    if (edit_ && edit_->CanUndo() && edit_->Changed())
+        engine::Log::Warning("[Editor] {0} was left with changes that were not saved", edit_->DeclarationFile());
+}
 
 void LevelEditor::MakeStage() {
     auto* store = engine::AssetStore::Current();
