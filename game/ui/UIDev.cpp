@@ -111,6 +111,10 @@ void UIDev::DrawWindow() {
         ImGui::SliderInt("##level", &pickLevel, 1, count, "level %d");
         ImGui::SameLine();
         if (ImGui::Button("Play")) PlayPickedLevel();
+        if (editLevelSink) {
+            ImGui::SameLine();
+            if (ImGui::Button("Edit")) editLevelSink(pickLevel);
+        }
     }
     ImGui::End();
 }

@@ -33,6 +33,8 @@ public:
     // level of an index (0-based), and the build-nearest-block switch.
     static inline std::function<int()> levelCountSource;
     static inline std::function<bool(int)> playLevelSink;
+    // Opens the picked designed level in the level editor (set only where the program has one).
+    static inline std::function<bool(int)> editLevelSink;
     static inline std::function<bool()> devBuildSource;
     static inline std::function<void(bool)> devBuildSink;
 

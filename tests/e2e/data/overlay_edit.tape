@@ -1,0 +1,9 @@
+{"fixed_fps":30.0,"orientation":"","levels":-1,"frames":-1,"autoplay":false,"dev_build":false,"wirebuild_input":2,"window_width":1000,"window_height":700}
+[0,"pointer_move",0.5,0.5,-1]
+[72,"key_down","F2"]
+[72,"key_up","F2"]
+[90,"pointer_move",0.392,0.6571428571428571,-1]
+[100,"pointer_down",0.392,0.6571428571428571,-1]
+[104,"pointer_up",0.392,0.6571428571428571,-1]
+[122,"pointer_move",0.5,0.42857142857142855,-1]
+[137,"quit"]
