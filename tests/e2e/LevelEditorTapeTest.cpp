@@ -5,7 +5,10 @@
 // point away and back with the start tool, and saves with Ctrl+S. The replay runs headless, drawn
 // (the panels are clicked, so they must be laid out as in the recording, which a run without a
 // picture does not do); the saved source is checked line by line, and the command-line compiler
-// must turn it into the archive the editor wrote, byte for byte.
+// must turn it into the archive the editor wrote, byte for byte. The second colour is the red
+// #C0392B, clicked where its swatch is (row 9, column 7 of the palette: the level's colours, then
+// every shipped block colour in hex order): new block colours move it, and the tape's three
+// pointer events at frames 177-187 move with it (y in the tape counts from the bottom).
 #include <gtest/gtest.h>
 
 #include <filesystem>
