@@ -16,9 +16,11 @@ endfunction()
 
 # A test executable for every folder of tests/, discovered into CTest case by case. SERIAL names
 # the cases (a GoogleTest filter) that run alone: those that open real windows and pace a player by
-# what they see, which a machine busy with parallel tests would starve.
+# what they see, which a machine busy with parallel tests would starve. LONG names the cases that
+# play every designed level and may take longer than the test command's default limit on a small
+# machine (they get half an hour).
 function(wb_test_dir target dir)
-  cmake_parse_arguments(T "" "SERIAL" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SERIAL;LONG" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -29,7 +31,14 @@ function(wb_test_dir target dir)
   target_compile_definitions(${target} PRIVATE
     WIREBUILD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     WIREBUILD_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  if(T_SERIAL)
+  if(T_SERIAL AND T_LONG)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SERIAL}:${T_LONG}"
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SERIAL}"
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL TRUE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_LONG}"
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 1800)
+  elseif(T_SERIAL)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SERIAL}"
       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SERIAL}"
