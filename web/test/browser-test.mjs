@@ -205,13 +205,13 @@ async function main() {
                                                 window.Module.SDL2.audioContext.state);
   const soundBefore = await soundState();
   await page.mouse.click(VIEWPORT.width * 0.5, VIEWPORT.height * 0.66);
-  await consoleSays(/\[MainProcessManager\] LOAD/, 20000);
+  await consoleSays(/\[MainProcessManager\] LOAD/);
   const soundAfter = await soundState();
   if (soundAfter !== 'running') fail(`the sound is ${soundAfter} after the first click (it was ${soundBefore})`);
   await consoleSays(/\[MainProcessManager\] TAP_TO_START/, 60000);
   await new Promise((r) => setTimeout(r, 1000));
   await page.touchscreen.tap(VIEWPORT.width * 0.5, VIEWPORT.height * 0.6);
-  await consoleSays(/\[MainProcessManager\] START_GAME/, 20000);
+  await consoleSays(/\[MainProcessManager\] START_GAME/);
   await still(page, 'play-portrait');
   // The page hidden: the level pauses and its sound stops; shown again, the card stays up.
   await setPageHidden(page, true);
@@ -239,10 +239,10 @@ async function main() {
     window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
     window.loseContext.loseContext();
   });
-  await consoleSays(/took the drawing context away; nothing is drawn/, 20000);
+  await consoleSays(/took the drawing context away; nothing is drawn/);
   await displayFrames(page, 5);
   await page.evaluate(() => window.loseContext.restoreContext());
-  await consoleSays(/The drawing context is back/, 20000);
+  await consoleSays(/The drawing context is back/);
   await consoleSays(/\[MainProcessManager\] GAME_CLEAR/);
   await page.waitForFunction(() => window.heldAtNext, { timeout: TIMEOUT_MS });
   const clearShot = await page.screenshot({ type: 'png' });
