@@ -241,8 +241,13 @@ async function main() {
   });
   await consoleSays(/took the drawing context away; nothing is drawn/);
   await displayFrames(page, 5);
-  await page.evaluate(() => window.loseContext.restoreContext());
-  await consoleSays(/The drawing context is back/);
+  // Headless chromium does not always give a context back when asked (two runs in five here): ask
+  // again until the game says it is back.
+  for (let tries = 0; !consoleLines.some((l) => /The drawing context is back/.test(l)); ++tries) {
+    if (tries >= 20) fail('the drawing context never came back');
+    await page.evaluate(() => { try { window.loseContext.restoreContext(); } catch (e) {} });
+    await displayFrames(page, 30);
+  }
   await consoleSays(/\[MainProcessManager\] GAME_CLEAR/);
   await page.waitForFunction(() => window.heldAtNext, { timeout: TIMEOUT_MS });
   const clearShot = await page.screenshot({ type: 'png' });
